@@ -1,0 +1,47 @@
+# Two commands do all the set-up on a fresh Debian 12 machine:
+#   make run    install what is missing, build, start the editor on the demo installation
+#   make test   install what is missing, build, run every test
+BUILD_DIR ?= build
+BUILD_TYPE ?= RelWithDebInfo
+JOBS ?= $(shell nproc)
+PACKAGES = cmake ninja-build g++ make qt6-base-dev qt6-translations-l10n \
+           libgtest-dev libgmock-dev libbenchmark-dev
+SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+ifeq ($(CI),true)
+CMAKE_FLAGS += -DMAPEDIT_WERROR=ON
+endif
+
+.PHONY: all deps configure build test run bench clean
+
+all: build
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -q && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q --no-install-recommends $$missing; \
+	fi
+
+configure: deps
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+run: build
+	@config="$${MAPEDIT_CONFIG_DIR:-$(CURDIR)/$(BUILD_DIR)/run-config}"; \
+	if [ -z "$$MAPEDIT_CONFIG_DIR" ]; then rm -rf "$$config"; tools/make-run-config.sh "$$config" "$(CURDIR)/demo"; fi; \
+	MAPEDIT_CONFIG_DIR="$$config" $(BUILD_DIR)/orvo-mapedit
+
+bench: build
+	for b in $(BUILD_DIR)/bench/*_bench; do $$b; done
+
+clean:
+	rm -rf $(BUILD_DIR)

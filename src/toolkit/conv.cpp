@@ -1,0 +1,131 @@
+#include "toolkit/conv.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace mapedit::Conv {
+
+namespace {
+
+bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+int digitValue(QChar c, int base) {
+    int v = -1;
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9') v = u - '0';
+    else if (u >= 'a' && u <= 'f') v = u - 'a' + 10;
+    else if (u >= 'A' && u <= 'F') v = u - 'A' + 10;
+    return v < base ? v : -1;
+}
+
+double radixNumber(const QString& text, qsizetype pos, int base) {
+    quint64 value = 0;
+    int digits = 0;
+    while (pos < text.size()) {
+        const int d = digitValue(text[pos], base);
+        if (d < 0) break;
+        value = value * base + d;
+        ++digits;
+        ++pos;
+        if (value > 0xFFFFFFFFull) return std::numeric_limits<double>::infinity();
+    }
+    if (digits == 0) return 0;
+    // Short literals are 16-bit, longer ones 32-bit, both in two's complement.
+    if (value <= 0xFFFF && (base == 16 ? digits <= 4 : digits <= 6)) {
+        return static_cast<double>(static_cast<qint16>(static_cast<quint16>(value)));
+    }
+    return static_cast<double>(static_cast<qint32>(static_cast<quint32>(value)));
+}
+
+}  // namespace
+
+double leadingNumber(const QString& text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && isBlank(text[i])) ++i;
+    if (i + 1 < n && text[i] == u'&') {
+        const QChar k = text[i + 1].toUpper();
+        if (k == u'H') return radixNumber(text, i + 2, 16);
+        if (k == u'O') return radixNumber(text, i + 2, 8);
+        return 0;
+    }
+    QByteArray number;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) number += static_cast<char>(text[i++].unicode());
+    bool digits = false;
+    while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
+        number += static_cast<char>(text[i++].unicode());
+        digits = true;
+    }
+    if (i < n && text[i] == u'.') {
+        number += '.';
+        ++i;
+        while (i < n && text[i].unicode() >= '0' && text[i].unicode() <= '9') {
+            number += static_cast<char>(text[i++].unicode());
+            digits = true;
+        }
+    }
+    if (!digits) return 0;
+    if (i < n && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
+        qsizetype j = i + 1;
+        QByteArray exponent = "e";
+        if (j < n && (text[j] == u'+' || text[j] == u'-')) exponent += static_cast<char>(text[j++].unicode());
+        bool expDigits = false;
+        while (j < n && text[j].unicode() >= '0' && text[j].unicode() <= '9') {
+            exponent += static_cast<char>(text[j++].unicode());
+            expDigits = true;
+        }
+        if (expDigits) number += exponent;
+    }
+    // strtod gives infinity for an overflowing exponent, which the rounding then refuses.
+    return std::strtod(number.constData(), nullptr);
+}
+
+std::optional<qint32> roundToInt32(double value) {
+    if (!std::isfinite(value)) return std::nullopt;
+    const double r = std::nearbyint(value);  // default rounding mode: half to even
+    if (r < -2147483648.0 || r > 2147483647.0) return std::nullopt;
+    return static_cast<qint32>(r);
+}
+
+std::optional<qint16> roundToInt16(double value) {
+    if (!std::isfinite(value)) return std::nullopt;
+    const double r = std::nearbyint(value);
+    if (r < -32768.0 || r > 32767.0) return std::nullopt;
+    return static_cast<qint16>(r);
+}
+
+std::optional<qint32> toInt32(const QString& text) { return roundToInt32(leadingNumber(text)); }
+
+std::optional<qint16> toInt16(const QString& text) { return roundToInt16(leadingNumber(text)); }
+
+qint32 toInt32Or(const QString& text, qint32 fallback) { return toInt32(text).value_or(fallback); }
+
+std::optional<bool> toFlag(const QString& text) {
+    const QString t = text.trimmed().toLower();
+    if (t == u"true" || t == u"wahr" || t == u"vrai") return true;
+    if (t == u"false" || t == u"falsch" || t == u"faux") return false;
+    if (t.isEmpty()) return std::nullopt;
+    // A number: the whole text must be numeric, as the runtime's conversion demands.
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (ok) return v != 0;
+    if (t.startsWith(u"&h") || t.startsWith(u"&o")) {
+        const int base = t[1] == u'h' ? 16 : 8;
+        bool all = t.size() > 2;
+        for (qsizetype i = 2; i < t.size(); ++i) all = all && digitValue(t[i], base) >= 0;
+        if (all) return leadingNumber(t) != 0;
+    }
+    return std::nullopt;
+}
+
+QString flagText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+
+QString numberText(double value) {
+    if (value == std::floor(value) && std::fabs(value) < 1e15) {
+        return QString::number(static_cast<qint64>(value));
+    }
+    return QString::number(value, 'g', 15);
+}
+
+}  // namespace mapedit::Conv

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+namespace mapedit {
+
+// Conversions of texts read from files and dialogs into numbers and flags. They follow the
+// original runtime, so a file written there reads the same here.
+namespace Conv {
+
+// The leading numeric part of a text: leading blanks skipped, then an optional sign, digits,
+// a decimal point ("." whatever the locale), an exponent ("E" or "D"), or "&H" hexadecimal
+// ("&O" octal). A text without one gives 0. Hexadecimal of up to 4 digits is a 16-bit value,
+// of up to 8 digits a 32-bit value (so "&HFFFF" is -1 and "&H80000000" the least integer).
+double leadingNumber(const QString& text);
+
+// Rounds half to even into a 32-bit (16-bit) integer; nullopt when out of range or not finite.
+std::optional<qint32> roundToInt32(double value);
+std::optional<qint16> roundToInt16(double value);
+
+// leadingNumber followed by the rounding above.
+std::optional<qint32> toInt32(const QString& text);
+std::optional<qint16> toInt16(const QString& text);
+// As toInt32, with a fallback for a value out of range.
+qint32 toInt32Or(const QString& text, qint32 fallback);
+
+// A flag word: "True"/"False", "Wahr"/"Falsch", "Vrai"/"Faux" in any case, blanks around it
+// ignored, or a number (0 is false, any other number true). nullopt for any other text.
+std::optional<bool> toFlag(const QString& text);
+
+// The text of a flag as the platform writes it: "True" or "False".
+QString flagText(bool value);
+
+// The decimal text of a number without exponent or trailing zeros ("12", "-3.5").
+QString numberText(double value);
+
+}  // namespace Conv
+
+}  // namespace mapedit

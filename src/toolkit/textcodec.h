@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace mapedit {
+
+// All text files the editor reads or writes are Windows-1252, as on the original platform.
+// The five bytes that code page leaves undefined map to U+0081.. so that any file read and
+// written back keeps its bytes; a character the code page cannot hold is written as "?".
+namespace TextCodec {
+
+QString decode(const QByteArray& bytes);
+QByteArray encode(const QString& text);
+
+// Splits text into lines at CR LF, LF or a lone CR; a final line end adds no empty line.
+QStringList splitLines(const QString& text);
+
+// Joins lines with CR LF and ends the last one with CR LF too.
+QString joinLines(const QStringList& lines);
+
+inline constexpr const char* kLineEnd = "\r\n";
+
+}  // namespace TextCodec
+
+}  // namespace mapedit

@@ -1,0 +1,61 @@
+#include "toolkit/conv.h"
+
+#include <gtest/gtest.h>
+
+using namespace mapedit;
+
+TEST(ConvTest, LeadingNumberReadsTheNumericPrefix) {
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"12abc", 12},      {"  35", 35},        {"-7.5x", -7.5},   {"+3", 3},
+        {"abc", 0},         {"", 0},             {".5", 0.5},       {"1e3", 1000},
+        {"2D2", 200},       {"1e", 1},           {"&HFF", 255},     {"&hff", 255},
+        {"&HFFFF", -1},     {"&H10000", 65536},  {"&H80000000", -2147483648.0},
+        {"&O17", 15},       {"&", 0},            {"1,5", 1},        {"- 3", 0},
+        {"\t 42 ", 42},     {"3.", 3},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(Conv::leadingNumber(QString::fromUtf8(c.text)), c.value) << c.text;
+    }
+}
+
+TEST(ConvTest, RoundingIsHalfToEvenAndRangeChecked) {
+    EXPECT_EQ(Conv::toInt32("2.5"), 2);
+    EXPECT_EQ(Conv::toInt32("3.5"), 4);
+    EXPECT_EQ(Conv::toInt32("-2.5"), -2);
+    EXPECT_EQ(Conv::toInt32("2147483647"), 2147483647);
+    EXPECT_EQ(Conv::toInt32("-2147483648"), -2147483647 - 1);
+    EXPECT_EQ(Conv::toInt32("2147483648"), std::nullopt);
+    EXPECT_EQ(Conv::toInt32("99999999999"), std::nullopt);
+    EXPECT_EQ(Conv::toInt32("1e400"), std::nullopt);
+    EXPECT_EQ(Conv::toInt32Or("99999999999", -1), -1);
+    EXPECT_EQ(Conv::toInt16("32767"), 32767);
+    EXPECT_EQ(Conv::toInt16("32768"), std::nullopt);
+    EXPECT_EQ(Conv::toInt16("abc"), 0);
+}
+
+TEST(ConvTest, FlagWordsOfThreeLanguagesAndNumbers) {
+    struct Case {
+        const char* text;
+        std::optional<bool> value;
+    } cases[] = {
+        {"True", true},  {"FALSE", false}, {"wahr", true},   {"Falsch", false},
+        {"VRAI", true},  {"faux", false},  {" True ", true}, {"1", true},
+        {"0", false},    {"-1", true},     {"0.0", false},   {"2.5", true},
+        {"ja", std::nullopt}, {"", std::nullopt}, {"juste", std::nullopt}, {"1x", std::nullopt},
+        {"&H0", false},  {"&H1", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Conv::toFlag(QString::fromUtf8(c.text)), c.value) << c.text;
+    }
+    EXPECT_EQ(Conv::flagText(true), "True");
+    EXPECT_EQ(Conv::flagText(false), "False");
+}
+
+TEST(ConvTest, NumberTextIsPlainDecimal) {
+    EXPECT_EQ(Conv::numberText(12), "12");
+    EXPECT_EQ(Conv::numberText(-3.5), "-3.5");
+    EXPECT_EQ(Conv::numberText(0), "0");
+}
