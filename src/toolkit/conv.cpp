@@ -1,7 +1,7 @@
 #include "toolkit/conv.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <charconv>
 #include <limits>
 
 namespace mapedit::Conv {
@@ -36,6 +36,11 @@ double radixNumber(const QString& text, qsizetype pos, int base) {
         return static_cast<double>(static_cast<qint16>(static_cast<quint16>(value)));
     }
     return static_cast<double>(static_cast<qint32>(static_cast<quint32>(value)));
+}
+
+bool exponentIsNegative(const QByteArray& number) {
+    const qsizetype e = number.indexOf('e');
+    return e >= 0 && e + 1 < number.size() && number[e + 1] == '-';
 }
 
 }  // namespace
@@ -77,8 +82,19 @@ double leadingNumber(const QString& text) {
         }
         if (expDigits) number += exponent;
     }
-    // strtod gives infinity for an overflowing exponent, which the rounding then refuses.
-    return std::strtod(number.constData(), nullptr);
+    // from_chars ignores the process locale (Qt sets it from the environment); an overflowing
+    // exponent becomes infinity, which the rounding then refuses.
+    const char* first = number.constData();
+    if (*first == '+') ++first;
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(first, number.constData() + number.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        const bool tiny = exponentIsNegative(number);
+        if (tiny) return 0;
+        return number.startsWith('-') ? -std::numeric_limits<double>::infinity()
+                                      : std::numeric_limits<double>::infinity();
+    }
+    return ec == std::errc() ? value : 0;
 }
 
 std::optional<qint32> roundToInt32(double value) {

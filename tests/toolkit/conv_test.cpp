@@ -14,7 +14,7 @@ TEST(ConvTest, LeadingNumberReadsTheNumericPrefix) {
         {"2D2", 200},       {"1e", 1},           {"&HFF", 255},     {"&hff", 255},
         {"&HFFFF", -1},     {"&H10000", 65536},  {"&H80000000", -2147483648.0},
         {"&O17", 15},       {"&", 0},            {"1,5", 1},        {"- 3", 0},
-        {"\t 42 ", 42},     {"3.", 3},
+        {"\t 42 ", 42},     {"3.", 3},        {"1e-400", 0},    {"-1e400x", -1.0 / 0.0},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(Conv::leadingNumber(QString::fromUtf8(c.text)), c.value) << c.text;
