@@ -1,0 +1,185 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace mapedit {
+
+class Map;
+
+// The settings of one wall, as a value.
+struct WallData {
+    bool Enabled = false;
+    qint32 Thickness = 1;
+    QString Color = QStringLiteral("0");  // decimal text of a BGR colour
+    qint32 NameID = 0;
+    qint32 Stability = 0;
+    qint32 Heat = 0;
+    QString Texture;  // the wall's texture name; the editor only copies it into the export
+    bool operator==(const WallData&) const = default;
+};
+
+// A handle onto one wall of one square. Cheap to copy; valid while its map lives. A handle of a
+// square outside the map reads defaults and ignores writes.
+class Wall {
+public:
+    bool Enabled() const;
+    void SetEnabled(bool value);
+    qint32 Thickness() const;
+    void SetThickness(qint32 value);
+    QString Color() const;
+    void SetColor(const QString& value);
+    qint32 NameID() const;
+    void SetNameID(qint32 value);
+    qint32 Stability() const;
+    void SetStability(qint32 value);
+    qint32 Heat() const;
+    void SetHeat(qint32 value);
+    QString Texture() const;
+    void SetTexture(const QString& value);
+    WallData Data() const;
+    void SetData(const WallData& data);
+
+private:
+    friend class Square;
+    Wall(Map* map, qint64 square, int index) : map_(map), square_(square), index_(index) {}
+    Map* map_;
+    qint64 square_;
+    int index_;
+};
+
+// A handle onto one square; see Wall for its validity.
+class Square {
+public:
+    bool IsValid() const { return map_ != nullptr && index_ >= 0; }
+    QString Sector() const;
+    void SetSector(const QString& value);
+    // Two further texts the editor only copies into the export: a label naming the place and
+    // the script procedure run when a player enters the square.
+    QString Label() const;
+    void SetLabel(const QString& value);
+    QString Script() const;
+    void SetScript(const QString& value);
+    // 0 north, 1 south, 2 east, 3 west.
+    mapedit::Wall Wall(int index) const;
+
+private:
+    friend class Map;
+    Square(Map* map, qint64 index) : map_(map), index_(index) {}
+    Map* map_;
+    qint64 index_;
+};
+
+struct Weather {
+    qint32 WeatherTemperature = 1500;
+    qint32 WeatherWind = 10;
+    qint32 PrecipitationKind = 1;  // 1 rain, 2 snow
+    qint32 PrecipitationAmount = 0;
+    bool operator==(const Weather&) const = default;
+};
+
+struct Sector {
+    QString Name;
+    QString Title = QStringLiteral("unknown");
+    QString Bottom = QStringLiteral("default");
+    QString Ceiling = QStringLiteral("default");
+    QString AudioEnv = QStringLiteral("default");
+    qint32 Visibility = 100;
+    qint32 Lighting = 1;
+    bool CanEnter = true;
+    bool IsSecret = false;
+    mapedit::Weather Weather;
+    bool operator==(const Sector&) const = default;
+};
+
+// The sector's properties as key lines ("Title=unknown"), CR LF between lines, none after the
+// last: the text the info file carries in the sector's section.
+QString SectorText(const Sector& sector);
+// Property access by key name (the names of SectorText), without regard to case.
+QStringList SectorPropertyNames();
+std::optional<QString> SectorProperty(const Sector& sector, const QString& name);
+bool SetSectorProperty(Sector& sector, const QString& name, const QString& value);
+
+// The map's sectors in insertion order, indexed from 1.
+class Sectors {
+public:
+    Sector& Add(const QString& name);
+    Sector& Item(int index);  // 1-based; the caller checks the range with Count
+    const Sector& Item(int index) const;
+    int Count() const { return static_cast<int>(items_.size()); }
+    bool Remove(int index);
+    bool Remove(const QString& name);
+    // The sector a square's name refers to, compared in lower case; nullptr when none.
+    Sector* Find(const QString& name);
+    const Sector* Find(const QString& name) const;
+    int IndexOf(const QString& name) const;  // 1-based, 0 when none
+    void Clear() { items_.clear(); }
+
+private:
+    std::vector<std::unique_ptr<Sector>> items_;
+};
+
+class Map {
+public:
+    Map();
+    ~Map();
+    Map(const Map&) = delete;
+    Map& operator=(const Map&) = delete;
+
+    qint32 CountX() const { return countX_; }
+    qint32 CountY() const { return countY_; }
+    qint32 CountL() const { return countL_; }
+    // Setting a dimension creates no squares; CreateSquares does.
+    void SetCountX(qint32 value) { countX_ = value; }
+    void SetCountY(qint32 value) { countY_ = value; }
+    void SetCountL(qint32 value) { countL_ = value; }
+
+    // Map-wide properties.
+    QString Name, Title, Region, RegionPoint, Ambience, BGImage;
+    bool AllowTravel = false;
+    bool IsIndoor = false;  // indoor maps show no sky and no weather
+    qint32 CustomStartX = 0, CustomStartY = 0, CustomStartL = 0;
+
+    // Gives a new map the three map-wide defaults the editor sets: Ambience "default",
+    // AllowTravel true, IsIndoor false.
+    void SetNewMapDefaults();
+
+    // Map-wide properties by key name (as in the info file's [General] section), any case.
+    QStringList PropertyNames() const;
+    std::optional<QString> Property(const QString& name) const;
+    bool SetProperty(const QString& name, const QString& value);
+
+    // Allocates CountX x CountY x CountL squares with empty sector and walls off. False when a
+    // dimension is below 1 or the map would be too large to hold.
+    bool CreateSquares(int mode = 1);
+    bool HasSquares() const;
+    bool Contains(qint32 x, qint32 y, qint32 l) const;
+    // 1-based; outside the map (or before CreateSquares) an invalid handle.
+    mapedit::Square Square(qint32 x, qint32 y, qint32 l);
+
+    mapedit::Sectors& Sectors() { return sectors_; }
+    const mapedit::Sectors& Sectors() const { return sectors_; }
+
+    // The map files. Each returns false on failure, leaves the map as it was on a failed load
+    // and the old file untouched on a failed save; LastError then says what and where.
+    bool LoadInfo(const QString& path, int mode = 0);
+    bool LoadGeometry(const QString& path);
+    bool SaveInfo(const QString& path) const;
+    bool SaveGeometry(const QString& path) const;
+    QString LastError() const { return lastError_; }
+
+private:
+    friend class mapedit::Square;
+    friend class mapedit::Wall;
+    struct Storage;
+
+    qint32 countX_ = 0, countY_ = 0, countL_ = 0;
+    mapedit::Sectors sectors_;
+    std::unique_ptr<Storage> storage_;
+    mutable QString lastError_;
+};
+
+}  // namespace mapedit
