@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace mapedit {
+
+class ModMapEdit;
+class Prompter;
+class Progress;
+class SettingsStore;
+
+// What the map commands need of the window that runs them. The main window implements it; the
+// command line has a headless one.
+class MapCommandsHost {
+public:
+    virtual ~MapCommandsHost() = default;
+    // Enables the menu entries of the column for an open map (true) or for no map (false).
+    virtual void SetMapMenus(bool mapOpen) = 0;
+    // The fourth panel of the toolbox's status bar ("Karte geladen.").
+    virtual void SetStatusText(const QString& text) = 0;
+    // The main window's progress bar pbrOp.
+    virtual Progress& MapProgress() = 0;
+    // After "Öffnen..." loaded a map: view origin and level to 1, toolbox shown with its level
+    // selector set to the map's levels, board rebuilt.
+    virtual void MapOpened() = 0;
+    // After "Schließen": selection, view mode, undo and board reset; toolbox level and sector
+    // window emptied.
+    virtual void MapClosed() = 0;
+    // The open map's changed mark moved (the window title shows "*").
+    virtual void MapModifiedChanged(bool modified) = 0;
+};
+
+// The commands of the menu "Karte" and the two routines behind them. Texts, titles and styles
+// of every prompt are the user's contract; the state lives in ModMapEdit.
+class MapCommands {
+public:
+    MapCommands(ModMapEdit& state, Prompter& prompter, SettingsStore& settings,
+                MapCommandsHost& host);
+
+    // Reads a map by name, converting older formats first; true when the map is now open
+    // (ConvertOnly: convert without asking and never open).
+    bool LoadMap(const QString& name, bool convertOnly);
+    // Writes info, geometry and package file of the open map; true when all three were written.
+    bool SaveMap();
+
+    void New();                                               // "Neu..."
+    void Open(const std::function<QString()>& selectMap);     // "Öffnen...", selectMap = frmSelectMap
+    void ConvertAllMaps(const QString& menuCaption);          // "Alle Karten konvertieren"
+    void Save();                                              // "Speichern"
+    bool Export();                                            // "Exportieren für Orvo!Engine 2.0"
+    bool Close();                                             // "Schließen"; true when closed
+    // Before the program ends with a map open: asks about unsaved changes; false = keep running.
+    bool ConfirmDiscard(const QString& title);
+
+    // Edits call this; the title's "*" follows.
+    void SetModified(bool modified);
+    bool Modified() const { return modified_; }
+
+private:
+    ModMapEdit& state_;
+    Prompter& prompter_;
+    SettingsStore& settings_;
+    MapCommandsHost& host_;
+    bool modified_ = false;
+};
+
+}  // namespace mapedit
