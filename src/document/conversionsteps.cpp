@@ -1,0 +1,89 @@
+#include <QFileInfo>
+
+#include "document/conversionpaths.h"
+#include "document/convert.h"
+#include "toolkit/filetools.h"
+
+namespace mapedit {
+
+QString ConversionWarning::toString() const {
+    return line > 0 ? QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(text)
+                    : QStringLiteral("%1: %2").arg(file, text);
+}
+
+MapPaths MapPathsOfInfoFile(const QString& infoFile) {
+    const QFileInfo info(infoFile);
+    MapPaths p;
+    p.mapDir = info.path();
+    p.name = info.fileName();
+    if (p.name.endsWith(QStringLiteral(".inf"), Qt::CaseInsensitive)) p.name.chop(4);
+    p.mapFolder = p.mapDir + u'/' + p.name;
+    p.geoFile = p.mapFolder + u'/' + p.name + QStringLiteral(".dat");
+    p.backup = p.mapDir + u'/' + p.name + QStringLiteral(".bak");
+    return p;
+}
+
+ConversionStep ConversionStepFor(const QString& version, bool geoFileExists) {
+    if (version == u"1.25") return ConversionStep::None;
+    if (version == u"1.2") return ConversionStep::From12;
+    if (version == u"1.1") return ConversionStep::From11;
+    return geoFileExists ? ConversionStep::From11 : ConversionStep::Pre11;
+}
+
+QString StoredMapVersion(const QString& infoFile) {
+    return FileTools::ReadFileValue(infoFile, QStringLiteral("Version"), QString());
+}
+
+ConversionStep StoredConversionStep(const QString& infoFile, const QString& geoFile) {
+    return ConversionStepFor(StoredMapVersion(infoFile), FileTools::FileExists(geoFile));
+}
+
+ConversionResult RunConversionStep(ConversionStep step, const QString& infoFile,
+                                   const QString& geoFile, const QString& mapName,
+                                   ConversionContext& ctx) {
+    switch (step) {
+        case ConversionStep::Pre11: return ConvertPre11(infoFile, ctx);
+        case ConversionStep::From11: return Convert11To12(geoFile, infoFile, ctx);
+        case ConversionStep::From12: return Convert12To125(geoFile, infoFile, mapName, ctx);
+        case ConversionStep::None: break;
+    }
+    return ConversionResult::success();
+}
+
+ConversionRun ConvertToCurrent(const QString& infoFile, const QString& geoFile,
+                               const QString& mapName, ConversionContext& ctx,
+                               const ConversionHooks& hooks) {
+    ConversionRun run;
+    QString version = StoredMapVersion(infoFile);
+    ConversionStep step = ConversionStepFor(version, FileTools::FileExists(geoFile));
+    while (step != ConversionStep::None) {
+        if (hooks.beforeStep && !hooks.beforeStep(step, version)) {
+            run.outcome = ConversionRun::Outcome::Declined;
+            return run;
+        }
+        const ConversionResult result = RunConversionStep(step, infoFile, geoFile, mapName, ctx);
+        if (!result.ok) {
+            run.outcome = ConversionRun::Outcome::Failed;
+            run.message = result.message;
+            return run;
+        }
+        ++run.stepsRun;
+        if (hooks.afterStep) hooks.afterStep(step);
+        version = StoredMapVersion(infoFile);
+        const ConversionStep next = ConversionStepFor(version, FileTools::FileExists(geoFile));
+        // Steps only ever move forward; one that did not would run again and again.
+        if (next <= step) {
+            run.outcome = ConversionRun::Outcome::Failed;
+            run.message = QStringLiteral("Die Konvertierung hat das Format der Karte nicht "
+                                         "geändert: %1")
+                              .arg(infoFile);
+            return run;
+        }
+        step = next;
+    }
+    run.outcome = run.stepsRun > 0 ? ConversionRun::Outcome::Converted
+                                   : ConversionRun::Outcome::AlreadyCurrent;
+    return run;
+}
+
+}  // namespace mapedit

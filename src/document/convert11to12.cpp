@@ -1,0 +1,104 @@
+#include "document/convert.h"
+#include "document/filereplacement.h"
+#include "document/map.h"
+#include "document/oldformats.h"
+#include "toolkit/atomicfile.h"
+#include "toolkit/conv.h"
+#include "toolkit/filetools.h"
+#include "toolkit/progress.h"
+#include "toolkit/textcodec.h"
+
+namespace mapedit {
+
+namespace {
+
+// Hides the progress bar however the step ends.
+struct ProgressFinisher {
+    Progress& progress;
+    ~ProgressFinisher() { progress.finish(); }
+};
+
+qint32 dimension(const QString& infoFile, const QString& key) {
+    return Conv::toInt32(FileTools::ReadFileValue(infoFile, key, QStringLiteral("0"))).value_or(0);
+}
+
+QString infoText(const QString& oldInfo, const Sectors& sectors) {
+    const QString crLf = QStringLiteral("\r\n");
+    QString text = QStringLiteral("[General]") + crLf + oldInfo;
+    if (!oldInfo.isEmpty() && !oldInfo.endsWith(u'\n') && !oldInfo.endsWith(u'\r')) text += crLf;
+    text += QStringLiteral("Sectors=") + QString::number(sectors.Count()) + crLf + crLf;
+    for (int i = 1; i <= sectors.Count(); ++i) {
+        text += QStringLiteral("[Sector") + QString::number(i) + u']' + crLf;
+        text += SectorText(sectors.Item(i)) + crLf + crLf;
+    }
+    return text;
+}
+
+}  // namespace
+
+ConversionResult Convert11To12(const QString& geoFile, const QString& infoFile,
+                               ConversionContext& ctx) {
+    QByteArray oldInfo, oldGeo;
+    QString error;
+    if (!AtomicFile::read(infoFile, &oldInfo, &error)) {
+        return ConversionResult::failure(
+            QStringLiteral("Die Karten-Datei kann nicht gelesen werden: %1 (%2)")
+                .arg(infoFile, error));
+    }
+    if (!AtomicFile::read(geoFile, &oldGeo, &error)) {
+        return ConversionResult::failure(
+            QStringLiteral("Die Geometrie-Datei kann nicht gelesen werden: %1 (%2)")
+                .arg(geoFile, error));
+    }
+
+    Map map;
+    map.SetCountX(dimension(infoFile, QStringLiteral("CountX")));
+    map.SetCountY(dimension(infoFile, QStringLiteral("CountY")));
+    map.SetCountL(dimension(infoFile, QStringLiteral("CountL")));
+    if (!map.CreateSquares(1)) {
+        return ConversionResult::failure(
+            QStringLiteral("Die Karte hat keine gültige Größe (CountX=%1, CountY=%2, CountL=%3): "
+                           "%4")
+                .arg(map.CountX())
+                .arg(map.CountY())
+                .arg(map.CountL())
+                .arg(infoFile));
+    }
+
+    ProgressFinisher finisher{ctx.progress};
+    OldFormats::Read11Geometry(TextCodec::decode(oldGeo), geoFile, map, ctx.warnings,
+                               ctx.progress);
+
+    const QString backup = geoFile + QStringLiteral(".bak.v1.1");
+    if (!AtomicFile::write(backup, oldGeo, &error)) {
+        return ConversionResult::failure(
+            QStringLiteral("Das Backup kann nicht geschrieben werden: %1 (%2)")
+                .arg(backup, error));
+    }
+
+    FileReplacement files;
+    const QString newGeo = files.stage(geoFile, &error);
+    if (newGeo.isEmpty() || !map.SaveGeometry(newGeo)) {
+        if (!newGeo.isEmpty()) error = map.LastError();
+        return ConversionResult::failure(
+            QStringLiteral("Die Geometrie-Datei kann nicht geschrieben werden: %1 (%2)")
+                .arg(geoFile, error));
+    }
+    const QString newInfo = files.stageBytes(
+        infoFile, TextCodec::encode(infoText(TextCodec::decode(oldInfo), map.Sectors())), &error);
+    if (newInfo.isEmpty() || !FileTools::WriteIniValue(newInfo, QStringLiteral("General"),
+                                                       QStringLiteral("Version"),
+                                                       QStringLiteral("1.2"))) {
+        return ConversionResult::failure(
+            QStringLiteral("Die Karten-Datei kann nicht geschrieben werden: %1 (%2)")
+                .arg(infoFile, error));
+    }
+    if (!files.commit(&error)) {
+        return ConversionResult::failure(
+            QStringLiteral("Die konvertierte Karte kann nicht geschrieben werden: %1 (%2)")
+                .arg(infoFile, error));
+    }
+    return ConversionResult::success();
+}
+
+}  // namespace mapedit

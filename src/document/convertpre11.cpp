@@ -1,0 +1,86 @@
+#include <QDir>
+#include <QFileInfo>
+
+#include "document/convert.h"
+#include "document/conversionpaths.h"
+#include "document/filereplacement.h"
+#include "document/oldformats.h"
+#include "toolkit/atomicfile.h"
+#include "toolkit/progress.h"
+#include "toolkit/prompter.h"
+#include "toolkit/textcodec.h"
+
+namespace mapedit {
+
+namespace {
+
+const QString kAllowTravelQuestion = QStringLiteral(
+    "Der Wert für \"AllowTravel\" konnte nicht korrekt geladen werden. Vermutlich wurde die "
+    "Karte mit einer anderssprachigen Version der VB-Runtime erstellt. Dies ist kein größeres "
+    "Problem. Sie müssen lediglich den Wert neu angeben. Sie können das jetzt tun.\n\n"
+    "Möchten Sie, dass ein Spieler von dieser Karte aus reisen kann?");
+
+}  // namespace
+
+ConversionResult ConvertPre11(const QString& infoFile, ConversionContext& ctx) {
+    const QFileInfo info(infoFile);
+    if (!info.isFile()) {
+        return ConversionResult::failure(
+            QStringLiteral("Die Karten-Datei fehlt: %1").arg(infoFile));
+    }
+    QByteArray oldBytes;
+    QString error;
+    if (!AtomicFile::read(infoFile, &oldBytes, &error)) {
+        return ConversionResult::failure(
+            QStringLiteral("Die Karten-Datei kann nicht gelesen werden: %1 (%2)")
+                .arg(infoFile, error));
+    }
+
+    const MapPaths paths = MapPathsOfInfoFile(infoFile);
+    const auto ask = [&ctx] {
+        return ctx.prompter.message(kAllowTravelQuestion,
+                                    MsgStyle::YesNo | MsgStyle::Information,
+                                    QStringLiteral("Ladefehler")) == MsgAnswer::Yes;
+    };
+    const OldFormats::Pre11Texts texts = OldFormats::ReadPre11(
+        TextCodec::decode(oldBytes), infoFile, ask, ctx.warnings, ctx.progress);
+    ctx.progress.finish();
+
+    ctx.prompter.message(
+        QStringLiteral("Zur Sicherheit wird ein Backup der alten Version der Karte erstellt. Es "
+                       "wird unter dem Dateinamen \"%1\" gespeichert.")
+            .arg(paths.backup),
+        MsgStyle::OkOnly | MsgStyle::Information, QStringLiteral("Backup"));
+    if (!AtomicFile::write(paths.backup, oldBytes, &error)) {
+        return ConversionResult::failure(
+            QStringLiteral("Das Backup kann nicht geschrieben werden: %1 (%2)")
+                .arg(paths.backup, error));
+    }
+
+    // Maps of this age may have no map folder yet; one made here goes again if the step fails.
+    const bool madeFolder = !QFileInfo::exists(paths.mapFolder);
+    if (madeFolder && !QDir().mkpath(paths.mapFolder)) {
+        return ConversionResult::failure(
+            QStringLiteral("Der Kartenordner kann nicht angelegt werden: %1")
+                .arg(paths.mapFolder));
+    }
+    bool written = false;
+    {
+        FileReplacement files;
+        // The geometry file goes first: an info file of the new kind without its geometry
+        // would read as a map of the old format with no sections at all.
+        written = !files.stageBytes(paths.geoFile, TextCodec::encode(texts.geometry), &error)
+                       .isEmpty() &&
+                  !files.stageBytes(infoFile, TextCodec::encode(texts.info), &error).isEmpty() &&
+                  files.commit(&error);
+    }  // leftover temporaries go here, before the folder is looked at again
+    if (!written) {
+        if (madeFolder) QDir().rmdir(paths.mapFolder);
+        return ConversionResult::failure(
+            QStringLiteral("Die konvertierte Karte kann nicht geschrieben werden: %1 (%2)")
+                .arg(infoFile, error));
+    }
+    return ConversionResult::success();
+}
+
+}  // namespace mapedit

@@ -1,0 +1,338 @@
+#include "document/oldformats.h"
+
+#include <QStringList>
+
+#include "document/map.h"
+#include "toolkit/conv.h"
+#include "toolkit/progress.h"
+#include "toolkit/settingskeys.h"
+#include "toolkit/textcodec.h"
+
+namespace mapedit::OldFormats {
+
+namespace {
+
+constexpr int kProgressEvery = 100;
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Progress for a line loop: the line count at the start, the line number every 100 lines.
+class LineProgress {
+public:
+    LineProgress(Progress& progress, qsizetype lines) : progress_(progress) {
+        progress_.start(lines);
+    }
+    void line(qsizetype number) {
+        if (number % kProgressEvery == 0) {
+            progress_.setValue(number);
+            progress_.processEvents();
+        }
+    }
+
+private:
+    Progress& progress_;
+};
+
+QString quoted(const QString& text) { return u'"' + text + u'"'; }
+
+void warn(std::vector<ConversionWarning>& warnings, const QString& file, qsizetype line,
+          const QString& text) {
+    warnings.push_back({file, static_cast<int>(line), text});
+}
+
+bool equalsAnyCase(QStringView a, QStringView b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+HeaderKind ClassifyHeader(QStringView line, QStringView* inner) {
+    if (line.size() <= 1 || line.front() != u'[' || line.back() != u']') return HeaderKind::None;
+    const QStringView text = line.sliced(1, line.size() - 2);
+    if (inner) *inner = text;
+    if (text.size() > 7 && text.startsWith(u"sector:", Qt::CaseInsensitive)) {
+        return HeaderKind::Sector;
+    }
+    if (text.startsWith(u'L') && text.contains(u'X')) return HeaderKind::Square;
+    return HeaderKind::None;
+}
+
+QString SectorNameOf(QStringView inner) { return inner.sliced(7).toString(); }
+
+std::optional<SquareRef> ParseSquareHeader(QStringView inner) {
+    // Positions are 0-based here; "L" is at 0. The level runs from 1 up to two characters
+    // before "Y" (the separator in front of "Y" is skipped unseen), the row likewise.
+    const qsizetype y = inner.indexOf(u'Y');
+    const qsizetype x = inner.indexOf(u'X');
+    if (!inner.startsWith(u'L') || y < 0 || x < 0) return std::nullopt;
+    const qsizetype levelLength = y - 2;
+    const qsizetype rowLength = x - y - 2;
+    if (levelLength < 0 || rowLength < 0) return std::nullopt;
+    const auto number = [](QStringView text) {
+        return Conv::roundToInt32(Conv::leadingNumber(text.toString()));
+    };
+    const auto l = number(inner.sliced(1, levelLength));
+    const auto row = number(inner.sliced(y + 1, rowLength));
+    const auto column = number(inner.sliced(x + 1));
+    if (!l || !row || !column) return std::nullopt;
+    return SquareRef{*column, *row, *l};
+}
+
+int WallIndexOfDigit(QChar digit) {
+    switch (digit.unicode()) {
+        case u'1': return 0;
+        case u'2': return 1;
+        case u'3': return 3;
+        case u'4': return 2;
+        default: return -1;
+    }
+}
+
+Pre11Texts ReadPre11(const QString& text, const QString& fileName,
+                     const std::function<bool()>& askAllowTravel,
+                     std::vector<ConversionWarning>& warnings, Progress& progress) {
+    static const struct {
+        const char16_t* key;
+        QString written;
+    } kMapWide[] = {
+        {u"countx", QStringLiteral("CountX=")},       {u"county", QStringLiteral("CountY=")},
+        {u"countl", QStringLiteral("CountL=")},       {u"title", QStringLiteral("Title=")},
+        {u"region", QStringLiteral("Region=")},       {u"regionpoint", QStringLiteral("RegionPoint=")},
+        {u"ambience", QStringLiteral("Ambience=")},   {u"bgimage", QStringLiteral("BGImage=")},
+    };
+
+    Pre11Texts out;
+    const QStringList lines = TextCodec::splitLines(text);
+    LineProgress lineProgress(progress, lines.size());
+
+    HeaderKind section = HeaderKind::None;
+    bool foreign = false;  // a flag of this file failed the platform's reading once
+
+    const auto flagValue = [&](const QString& key, const QString& value, qsizetype number) {
+        const auto flag = Conv::toFlag(foreign ? NormalizeBoolText(value) : value);
+        if (!flag) {
+            warn(warnings, fileName, number,
+                 QStringLiteral("Der Wert %1 von %2 ist kein Wahrheitswert; er wird als 0 "
+                                "übernommen.")
+                     .arg(quoted(value), quoted(key)));
+        }
+        return flag.value_or(false);
+    };
+
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        const qsizetype number = i + 1;
+        lineProgress.line(number);
+
+        const HeaderKind header = ClassifyHeader(line);
+        if (header != HeaderKind::None) {
+            out.geometry += line;
+            out.geometry += kCrLf;
+            section = header;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0) continue;
+        const QStringView key = QStringView(line).first(eq);
+        const QString value = line.mid(eq + 1);
+
+        if (section == HeaderKind::None) {
+            const QString lower = key.toString().toLower();
+            if (lower == u"allowtravel") {
+                bool travel = false;
+                if (const auto flag = Conv::toFlag(value)) {
+                    travel = *flag;
+                } else {
+                    travel = askAllowTravel ? askAllowTravel() : false;
+                    foreign = true;
+                }
+                out.info += travel ? QStringLiteral("AllowTravel=1") : QStringLiteral("AllowTravel=0");
+                out.info += kCrLf;
+                continue;
+            }
+            for (const auto& k : kMapWide) {
+                if (lower == k.key) {
+                    out.info += k.written;
+                    out.info += value;
+                    out.info += kCrLf;
+                    break;
+                }
+            }
+            continue;  // other map-wide keys are dropped
+        }
+
+        bool isFlag = false;
+        if (section == HeaderKind::Sector) {
+            isFlag = equalsAnyCase(key, u"loopmiditheme") || equalsAnyCase(key, u"canenter") ||
+                     equalsAnyCase(key, u"issecret");
+        } else {
+            const QStringView trimmed = key.trimmed();
+            isFlag = trimmed.size() == 13 && equalsAnyCase(trimmed.first(4), u"wall") &&
+                     trimmed[4] >= u'1' && trimmed[4] <= u'4' &&
+                     equalsAnyCase(trimmed.sliced(5), u".enabled");
+        }
+        if (isFlag) {
+            const QString k = key.toString();
+            out.geometry += k;
+            out.geometry += flagValue(k, value, number) ? QStringLiteral("=1") : QStringLiteral("=0");
+        } else {
+            out.geometry += line;
+        }
+        out.geometry += kCrLf;
+    }
+    return out;
+}
+
+namespace {
+
+// The keys of a 1.1 sector section and what they set.
+void setSectorKey(Sector& sector, QStringView key, const QString& value,
+                  const std::function<void(const QString&)>& bad) {
+    const auto number = [&](qint32& field) {
+        if (const auto n = Conv::toInt32(value)) {
+            field = *n;
+        } else {
+            bad(QStringLiteral("Die Zahl %1 ist zu groß; der Wert bleibt %2.")
+                    .arg(quoted(value))
+                    .arg(field));
+        }
+    };
+    const auto flag = [&](bool& field) {
+        const auto f = Conv::toFlag(value);
+        if (!f) {
+            bad(QStringLiteral("Der Wert %1 ist kein Wahrheitswert; er wird als 0 übernommen.")
+                    .arg(quoted(value)));
+        }
+        field = f.value_or(false);
+    };
+    if (equalsAnyCase(key, u"title")) sector.Title = value;
+    else if (equalsAnyCase(key, u"bottom")) sector.Bottom = value;
+    else if (equalsAnyCase(key, u"ceiling")) sector.Ceiling = value;
+    else if (equalsAnyCase(key, u"audioenv")) sector.AudioEnv = value;
+    else if (equalsAnyCase(key, u"visibility")) number(sector.Visibility);
+    else if (equalsAnyCase(key, u"lighting")) number(sector.Lighting);
+    else if (equalsAnyCase(key, u"canenter")) flag(sector.CanEnter);
+    else if (equalsAnyCase(key, u"issecret")) flag(sector.IsSecret);
+    else if (equalsAnyCase(key, u"weathertemperature")) number(sector.Weather.WeatherTemperature);
+    else if (equalsAnyCase(key, u"weatherwind")) number(sector.Weather.WeatherWind);
+    else if (equalsAnyCase(key, u"weatherrain")) {
+        sector.Weather.PrecipitationKind = 1;
+        number(sector.Weather.PrecipitationAmount);
+    } else if (equalsAnyCase(key, u"weathersnow")) {
+        sector.Weather.PrecipitationKind = 2;
+        number(sector.Weather.PrecipitationAmount);
+    }
+}
+
+void setSquareKey(Square& square, QStringView key, const QString& value,
+                  const std::function<void(const QString&)>& bad) {
+    if (equalsAnyCase(key, u"sector")) {
+        square.SetSector(value);
+        return;
+    }
+    if (key.size() < 7 || !equalsAnyCase(key.first(4), u"wall")) return;
+    const int index = WallIndexOfDigit(key[4]);
+    const qsizetype dot = key.indexOf(u'.');
+    if (index < 0 || dot < 0) {
+        bad(QStringLiteral("Unbekannte Wand %1; die Zeile wird übersprungen.")
+                .arg(quoted(key.toString())));
+        return;
+    }
+    const QStringView property = key.sliced(dot + 1);
+    Wall wall = square.Wall(index);
+    const auto number = [&](void (Wall::*set)(qint32)) {
+        if (const auto n = Conv::toInt32(value)) {
+            (wall.*set)(*n);
+        } else {
+            bad(QStringLiteral("Die Zahl %1 ist zu groß; die Zeile wird übersprungen.")
+                    .arg(quoted(value)));
+        }
+    };
+    if (equalsAnyCase(property, u"thickness")) {
+        number(&Wall::SetThickness);
+    } else if (equalsAnyCase(property, u"enabled")) {
+        const auto f = Conv::toFlag(value);
+        if (!f) {
+            bad(QStringLiteral("Der Wert %1 ist kein Wahrheitswert; er wird als 0 übernommen.")
+                    .arg(quoted(value)));
+        }
+        wall.SetEnabled(f.value_or(false));
+    } else if (equalsAnyCase(property, u"color")) {
+        wall.SetColor(Conv::numberText(Conv::leadingNumber(value)));
+    } else if (equalsAnyCase(property, u"nameid")) {
+        number(&Wall::SetNameID);
+    } else if (equalsAnyCase(property, u"stability")) {
+        number(&Wall::SetStability);
+    } else if (equalsAnyCase(property, u"heat")) {
+        number(&Wall::SetHeat);
+    }
+}
+
+}  // namespace
+
+void Read11Geometry(const QString& text, const QString& fileName, Map& map,
+                    std::vector<ConversionWarning>& warnings, Progress& progress) {
+    const QStringList lines = TextCodec::splitLines(text);
+    LineProgress lineProgress(progress, lines.size());
+
+    enum class Target { BeforeFirst, Skipped, Sector, Square };
+    Target target = Target::BeforeFirst;
+    int sectorIndex = 0;
+    Square square = map.Square(0, 0, 0);  // invalid until a square header selects one
+    bool warnedBeforeFirst = false;
+
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        const qsizetype number = i + 1;
+        lineProgress.line(number);
+        const auto bad = [&](const QString& why) { warn(warnings, fileName, number, why); };
+
+        QStringView inner;
+        const HeaderKind header = ClassifyHeader(line, &inner);
+        if (header == HeaderKind::Sector) {
+            map.Sectors().Add(SectorNameOf(inner));
+            sectorIndex = map.Sectors().Count();
+            target = Target::Sector;
+            continue;
+        }
+        if (header == HeaderKind::Square) {
+            const auto ref = ParseSquareHeader(inner);
+            if (!ref) {
+                bad(QStringLiteral("Der Feldkopf %1 ist unlesbar; der Abschnitt wird "
+                                   "übersprungen.")
+                        .arg(quoted(line)));
+                target = Target::Skipped;
+            } else if (!map.Contains(ref->x, ref->y, ref->l)) {
+                bad(QStringLiteral("Das Feld %1 liegt außerhalb der Karte; der Abschnitt wird "
+                                   "übersprungen.")
+                        .arg(quoted(line)));
+                target = Target::Skipped;
+            } else {
+                square = map.Square(ref->x, ref->y, ref->l);
+                target = Target::Square;
+            }
+            continue;
+        }
+
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0) continue;
+        const QStringView key = QStringView(line).first(eq).trimmed();
+        switch (target) {
+            case Target::BeforeFirst:
+                if (!warnedBeforeFirst) {
+                    bad(QStringLiteral("Zeilen vor dem ersten Abschnitt werden übersprungen."));
+                    warnedBeforeFirst = true;
+                }
+                break;
+            case Target::Skipped:
+                break;
+            case Target::Sector:
+                setSectorKey(map.Sectors().Item(sectorIndex), key, line.mid(eq + 1), bad);
+                break;
+            case Target::Square:
+                setSquareKey(square, key, line.mid(eq + 1), bad);
+                break;
+        }
+    }
+}
+
+}  // namespace mapedit::OldFormats

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "document/convert.h"
+
+namespace mapedit {
+
+class Map;
+class Progress;
+
+// Readers of the two text formats that came before the current one. They work on text in memory
+// and never touch a file, so the converters decide alone what gets written.
+namespace OldFormats {
+
+// A section line is longer than one character, starts with "[" and ends with "]". Its inner text
+// makes it a sector header (longer than 7 characters, beginning with "sector:" in any case) or
+// a square header (beginning with "L" and containing "X"); any other line is no header.
+enum class HeaderKind { None, Sector, Square };
+HeaderKind ClassifyHeader(QStringView line, QStringView* inner = nullptr);
+
+// The sector name of a sector header's inner text: everything after "sector:".
+QString SectorNameOf(QStringView inner);
+
+// The coordinates of a square header's inner text "L<level>?Y<row>?X<column>", where "?" is any
+// single separator character that is never looked at: the level is the text between "L" and the
+// character before "Y", the row likewise between "Y" and "X", the column everything after "X";
+// each is read as its leading number. nullopt when "Y" is missing or the parts overlap, or a
+// number does not fit a 32-bit integer.
+struct SquareRef {
+    qint32 x = 0, y = 0, l = 0;
+    bool operator==(const SquareRef&) const = default;
+};
+std::optional<SquareRef> ParseSquareHeader(QStringView inner);
+
+// The wall index of a 1.1 wall digit: 1 north 0, 2 south 1, 3 west 3, 4 east 2; -1 for others.
+int WallIndexOfDigit(QChar digit);
+
+struct Pre11Texts {
+    QString info;      // the map-wide key lines, CR LF after each
+    QString geometry;  // the sector and square sections with flags as "1"/"0", CR LF after each
+};
+
+// Splits the text of an info file written before 1.1. askAllowTravel is called when the
+// "allowtravel" value is no flag word the platform knows; its answer becomes the value, and from
+// then on every flag of the file goes through NormalizeBoolText first. A flag that still cannot
+// be read counts as false and gives a warning. progress gets the line count and is told every
+// 100 lines; it is left for the caller to finish.
+Pre11Texts ReadPre11(const QString& text, const QString& fileName,
+                     const std::function<bool()>& askAllowTravel,
+                     std::vector<ConversionWarning>& warnings, Progress& progress);
+
+// Reads the text of a 1.1 geometry file into map, whose squares must already exist: sector
+// sections add sectors, square sections set the walls and sector of their square. Headers
+// outside the map and key lines before any header are skipped with a warning.
+void Read11Geometry(const QString& text, const QString& fileName, Map& map,
+                    std::vector<ConversionWarning>& warnings, Progress& progress);
+
+}  // namespace OldFormats
+
+}  // namespace mapedit
