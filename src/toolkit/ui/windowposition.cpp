@@ -1,0 +1,61 @@
+#include "toolkit/ui/windowposition.h"
+
+#include <QWidget>
+#include <optional>
+
+#include "toolkit/conv.h"
+#include "toolkit/settingsstore.h"
+#include "toolkit/settingskeys.h"
+
+namespace mapedit {
+
+namespace {
+
+using namespace SettingsKeys;
+
+std::optional<qint32> readValue(const SettingsStore& store, const QString& form,
+                                const char* suffix) {
+    const QString text = store.get(QString::fromLatin1(kApp), QString::fromLatin1(kSection),
+                                   form + QLatin1String(suffix),
+                                   QString::fromLatin1(kPositionDefault));
+    return Conv::roundToInt32(Conv::leadingNumber(text));
+}
+
+bool writeValue(SettingsStore& store, const QString& form, const char* suffix, int value) {
+    return store.set(QString::fromLatin1(kApp), QString::fromLatin1(kSection),
+                     form + QLatin1String(suffix), QString::number(value));
+}
+
+}  // namespace
+
+bool RestoreWindowPosition(QWidget& window, const SettingsStore& store, bool positionOnly) {
+    const QString form = window.objectName();
+    if (form.isEmpty()) return false;
+    const auto left = readValue(store, form, kLeft);
+    if (!left || *left == -1) return false;
+    const auto top = readValue(store, form, kTop);
+    if (!top) return false;
+    window.move(*left, *top);
+    if (!positionOnly) {
+        const auto width = readValue(store, form, kWidth);
+        const auto height = readValue(store, form, kHeight);
+        // A window of no size could never be found again; keep what it has instead.
+        const int w = width && *width >= 1 ? *width : window.width();
+        const int h = height && *height >= 1 ? *height : window.height();
+        window.resize(w, h);
+    }
+    return true;
+}
+
+bool SaveWindowPosition(const QWidget& window, SettingsStore& store) {
+    const QString form = window.objectName();
+    if (form.isEmpty()) return false;
+    const QPoint pos = window.pos();
+    bool ok = writeValue(store, form, kLeft, pos.x());
+    ok = writeValue(store, form, kTop, pos.y()) && ok;
+    ok = writeValue(store, form, kWidth, window.width()) && ok;
+    ok = writeValue(store, form, kHeight, window.height()) && ok;
+    return ok;
+}
+
+}  // namespace mapedit

@@ -1,0 +1,23 @@
+#pragma once
+
+class QWidget;
+
+namespace mapedit {
+
+class SettingsStore;
+
+// A window's place is kept in the settings store under its objectName + ".Left", ".Top",
+// ".Width" and ".Height" (application "OrvoEngine", section "MapEdit"), in pixels: left and top
+// of the frame (QWidget::pos), width and height of the client area (QWidget::size).
+
+// Moves the window to its stored place, and with positionOnly false also gives it its stored
+// size. Changes nothing and returns false when the stored left edge is -1 (never saved), the
+// widget has no objectName, or left or top are out of range. A stored width or height below 1
+// leaves that dimension as it is.
+bool RestoreWindowPosition(QWidget& window, const SettingsStore& store, bool positionOnly);
+
+// Writes the window's current place; false when the widget has no objectName or a value could
+// not be stored.
+bool SaveWindowPosition(const QWidget& window, SettingsStore& store);
+
+}  // namespace mapedit
