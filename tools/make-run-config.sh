@@ -21,9 +21,12 @@ demo=$2
 [ -d "$demo" ] || die "demo folder not found: $demo"
 
 demo_abs=$(cd -- "$demo" && pwd -P) || die "cannot enter the demo folder: $demo"
-# Each path becomes the rest of one hive line: a line break in it would forge further values.
+# Each path becomes the rest of one hive line, read back raw: a line break would forge further
+# values, a control character makes the reader skip the line, and a backslash before "r" or
+# "n" could be taken for an escaped line break.
 case "$demo_abs" in
-*$'\n'* | *$'\r'*) die "the demo folder's path contains a line break: $demo_abs" ;;
+*[[:cntrl:]]*) die "the demo folder's path contains a control character: $demo_abs" ;;
+*\\*) die "the demo folder's path contains a backslash: $demo_abs" ;;
 esac
 for sub in Shared Resources Games/Demo; do
     [ -d "$demo_abs/$sub" ] || die "not a demo installation, folder missing: $demo_abs/$sub"

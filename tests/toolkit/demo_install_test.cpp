@@ -433,6 +433,8 @@ TEST(DemoInstallTest, RunConfigRefusesBadInputAndWritesNothing) {
     const QString config = root + "/config";
     makeDemoSkeleton(root + QString::fromUtf8("/日本"));
     makeDemoSkeleton(root + "/zwei\nZeilen");
+    makeDemoSkeleton(root + "/tab\tstop");
+    makeDemoSkeleton(root + "/back\\new");
     QDir().mkpath(root + "/incomplete/Shared");
     QDir().mkpath(root + "/incomplete/Resources");
     makeDemoSkeleton(root + "/demo");
@@ -451,7 +453,11 @@ TEST(DemoInstallTest, RunConfigRefusesBadInputAndWritesNothing) {
          "the demo folder's path cannot be written in Windows-1252: " + root +
              QString::fromUtf8("/日本")},
         {{config, root + "/zwei\nZeilen"},
-         "the demo folder's path contains a line break: " + root + "/zwei\nZeilen"},
+         "the demo folder's path contains a control character: " + root + "/zwei\nZeilen"},
+        {{config, root + "/tab\tstop"},
+         "the demo folder's path contains a control character: " + root + "/tab\tstop"},
+        {{config, root + "/back\\new"},
+         "the demo folder's path contains a backslash: " + root + "/back\\new"},
         {{tmp.file("full"), root + "/demo"},
          "CONFIGDIR exists and is not empty: " + tmp.file("full")},
         {{tmp.file("full/keep.txt"), root + "/demo"},
