@@ -127,7 +127,7 @@ bool SysTools::ExploreFolder(const QString& path) {
 }
 
 QString SysTools::CommandLinePath(const QString& path) {
-    bool plain = !path.isEmpty();
+    bool plain = true;
     for (QChar c : path) {
         if (c.isSpace() || c == u'"') plain = false;
     }

@@ -56,7 +56,7 @@ public:
     // Opens the folder in the desktop's file manager.
     bool ExploreFolder(const QString& path);
     // The path as one argument of a parameter text that RunProgram splits: quoted when it holds
-    // blanks or quotes (a quote inside as three quotes), otherwise unchanged.
+    // blanks or quotes (a quote inside as three quotes), otherwise unchanged, so also empty.
     static QString CommandLinePath(const QString& path);
     // The folder browser; empty when cancelled. options and root have no meaning here.
     QString BrowseForFolder(const QString& prompt, int options = 0, int root = 0);
