@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <vector>
+
+#include "view/boardmodel.h"
+#include "view/contents.h"
+#include "view/walls.h"
+
+namespace mapedit {
+
+// Paints the board surface into an image in one go: the empty surface, the shown cells with
+// their captions, the floor pictures, then the wall lines on top. Caption lines are rendered
+// once per text and size and then copied, so a frame costs pixel copies, not text layout.
+class BoardRenderer {
+  public:
+    // target must be Format_RGB32 or Format_ARGB32_Premultiplied; every pixel is written.
+    void Render(QImage& target, const BoardModel& board, const std::vector<FloorTile>& floors,
+                const std::vector<WallLine>& walls, quint32 surfaceColor = ButtonFaceColor);
+
+    // The caption font of a size in points: the cells' small font at 96 pixels per inch, drawn
+    // without smoothing so the small digits stay crisp.
+    static QFont CaptionFont(int pointSize);
+
+  private:
+    struct Glyph {
+        int width = 0;
+        int height = 0;
+        std::vector<quint8> alpha;
+    };
+    struct FontInfo {
+        QFont font;
+        int lineHeight = 0;
+        int ascent = 0;
+    };
+
+    const FontInfo& Font(int pointSize);
+    const Glyph& TextGlyph(const QString& text, int pointSize);
+    const Glyph& NumberGlyph(qint32 number, int pointSize);
+    Glyph MakeGlyph(const QString& text, int pointSize);
+    void DrawCaption(QImage& target, const BoardModel& board, const BoardCell& cell);
+    void DrawLine(QImage& target, const Glyph& glyph, const QRect& clip, int x, int y,
+                  CellAlignment alignment, int cellWidth);
+
+    QHash<int, FontInfo> fonts_;
+    QHash<QPair<QString, int>, Glyph> textGlyphs_;
+    QHash<qint64, Glyph> numberGlyphs_;
+};
+
+}  // namespace mapedit

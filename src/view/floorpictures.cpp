@@ -1,0 +1,125 @@
+#include "view/floorpictures.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QPainter>
+
+#include "document/map.h"
+
+namespace mapedit {
+
+namespace {
+
+// Textures are small tiles; anything larger is refused before its pixels are allocated.
+constexpr int MaxPictureSide = 4096;
+// Pictures kept at most; past it the cache starts afresh, so memory follows the textures on
+// screen and never the map.
+constexpr int MaxCachedPictures = 1024;
+
+// A floor name is a file name inside the texture folder, never a path out of it.
+bool IsPlainName(const QString& name) {
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
+           !name.contains(u'\\') && !name.contains(QChar(0));
+}
+
+}  // namespace
+
+void FloorPictures::SetResolver(Resolver resolver) {
+    resolver_ = std::move(resolver);
+    Clear();
+}
+
+void FloorPictures::SetTextureFolder(const QString& folder) {
+    if (folder == folder_) return;
+    folder_ = folder;
+    Clear();
+}
+
+void FloorPictures::SetSize(int size) {
+    if (size == size_ || size <= 0) return;
+    size_ = size;
+    missing_ = MissingPicture(size);
+    Clear();
+}
+
+void FloorPictures::Clear() {
+    pictures_.clear();
+    filesByLowerName_.clear();
+    listed_ = false;
+    sectorFloors_.clear();
+}
+
+QImage FloorPictures::MissingPicture(int size) {
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(qRgb(0xFF, 0xFF, 0xFF));
+    QPainter painter(&image);
+    painter.setPen(QColor(0x80, 0x00, 0x00));
+    painter.drawRect(0, 0, size - 1, size - 1);
+    painter.setPen(QColor(0xFF, 0x00, 0x00));
+    painter.drawLine(2, 2, size - 3, size - 3);
+    painter.drawLine(2, size - 3, size - 3, 2);
+    return image;
+}
+
+QString FloorPictures::FindFile(const QString& bottom) {
+    if (resolver_) {
+        const QString path = resolver_(QStringLiteral("b_") + bottom);
+        if (!path.isEmpty()) return path;
+    }
+    if (folder_.isEmpty() || !IsPlainName(bottom)) return {};
+    if (!listed_) {
+        listed_ = true;
+        const QDir dir(folder_);
+        const QStringList names = dir.entryList(QDir::Files);
+        for (const QString& name : names) {
+            filesByLowerName_.insert(name.toLower(), dir.filePath(name));
+        }
+    }
+    return filesByLowerName_.value((bottom + QStringLiteral(".bmp")).toLower());
+}
+
+QImage FloorPictures::Load(const QString& path) const {
+    if (path.isEmpty()) return {};
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > MaxPictureSide || size.height() > MaxPictureSide) {
+        return {};
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) return {};
+    return image.scaled(size_, size_, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage FloorPictures::Picture(const QString& bottom) {
+    auto found = pictures_.constFind(bottom);
+    if (found != pictures_.constEnd()) return *found;
+    if (pictures_.size() >= MaxCachedPictures) pictures_.clear();
+    QImage image = Load(FindFile(bottom));
+    if (image.isNull()) image = missing_;
+    pictures_.insert(bottom, image);
+    return image;
+}
+
+void FloorPictures::BeginPass(const Sectors* sectors) {
+    sectors_ = sectors;
+    sectorFloors_.clear();
+}
+
+FloorPictures::SectorFloor FloorPictures::ForSector(const QString& sectorName) {
+    auto found = sectorFloors_.constFind(sectorName);
+    if (found != sectorFloors_.constEnd()) return *found;
+    SectorFloor floor;
+    const Sector* sector = sectors_ ? sectors_->Find(sectorName) : nullptr;
+    if (sector) {
+        floor.Known = true;
+        floor.Bottom = sector->Bottom;
+        floor.Picture = Picture(sector->Bottom);
+    } else {
+        floor.Picture = missing_;
+    }
+    sectorFloors_.insert(sectorName, floor);
+    return floor;
+}
+
+}  // namespace mapedit
