@@ -9,6 +9,9 @@
 namespace mapedit {
 
 class Map;
+class Progress;
+// The compact square storage behind Map; only the map's own files see its definition.
+struct MapStorage;
 
 // The settings of one wall, as a value.
 struct WallData {
@@ -46,6 +49,7 @@ public:
 private:
     friend class Square;
     Wall(Map* map, qint64 square, int index) : map_(map), square_(square), index_(index) {}
+    MapStorage* storage() const;  // when this handle names a wall of the map, else nullptr
     Map* map_;
     qint64 square_;
     int index_;
@@ -69,6 +73,7 @@ public:
 private:
     friend class Map;
     Square(Map* map, qint64 index) : map_(map), index_(index) {}
+    MapStorage* storage() const;  // when this handle names a square of the map, else nullptr
     Map* map_;
     qint64 index_;
 };
@@ -155,6 +160,9 @@ public:
     // Allocates CountX x CountY x CountL squares with empty sector and walls off. False when a
     // dimension is below 1 or the map would be too large to hold.
     bool CreateSquares(int mode = 1);
+    // Whether a map of these dimensions may be created: each at least 1 and at most 1,000,000,
+    // and at most 2^28 squares in all.
+    static bool DimensionsAllowed(qint64 x, qint64 y, qint64 l);
     bool HasSquares() const;
     bool Contains(qint32 x, qint32 y, qint32 l) const;
     // 1-based; outside the map (or before CreateSquares) an invalid handle.
@@ -171,10 +179,16 @@ public:
     bool SaveGeometry(const QString& path) const;
     QString LastError() const { return lastError_; }
 
+    // Bytes the squares take in memory (their index arrays; the shared tables not counted).
+    qint64 SquareMemoryBytes() const;
+
+    using Storage = MapStorage;
+
 private:
     friend class mapedit::Square;
     friend class mapedit::Wall;
-    struct Storage;
+    friend bool WriteExportFile(const Map& map, const QString& path, Progress& progress,
+                                QString* error);
 
     qint32 countX_ = 0, countY_ = 0, countL_ = 0;
     mapedit::Sectors sectors_;
