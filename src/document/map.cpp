@@ -1,0 +1,379 @@
+#include "document/map.h"
+
+#include <algorithm>
+
+#include "document/mapstorage.h"
+#include "toolkit/conv.h"
+
+namespace mapedit {
+
+// ---- storage -------------------------------------------------------------------------------
+
+size_t qHash(const WallData& w, size_t seed) {
+    return qHashMulti(seed, w.Enabled, w.Thickness, w.Color, w.NameID, w.Stability, w.Heat,
+                      w.Texture);
+}
+
+void IndexColumn::reset(qint64 count, quint32 value) {
+    width_ = 0;
+    constant_ = value;
+    count_ = count;
+    d8_ = {};
+    d16_ = {};
+    d32_ = {};
+}
+
+void IndexColumn::widenTo(int width) {
+    const auto n = static_cast<size_t>(count_);
+    if (width == 1) {
+        d8_.assign(n, static_cast<quint8>(constant_));
+    } else if (width == 2) {
+        std::vector<quint16> wide(n);
+        if (width_ == 0) std::fill(wide.begin(), wide.end(), static_cast<quint16>(constant_));
+        else std::copy(d8_.begin(), d8_.end(), wide.begin());
+        d16_ = std::move(wide);
+        d8_ = {};
+    } else {
+        std::vector<quint32> wide(n);
+        if (width_ == 0) std::fill(wide.begin(), wide.end(), constant_);
+        else if (width_ == 1) std::copy(d8_.begin(), d8_.end(), wide.begin());
+        else std::copy(d16_.begin(), d16_.end(), wide.begin());
+        d32_ = std::move(wide);
+        d8_ = {};
+        d16_ = {};
+    }
+    width_ = width;
+}
+
+void IndexColumn::set(qint64 i, quint32 value) {
+    if (width_ == 0) {
+        if (value == constant_) return;
+        widenTo(std::max(widthFor(value + 1), widthFor(constant_ + 1)));
+    } else if (value >= (width_ == 1 ? 0x100u : width_ == 2 ? 0x10000u : 0xFFFFFFFFu)) {
+        widenTo(widthFor(value + 1));
+    }
+    const auto k = static_cast<size_t>(i);
+    switch (width_) {
+    case 1: d8_[k] = static_cast<quint8>(value); break;
+    case 2: d16_[k] = static_cast<quint16>(value); break;
+    default: d32_[k] = value; break;
+    }
+}
+
+void IndexColumn::allocateFor(qint64 count, quint32 tableSize) {
+    reset(count, 0);
+    const auto n = static_cast<size_t>(count);
+    width_ = widthFor(tableSize);
+    if (width_ == 1) d8_.resize(n);
+    else if (width_ == 2) d16_.resize(n);
+    else d32_.resize(n);
+}
+
+void IndexColumn::fill(qint64 from, qint64 length, quint32 value) {
+    const auto a = static_cast<size_t>(from), b = static_cast<size_t>(from + length);
+    switch (width_) {
+    case 0: break;
+    case 1: std::fill(d8_.begin() + a, d8_.begin() + b, static_cast<quint8>(value)); break;
+    case 2: std::fill(d16_.begin() + a, d16_.begin() + b, static_cast<quint16>(value)); break;
+    default: std::fill(d32_.begin() + a, d32_.begin() + b, value); break;
+    }
+}
+
+void IndexColumn::compactIfUniform() {
+    if (width_ == 0 || count_ == 0) return;
+    const quint32 first = get(0);
+    for (qint64 i = 1; i < count_; ++i) {
+        if (get(i) != first) return;
+    }
+    reset(count_, first);
+}
+
+void MapStorage::init(qint32 x, qint32 y, qint32 l) {
+    countX = x;
+    countY = y;
+    countL = l;
+    count = qint64(x) * y * l;
+    sectorNames.intern(QString());
+    texts.intern(SquareTexts{});
+    walls.intern(WallData{});
+    sector.reset(count);
+    text.reset(count);
+    for (auto& w : wall) w.reset(count);
+}
+
+qint64 MapStorage::memoryBytes() const {
+    qint64 bytes = sector.memoryBytes() + text.memoryBytes();
+    for (const auto& w : wall) bytes += w.memoryBytes();
+    return bytes;
+}
+
+// ---- Wall ----------------------------------------------------------------------------------
+
+namespace {
+
+const WallData& defaultWall() {
+    static const WallData wall;
+    return wall;
+}
+
+}  // namespace
+
+MapStorage* Wall::storage() const {
+    if (!map_ || index_ < 0 || index_ > 3) return nullptr;
+    MapStorage* s = map_->storage_.get();
+    return s && square_ >= 0 && square_ < s->count ? s : nullptr;
+}
+
+WallData Wall::Data() const {
+    const MapStorage* s = storage();
+    return s ? s->walls.at(s->wall[index_].get(square_)) : defaultWall();
+}
+
+void Wall::SetData(const WallData& data) {
+    if (MapStorage* s = storage()) s->wall[index_].set(square_, s->walls.intern(data));
+}
+
+bool Wall::Enabled() const { return Data().Enabled; }
+qint32 Wall::Thickness() const { return Data().Thickness; }
+QString Wall::Color() const { return Data().Color; }
+qint32 Wall::NameID() const { return Data().NameID; }
+qint32 Wall::Stability() const { return Data().Stability; }
+qint32 Wall::Heat() const { return Data().Heat; }
+QString Wall::Texture() const { return Data().Texture; }
+
+#define MAPEDIT_WALL_SETTER(Setter, Field, Type) \
+    void Wall::Setter(Type value) {              \
+        WallData d = Data();                     \
+        d.Field = value;                         \
+        SetData(d);                              \
+    }
+MAPEDIT_WALL_SETTER(SetEnabled, Enabled, bool)
+MAPEDIT_WALL_SETTER(SetThickness, Thickness, qint32)
+MAPEDIT_WALL_SETTER(SetColor, Color, const QString&)
+MAPEDIT_WALL_SETTER(SetNameID, NameID, qint32)
+MAPEDIT_WALL_SETTER(SetStability, Stability, qint32)
+MAPEDIT_WALL_SETTER(SetHeat, Heat, qint32)
+MAPEDIT_WALL_SETTER(SetTexture, Texture, const QString&)
+#undef MAPEDIT_WALL_SETTER
+
+// ---- Square --------------------------------------------------------------------------------
+
+MapStorage* Square::storage() const {
+    if (!map_) return nullptr;
+    MapStorage* s = map_->storage_.get();
+    return s && index_ >= 0 && index_ < s->count ? s : nullptr;
+}
+
+QString Square::Sector() const {
+    const MapStorage* s = storage();
+    return s ? s->sectorNames.at(s->sector.get(index_)) : QString();
+}
+
+void Square::SetSector(const QString& value) {
+    if (MapStorage* s = storage()) s->sector.set(index_, s->sectorNames.intern(value));
+}
+
+QString Square::Label() const {
+    const MapStorage* s = storage();
+    return s ? s->texts.at(s->text.get(index_)).Label : QString();
+}
+
+void Square::SetLabel(const QString& value) {
+    if (MapStorage* s = storage()) {
+        SquareTexts t = s->texts.at(s->text.get(index_));
+        t.Label = value;
+        s->text.set(index_, s->texts.intern(t));
+    }
+}
+
+QString Square::Script() const {
+    const MapStorage* s = storage();
+    return s ? s->texts.at(s->text.get(index_)).Script : QString();
+}
+
+void Square::SetScript(const QString& value) {
+    if (MapStorage* s = storage()) {
+        SquareTexts t = s->texts.at(s->text.get(index_));
+        t.Script = value;
+        s->text.set(index_, s->texts.intern(t));
+    }
+}
+
+mapedit::Wall Square::Wall(int index) const {
+    return mapedit::Wall(storage() ? map_ : nullptr, index_, index);
+}
+
+// ---- Sectors -------------------------------------------------------------------------------
+
+namespace {
+
+// What Item gives for an index out of range: a throw-away sector, so a caller's slip reads
+// defaults and changes nothing instead of crashing.
+Sector& spareSector() {
+    thread_local Sector spare;
+    spare = Sector{};
+    return spare;
+}
+
+}  // namespace
+
+Sector& Sectors::Add(const QString& name) {
+    auto sector = std::make_unique<Sector>();
+    sector->Name = name;
+    items_.push_back(std::move(sector));
+    return *items_.back();
+}
+
+Sector& Sectors::Item(int index) {
+    Q_ASSERT(index >= 1 && index <= Count());
+    if (index < 1 || index > Count()) return spareSector();
+    return *items_[static_cast<size_t>(index - 1)];
+}
+
+const Sector& Sectors::Item(int index) const {
+    Q_ASSERT(index >= 1 && index <= Count());
+    if (index < 1 || index > Count()) return spareSector();
+    return *items_[static_cast<size_t>(index - 1)];
+}
+
+bool Sectors::Remove(int index) {
+    if (index < 1 || index > Count()) return false;
+    items_.erase(items_.begin() + (index - 1));
+    return true;
+}
+
+bool Sectors::Remove(const QString& name) { return Remove(IndexOf(name)); }
+
+int Sectors::IndexOf(const QString& name) const {
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i]->Name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+Sector* Sectors::Find(const QString& name) {
+    const int i = IndexOf(name);
+    return i > 0 ? items_[static_cast<size_t>(i - 1)].get() : nullptr;
+}
+
+const Sector* Sectors::Find(const QString& name) const {
+    const int i = IndexOf(name);
+    return i > 0 ? items_[static_cast<size_t>(i - 1)].get() : nullptr;
+}
+
+// ---- Map -----------------------------------------------------------------------------------
+
+Map::Map() = default;
+Map::~Map() = default;
+
+void Map::SetNewMapDefaults() {
+    Ambience = QStringLiteral("default");
+    AllowTravel = true;
+    IsIndoor = false;
+}
+
+bool Map::CreateSquares(int /*mode*/) {
+    if (!DimensionsAllowed(countX_, countY_, countL_)) {
+        lastError_ = QStringLiteral("Ungültige Kartengröße %1 x %2 x %3.")
+                         .arg(countX_).arg(countY_).arg(countL_);
+        return false;
+    }
+    auto storage = std::make_unique<MapStorage>();
+    storage->init(countX_, countY_, countL_);
+    storage_ = std::move(storage);
+    return true;
+}
+
+bool Map::DimensionsAllowed(qint64 x, qint64 y, qint64 l) {
+    if (x < 1 || y < 1 || l < 1 || x > kMaxCount || y > kMaxCount || l > kMaxCount) return false;
+    return x * y <= kMaxSquares && x * y * l <= kMaxSquares;
+}
+
+bool Map::HasSquares() const {
+    return storage_ && storage_->countX == countX_ && storage_->countY == countY_ &&
+           storage_->countL == countL_;
+}
+
+bool Map::Contains(qint32 x, qint32 y, qint32 l) const {
+    return HasSquares() && x >= 1 && x <= countX_ && y >= 1 && y <= countY_ && l >= 1 &&
+           l <= countL_;
+}
+
+mapedit::Square Map::Square(qint32 x, qint32 y, qint32 l) {
+    if (!Contains(x, y, l)) return mapedit::Square(nullptr, -1);
+    const qint64 index = ((qint64(l) - 1) * countY_ + (y - 1)) * countX_ + (x - 1);
+    return mapedit::Square(this, index);
+}
+
+qint64 Map::SquareMemoryBytes() const { return storage_ ? storage_->memoryBytes() : 0; }
+
+// ---- map-wide properties by name -----------------------------------------------------------
+
+namespace {
+
+QString flagValue(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+
+}  // namespace
+
+QStringList Map::PropertyNames() const {
+    return {QStringLiteral("Title"),        QStringLiteral("Region"),
+            QStringLiteral("RegionPoint"),  QStringLiteral("Ambience"),
+            QStringLiteral("AllowTravel"),  QStringLiteral("BGImage"),
+            QStringLiteral("IsIndoor"),     QStringLiteral("CustomStartX"),
+            QStringLiteral("CustomStartY"), QStringLiteral("CustomStartL")};
+}
+
+std::optional<QString> Map::Property(const QString& name) const {
+    const QString key = name.trimmed().toLower();
+    if (key == u"countx") return QString::number(countX_);
+    if (key == u"county") return QString::number(countY_);
+    if (key == u"countl") return QString::number(countL_);
+    if (key == u"name") return Name;
+    if (key == u"title") return Title;
+    if (key == u"region") return Region;
+    if (key == u"regionpoint") return RegionPoint;
+    if (key == u"ambience") return Ambience;
+    if (key == u"allowtravel") return flagValue(AllowTravel);
+    if (key == u"bgimage") return BGImage;
+    if (key == u"isindoor") return flagValue(IsIndoor);
+    if (key == u"customstartx") return QString::number(CustomStartX);
+    if (key == u"customstarty") return QString::number(CustomStartY);
+    if (key == u"customstartl") return QString::number(CustomStartL);
+    return std::nullopt;
+}
+
+bool Map::SetProperty(const QString& name, const QString& value) {
+    const QString key = name.trimmed().toLower();
+    QString* text = key == u"name"          ? &Name
+                    : key == u"title"       ? &Title
+                    : key == u"region"      ? &Region
+                    : key == u"regionpoint" ? &RegionPoint
+                    : key == u"ambience"    ? &Ambience
+                    : key == u"bgimage"     ? &BGImage
+                                            : nullptr;
+    if (text) {
+        *text = value;
+        return true;
+    }
+    bool* flag = key == u"allowtravel" ? &AllowTravel : key == u"isindoor" ? &IsIndoor : nullptr;
+    if (flag) {
+        const auto v = Conv::toFlag(value);
+        if (!v) return false;
+        *flag = *v;
+        return true;
+    }
+    qint32* number = key == u"customstartx"   ? &CustomStartX
+                     : key == u"customstarty" ? &CustomStartY
+                     : key == u"customstartl" ? &CustomStartL
+                                              : nullptr;
+    if (number) {
+        const auto v = ParseInt32(value);
+        if (!v) return false;
+        *number = *v;
+        return true;
+    }
+    // The dimensions change only with SetCountX/Y/L and CreateSquares.
+    return false;
+}
+
+}  // namespace mapedit

@@ -1,0 +1,441 @@
+// The geometry file: the squares and walls in a compact binary layout of our own (see
+// docs/formats.md): header, string table, three tables of distinct values, one run-length
+// coded index column per square property, CRC-32.
+
+#include <QFile>
+#include <QtEndian>
+#include <array>
+
+#include "document/map.h"
+#include "document/mapstorage.h"
+#include "toolkit/atomicfile.h"
+
+namespace mapedit {
+
+namespace {
+
+constexpr char kMagic[8] = {'O', 'R', 'V', 'O', 'G', 'E', 'O', '\x1A'};
+constexpr quint16 kLayoutVersion = 1;
+constexpr qsizetype kHeaderSize = 24;
+constexpr qsizetype kWallRecordSize = 25;
+// Runs shorter than this are cheaper inside a literal.
+constexpr qint64 kMinRun = 3;
+
+// ---- CRC-32 (the zlib polynomial), eight bytes at a time ----
+
+struct CrcTables {
+    std::array<std::array<quint32, 256>, 8> t{};
+    CrcTables() {
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[0][i] = c;
+        }
+        for (quint32 i = 0; i < 256; ++i) {
+            for (int k = 1; k < 8; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+        }
+    }
+};
+
+quint32 crc32(const char* data, qsizetype size) {
+    static const CrcTables tables;
+    const auto& t = tables.t;
+    quint32 c = 0xFFFFFFFFu;
+    auto p = reinterpret_cast<const uchar*>(data);
+    while (size >= 8) {
+        const quint32 a = c ^ qFromLittleEndian<quint32>(p);
+        const quint32 b = qFromLittleEndian<quint32>(p + 4);
+        c = t[7][a & 0xFF] ^ t[6][(a >> 8) & 0xFF] ^ t[5][(a >> 16) & 0xFF] ^ t[4][a >> 24] ^
+            t[3][b & 0xFF] ^ t[2][(b >> 8) & 0xFF] ^ t[1][(b >> 16) & 0xFF] ^ t[0][b >> 24];
+        p += 8;
+        size -= 8;
+    }
+    while (size-- > 0) c = t[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+// ---- writing ----
+
+class Writer {
+public:
+    explicit Writer(qsizetype reserve) { out_.reserve(reserve); }
+    void bytes(const char* p, qsizetype n) { out_.append(p, n); }
+    void u8(quint8 v) { out_.append(static_cast<char>(v)); }
+    void u16(quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        out_.append(b, 2);
+    }
+    void u32(quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        out_.append(b, 4);
+    }
+    void varint(quint64 v) {
+        while (v >= 0x80) {
+            u8(static_cast<quint8>(v | 0x80));
+            v >>= 7;
+        }
+        u8(static_cast<quint8>(v));
+    }
+    void value(quint32 v, int width) {
+        if (width == 1) u8(static_cast<quint8>(v));
+        else if (width == 2) u16(static_cast<quint16>(v));
+        else u32(v);
+    }
+    QByteArray& data() { return out_; }
+
+private:
+    QByteArray out_;
+};
+
+constexpr quint32 kUnused = 0xFFFFFFFFu;
+
+// New indices for the table entries a column uses, in order of first use: entries left over
+// from edits are dropped and the file's tables hold only what the squares refer to.
+struct Remap {
+    std::vector<quint32> newIndex;
+    std::vector<quint32> used;  // old indices, in new order
+    explicit Remap(quint32 tableSize) : newIndex(tableSize, kUnused) {}
+    void mark(quint32 old) {
+        if (newIndex[old] == kUnused) {
+            newIndex[old] = static_cast<quint32>(used.size());
+            used.push_back(old);
+        }
+    }
+    void markColumn(const IndexColumn& column) {
+        if (column.width() == 0) {
+            mark(column.get(0));
+            return;
+        }
+        for (qint64 i = 0; i < column.count(); ++i) mark(column.get(i));
+    }
+};
+
+void writeColumn(Writer& w, const IndexColumn& column, const Remap& remap) {
+    const qint64 n = column.count();
+    const int width = IndexColumn::widthFor(static_cast<quint32>(remap.used.size()));
+    if (column.width() == 0) {
+        w.varint((quint64(n) << 1) | 1);
+        w.value(remap.newIndex[column.get(0)], width);
+        return;
+    }
+    const auto val = [&](qint64 i) { return remap.newIndex[column.get(i)]; };
+    qint64 i = 0;
+    while (i < n) {
+        const quint32 v = val(i);
+        qint64 j = i + 1;
+        while (j < n && val(j) == v) ++j;
+        if (j - i >= kMinRun) {
+            w.varint((quint64(j - i) << 1) | 1);
+            w.value(v, width);
+            i = j;
+            continue;
+        }
+        // A literal up to the next run worth its own entry.
+        qint64 k = j;
+        while (k < n) {
+            const quint32 a = val(k);
+            qint64 m = k + 1;
+            while (m < n && m - k < kMinRun && val(m) == a) ++m;
+            if (m - k >= kMinRun) break;
+            k = m;
+        }
+        w.varint(quint64(k - i) << 1);
+        for (qint64 x = i; x < k; ++x) w.value(val(x), width);
+        i = k;
+    }
+}
+
+// ---- reading ----
+
+class Reader {
+public:
+    Reader(const QByteArray& data, qsizetype end) : p_(data.constData()), end_(end) {}
+    qsizetype remaining() const { return end_ - pos_; }
+    qsizetype pos() const { return pos_; }
+    bool skip(qsizetype n) {
+        if (n > remaining()) return false;
+        pos_ += n;
+        return true;
+    }
+    bool u8(quint8& v) {
+        if (remaining() < 1) return false;
+        v = static_cast<quint8>(p_[pos_++]);
+        return true;
+    }
+    bool u16(quint16& v) {
+        if (remaining() < 2) return false;
+        v = qFromLittleEndian<quint16>(p_ + pos_);
+        pos_ += 2;
+        return true;
+    }
+    bool u32(quint32& v) {
+        if (remaining() < 4) return false;
+        v = qFromLittleEndian<quint32>(p_ + pos_);
+        pos_ += 4;
+        return true;
+    }
+    bool i32(qint32& v) {
+        quint32 u;
+        if (!u32(u)) return false;
+        v = static_cast<qint32>(u);
+        return true;
+    }
+    bool varint(quint64& v) {
+        v = 0;
+        for (int shift = 0; shift < 35; shift += 7) {
+            quint8 b;
+            if (!u8(b)) return false;
+            v |= quint64(b & 0x7F) << shift;
+            if (!(b & 0x80)) return true;
+        }
+        return false;  // longer than any count a map can have
+    }
+    bool value(quint32& v, int width) {
+        if (width == 1) {
+            quint8 b;
+            if (!u8(b)) return false;
+            v = b;
+            return true;
+        }
+        if (width == 2) {
+            quint16 s;
+            if (!u16(s)) return false;
+            v = s;
+            return true;
+        }
+        return u32(v);
+    }
+    const char* here() const { return p_ + pos_; }
+
+private:
+    const char* p_;
+    qsizetype end_;
+    qsizetype pos_ = 0;
+};
+
+// Decodes one column of count indices below tableSize; false on any inconsistency.
+bool readColumn(Reader& r, IndexColumn& column, qint64 count, quint32 tableSize) {
+    if (tableSize == 0) return false;
+    const int width = IndexColumn::widthFor(tableSize);
+    quint64 header;
+    if (!r.varint(header)) return false;
+    // One run over the whole column: no array at all.
+    if ((header & 1) && (header >> 1) == quint64(count)) {
+        quint32 v;
+        if (!r.value(v, width) || v >= tableSize) return false;
+        column.reset(count, v);
+        return true;
+    }
+    column.allocateFor(count, tableSize);
+    qint64 filled = 0;
+    for (bool first = true; filled < count; first = false) {
+        if (!first && !r.varint(header)) return false;
+        const quint64 length = header >> 1;
+        if (length == 0 || length > quint64(count - filled)) return false;
+        const auto len = static_cast<qint64>(length);
+        if (header & 1) {
+            quint32 v;
+            if (!r.value(v, width) || v >= tableSize) return false;
+            column.fill(filled, len, v);
+        } else {
+            if (len > r.remaining() / width) return false;
+            for (qint64 i = 0; i < len; ++i) {
+                quint32 v = 0;
+                r.value(v, width);
+                if (v >= tableSize) return false;
+                column.set(filled + i, v);
+            }
+        }
+        filled += len;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Map::SaveGeometry(const QString& path) const {
+    if (!HasSquares()) {
+        lastError_ = QStringLiteral("%1: Die Karte hat keine Felder.").arg(path);
+        return false;
+    }
+    const MapStorage& s = *storage_;
+
+    Remap sectors(s.sectorNames.size()), texts(s.texts.size()), walls(s.walls.size());
+    sectors.markColumn(s.sector);
+    texts.markColumn(s.text);
+    for (const auto& column : s.wall) walls.markColumn(column);
+
+    std::vector<QString> strings;
+    QHash<QString, quint32> stringIndex;
+    const auto str = [&](const QString& text) {
+        const auto it = stringIndex.constFind(text);
+        if (it != stringIndex.constEnd()) return it.value();
+        const auto i = static_cast<quint32>(strings.size());
+        strings.push_back(text);
+        stringIndex.insert(text, i);
+        return i;
+    };
+    std::vector<quint32> sectorRefs, textRefs;
+    for (quint32 old : sectors.used) sectorRefs.push_back(str(s.sectorNames.at(old)));
+    for (quint32 old : texts.used) {
+        textRefs.push_back(str(s.texts.at(old).Label));
+        textRefs.push_back(str(s.texts.at(old).Script));
+    }
+    std::vector<std::pair<quint32, quint32>> wallRefs;
+    for (quint32 old : walls.used) {
+        wallRefs.emplace_back(str(s.walls.at(old).Color), str(s.walls.at(old).Texture));
+    }
+
+    Writer w(kHeaderSize + 64 + s.count * 5);
+    w.bytes(kMagic, sizeof kMagic);
+    w.u16(kLayoutVersion);
+    w.u16(0);
+    w.u32(static_cast<quint32>(s.countX));
+    w.u32(static_cast<quint32>(s.countY));
+    w.u32(static_cast<quint32>(s.countL));
+
+    w.u32(static_cast<quint32>(strings.size()));
+    for (const QString& text : strings) {
+        const QByteArray utf8 = text.toUtf8();
+        w.u32(static_cast<quint32>(utf8.size()));
+        w.bytes(utf8.constData(), utf8.size());
+    }
+    w.u32(static_cast<quint32>(sectorRefs.size()));
+    for (quint32 ref : sectorRefs) w.u32(ref);
+    w.u32(static_cast<quint32>(texts.used.size()));
+    for (quint32 ref : textRefs) w.u32(ref);
+    w.u32(static_cast<quint32>(walls.used.size()));
+    for (size_t i = 0; i < walls.used.size(); ++i) {
+        const WallData& d = s.walls.at(walls.used[i]);
+        w.u8(d.Enabled ? 1 : 0);
+        w.u32(static_cast<quint32>(d.Thickness));
+        w.u32(wallRefs[i].first);
+        w.u32(static_cast<quint32>(d.NameID));
+        w.u32(static_cast<quint32>(d.Stability));
+        w.u32(static_cast<quint32>(d.Heat));
+        w.u32(wallRefs[i].second);
+    }
+
+    writeColumn(w, s.sector, sectors);
+    writeColumn(w, s.text, texts);
+    for (const auto& column : s.wall) writeColumn(w, column, walls);
+    w.u32(crc32(w.data().constData(), w.data().size()));
+
+    QString error;
+    if (!AtomicFile::write(path, w.data(), &error)) {
+        lastError_ = QStringLiteral("%1: %2").arg(path, error);
+        return false;
+    }
+    return true;
+}
+
+bool Map::LoadGeometry(const QString& path) {
+    const auto fail = [&](const QString& what) {
+        lastError_ = QStringLiteral("%1: %2").arg(path, what);
+        return false;
+    };
+    if (!HasSquares()) return fail(QStringLiteral("Die Karte hat keine Felder (CreateSquares)."));
+    const qint64 count = storage_->count;
+
+    // No valid file of this map can be larger: tables hold at most one entry per index, and
+    // texts are short. The bound keeps a huge file from being read into memory.
+    const qint64 maxSize = 64 * count + (qint64(64) << 20);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
+    if (file.size() > maxSize) return fail(QStringLiteral("Datei zu groß."));
+    const QByteArray data = file.read(maxSize + 1);
+    if (file.error() != QFileDevice::NoError) return fail(file.errorString());
+    file.close();
+
+    const qsizetype size = data.size();
+    if (size < kHeaderSize + 4) return fail(QStringLiteral("Datei zu kurz."));
+    if (memcmp(data.constData(), kMagic, sizeof kMagic) != 0) {
+        return fail(QStringLiteral("keine Geometrie-Datei."));
+    }
+    Reader r(data, size - 4);
+    r.skip(sizeof kMagic);
+    quint16 version = 0, flags = 0;
+    r.u16(version);
+    r.u16(flags);
+    if (version != kLayoutVersion || flags != 0) {
+        return fail(QStringLiteral("unbekannte Version %1 des Formats.").arg(version));
+    }
+    if (crc32(data.constData(), size - 4) != qFromLittleEndian<quint32>(data.constData() + size - 4)) {
+        return fail(QStringLiteral("Prüfsumme falsch; die Datei ist beschädigt."));
+    }
+    qint32 cx = 0, cy = 0, cl = 0;
+    r.i32(cx);
+    r.i32(cy);
+    r.i32(cl);
+    if (cx != countX_ || cy != countY_ || cl != countL_) {
+        return fail(QStringLiteral("Größe %1 x %2 x %3 passt nicht zur Karte (%4 x %5 x %6).")
+                        .arg(cx).arg(cy).arg(cl).arg(countX_).arg(countY_).arg(countL_));
+    }
+
+    const auto damaged = [&](const char* where) {
+        return fail(QStringLiteral("beschädigt (%1, Byte %2).")
+                        .arg(QLatin1String(where)).arg(r.pos()));
+    };
+    auto next = std::make_unique<MapStorage>();
+    next->countX = cx;
+    next->countY = cy;
+    next->countL = cl;
+    next->count = count;
+
+    // Every table size is checked against the bytes left before anything is reserved for it.
+    quint32 n;
+    if (!r.u32(n) || n > r.remaining() / 4) return damaged("Texte");
+    std::vector<QString> strings;
+    strings.reserve(n);
+    for (quint32 i = 0; i < n; ++i) {
+        quint32 len;
+        if (!r.u32(len) || len > r.remaining()) return damaged("Texte");
+        strings.push_back(QString::fromUtf8(r.here(), len));
+        r.skip(len);
+    }
+    const auto text = [&](quint32& ref) { return r.u32(ref) && ref < strings.size(); };
+
+    if (!r.u32(n) || n > r.remaining() / 4) return damaged("Sektornamen");
+    next->sectorNames.reserve(n);
+    for (quint32 i = 0; i < n; ++i) {
+        quint32 ref;
+        if (!text(ref)) return damaged("Sektornamen");
+        next->sectorNames.append(strings[ref]);
+    }
+    if (!r.u32(n) || n > r.remaining() / 8) return damaged("Feldtexte");
+    next->texts.reserve(n);
+    for (quint32 i = 0; i < n; ++i) {
+        quint32 label, script;
+        if (!text(label) || !text(script)) return damaged("Feldtexte");
+        next->texts.append(SquareTexts{strings[label], strings[script]});
+    }
+    if (!r.u32(n) || n > r.remaining() / kWallRecordSize) return damaged("Wände");
+    next->walls.reserve(n);
+    for (quint32 i = 0; i < n; ++i) {
+        WallData d;
+        quint8 enabled;
+        quint32 color, texture;
+        if (!r.u8(enabled) || enabled > 1 || !r.i32(d.Thickness) || !text(color) ||
+            !r.i32(d.NameID) || !r.i32(d.Stability) || !r.i32(d.Heat) || !text(texture)) {
+            return damaged("Wände");
+        }
+        d.Enabled = enabled == 1;
+        d.Color = strings[color];
+        d.Texture = strings[texture];
+        next->walls.append(d);
+    }
+
+    if (!readColumn(r, next->sector, count, next->sectorNames.size())) return damaged("Sektoren");
+    if (!readColumn(r, next->text, count, next->texts.size())) return damaged("Feldtexte");
+    for (auto& column : next->wall) {
+        if (!readColumn(r, column, count, next->walls.size())) return damaged("Wände");
+    }
+    if (r.remaining() != 0) return damaged("Dateiende");
+
+    storage_ = std::move(next);
+    return true;
+}
+
+}  // namespace mapedit
