@@ -61,7 +61,13 @@ QtPrompter::~QtPrompter() {
 }
 
 QWidget* QtPrompter::owner() const {
-    return parent_ ? parent_.data() : QApplication::activeWindow();
+    if (parent_) return parent_.data();
+    // Never a busy note: closing it would take the dialogs and notes it owns along.
+    QWidget* window = QApplication::activeWindow();
+    while (window && window->objectName() == QLatin1String(kBusyName)) {
+        window = window->parentWidget();
+    }
+    return window;
 }
 
 QString QtPrompter::titleOr(const QString& title) const {
