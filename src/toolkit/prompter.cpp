@@ -8,11 +8,13 @@ QStringList ScriptedPrompter::texts() const {
     return out;
 }
 
-std::optional<ScriptedPrompter::Answer> ScriptedPrompter::next() {
-    if (answers_.empty()) return std::nullopt;
-    Answer a = std::move(answers_.front());
+// The queue's front is taken through a pointer rather than an optional<variant>, which GCC 12
+// misreads as maybe-uninitialized in optimised builds.
+const ScriptedPrompter::Answer* ScriptedPrompter::next() {
+    if (answers_.empty()) return nullptr;
+    current_ = std::move(answers_.front());
     answers_.pop_front();
-    return a;
+    return &current_;
 }
 
 int ScriptedPrompter::defaultButton(int style) {
@@ -26,7 +28,7 @@ int ScriptedPrompter::defaultButton(int style) {
 
 int ScriptedPrompter::message(const QString& text, int style, const QString& title) {
     transcript_.push_back({PromptRecord::Kind::Message, text, title, style, {}});
-    auto a = next();
+    const Answer* a = next();
     if (a && std::holds_alternative<int>(*a)) return std::get<int>(*a);
     if (a && std::holds_alternative<Cancelled>(*a)) return MsgAnswer::Cancel;
     return defaultButton(style);
@@ -35,7 +37,7 @@ int ScriptedPrompter::message(const QString& text, int style, const QString& tit
 int ScriptedPrompter::messageWithSilence(const QString& text, int style, const QString& title,
                                          bool* silence) {
     transcript_.push_back({PromptRecord::Kind::MessageWithSilence, text, title, style, {}});
-    auto a = next();
+    const Answer* a = next();
     if (silence) *silence = false;
     if (a && std::holds_alternative<Silenced>(*a)) {
         if (silence) *silence = std::get<Silenced>(*a).silence;
@@ -48,21 +50,21 @@ int ScriptedPrompter::messageWithSilence(const QString& text, int style, const Q
 std::optional<QString> ScriptedPrompter::input(const QString& prompt, const QString& title,
                                                const QString& preset) {
     transcript_.push_back({PromptRecord::Kind::Input, prompt, title, 0, preset});
-    auto a = next();
+    const Answer* a = next();
     if (a && std::holds_alternative<QString>(*a)) return std::get<QString>(*a);
     return std::nullopt;
 }
 
 std::optional<quint32> ScriptedPrompter::pickColor(quint32 bgr) {
     transcript_.push_back({PromptRecord::Kind::Color, {}, {}, 0, QString::number(bgr)});
-    auto a = next();
+    const Answer* a = next();
     if (a && std::holds_alternative<quint32>(*a)) return std::get<quint32>(*a);
     return std::nullopt;
 }
 
 QString ScriptedPrompter::browseForFolder(const QString& prompt) {
     transcript_.push_back({PromptRecord::Kind::Folder, prompt, {}, 0, {}});
-    auto a = next();
+    const Answer* a = next();
     if (a && std::holds_alternative<QString>(*a)) return std::get<QString>(*a);
     return {};
 }

@@ -106,10 +106,11 @@ public:
     void beep() override { ++beeps_; }
 
 private:
-    std::optional<Answer> next();
+    const Answer* next();
     static int defaultButton(int style);
 
     std::deque<Answer> answers_;
+    Answer current_;
     std::vector<PromptRecord> transcript_;
     int beeps_ = 0;
     int nextBusy_ = 1;
