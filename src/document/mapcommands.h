@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <vector>
+
+#include "document/convert.h"
 
 namespace mapedit {
 
-class ModMapEdit;
+class Map;
+struct ModMapEdit;
 class Prompter;
 class Progress;
 class SettingsStore;
@@ -57,12 +62,39 @@ public:
     void SetModified(bool modified);
     bool Modified() const { return modified_; }
 
+    // "Neu..." once its questions are answered (the command line calls it directly): checks the
+    // name and the dimensions, writes info, geometry and package file (an old map of that name
+    // is replaced only once all are written), shows "Karte erstellt."; the map is not left open.
+    bool CreateMap(const QString& name, qint32 x, qint32 y, qint32 l);
+
+    // What converting one map without questions did to it.
+    struct ConvertResult {
+        QString name;
+        QString oldVersion;  // the stored "Version" before
+        ConversionRun run;
+        std::vector<ConversionWarning> warnings;
+    };
+    // Converts the named maps of MapDir to the current format the way "Alle Karten
+    // konvertieren" does, without opening them.
+    std::vector<ConvertResult> ConvertMaps(const QStringList& names);
+
 private:
+    bool WriteMapFiles(const Map& map, const QString& infoFile, const QString& geoFile,
+                       const QString& name, QString* failedFile);
+    void ShowInvalidName();
+    void ShowSaveFailed(const QString& file);
+    void ShowFileMissing(const QString& file);
+    void ShowConversionTrouble(const ConversionRun& run,
+                               const std::vector<ConversionWarning>& warnings);
+
     ModMapEdit& state_;
     Prompter& prompter_;
     SettingsStore& settings_;
     MapCommandsHost& host_;
     bool modified_ = false;
+    // What the last LoadMap did to convert its map.
+    ConversionRun lastRun_;
+    std::vector<ConversionWarning> lastWarnings_;
 };
 
 }  // namespace mapedit

@@ -1,0 +1,375 @@
+#include "document/mapcommands.h"
+
+#include "document/convert.h"
+#include "document/exportmap.h"
+#include "document/filereplacement.h"
+#include "document/map.h"
+#include "document/modmapedit.h"
+#include "toolkit/conv.h"
+#include "toolkit/filetools.h"
+#include "toolkit/progress.h"
+#include "toolkit/prompter.h"
+#include "toolkit/settingskeys.h"
+#include "toolkit/settingsstore.h"
+
+namespace mapedit {
+
+namespace {
+
+const QString kCurrentVersion = QStringLiteral("1.25");
+const QString kLineBreak = QStringLiteral("\n");
+
+// The object folders a new map gets, in the order they are made.
+const char* const kObjectFolders[] = {"Creatures", "Humans", "Items", "Sprites"};
+
+// A dimension typed into "Neu...": the leading number rounded to 32 bits; a text without a
+// number, and a number no map could have, count as 0 so the later check refuses it.
+qint32 ReadDimension(const std::optional<QString>& answer) {
+    return Conv::toInt32Or(answer.value_or(QString()), 0);
+}
+
+}  // namespace
+
+MapCommands::MapCommands(ModMapEdit& state, Prompter& prompter, SettingsStore& settings,
+                         MapCommandsHost& host)
+    : state_(state), prompter_(prompter), settings_(settings), host_(host) {}
+
+void MapCommands::ShowInvalidName() {
+    prompter_.message(
+        QStringLiteral("Der gewählte Name kann nicht als Kartenname verwendet werden."),
+        MsgStyle::Exclamation, QStringLiteral("Fehler"));
+}
+
+void MapCommands::ShowSaveFailed(const QString& file) {
+    prompter_.message(QStringLiteral("Die Karte konnte nicht gespeichert werden:") + kLineBreak +
+                          file,
+                      MsgStyle::Exclamation, QStringLiteral("Speichern"));
+}
+
+void MapCommands::ShowFileMissing(const QString& file) {
+    prompter_.message(QStringLiteral("Datei für diese Karte nicht gefunden: ") + kLineBreak + file,
+                      MsgStyle::Exclamation, QString());
+}
+
+bool MapCommands::LoadMap(const QString& name, bool convertOnly) {
+    // Remembered before anything can fail, so the name of a map that would not load is kept.
+    SettingsKeys::WriteLastMap(settings_, name);
+    lastRun_ = ConversionRun{};
+    lastWarnings_.clear();
+    // A name from the map list may have been typed; it must never reach outside MapDir.
+    if (FileTools::IsInvalidFileName(name)) {
+        lastRun_.outcome = ConversionRun::Outcome::Failed;
+        lastRun_.message = QStringLiteral("Ungültiger Kartenname");
+        ShowInvalidName();
+        return false;
+    }
+    state_.GeoFile = state_.GeoFileFor(name);
+    state_.InfoFile = state_.InfoFileFor(name);
+    // Without an info file there is nothing to convert; a typed name of no map gets the
+    // missing-file message rather than an offer to convert it.
+    if (!FileTools::FileExists(state_.InfoFile)) {
+        lastRun_.outcome = ConversionRun::Outcome::Failed;
+        lastRun_.message = QStringLiteral("Datei nicht gefunden: ") + state_.InfoFile;
+        ShowFileMissing(state_.InfoFile);
+        return false;
+    }
+
+    const QString version =
+        FileTools::ReadFileValue(state_.InfoFile, QStringLiteral("Version"), QString());
+    if (version != kCurrentVersion) {
+        ConversionHooks hooks;
+        if (!convertOnly) {
+            hooks.beforeStep = [this](ConversionStep, const QString& storedVersion) {
+                QString text =
+                    QStringLiteral("Diese Karte liegt vermutlich in einem älteren Format ");
+                if (!storedVersion.isEmpty()) text += u'(' + storedVersion + QStringLiteral(") ");
+                text += QStringLiteral("vor. Soll sie konvertiert werden?");
+                return prompter_.message(text, MsgStyle::YesNo | MsgStyle::Question,
+                                         QStringLiteral("Konvertieren?")) == MsgAnswer::Yes;
+            };
+            hooks.afterStep = [this](ConversionStep) {
+                prompter_.message(QStringLiteral("Die Karte wurde konvertiert."),
+                                  MsgStyle::OkOnly | MsgStyle::Information,
+                                  QStringLiteral("Konvertierung abgeschlossen"));
+            };
+        }
+        ConversionContext ctx{prompter_, host_.MapProgress(), lastWarnings_};
+        lastRun_ = ConvertToCurrent(state_.InfoFile, state_.GeoFile, name, ctx, hooks);
+        if (!convertOnly) ShowConversionTrouble(lastRun_, lastWarnings_);
+        if (lastRun_.outcome != ConversionRun::Outcome::Converted) return false;
+    }
+    // Converting never opens a map, whether it was current already or has just become so.
+    if (convertOnly) return false;
+
+    if (!FileTools::FileExists(state_.GeoFile)) {
+        ShowFileMissing(state_.GeoFile);
+        return false;
+    }
+    state_.CurrentMap = std::make_unique<Map>();
+    Map& map = *state_.CurrentMap;
+    if (!map.LoadInfo(state_.InfoFile, 0)) {
+        prompter_.message(QStringLiteral("Fehler beim Lesen der Karten-Informationen."),
+                          MsgStyle::Exclamation, FileTools::GetText(107));
+        return false;
+    }
+    if (!map.CreateSquares(1) || !map.LoadGeometry(state_.GeoFile)) {
+        prompter_.message(QStringLiteral("Fehler beim Lesen der Karten-Geometrie."),
+                          MsgStyle::Exclamation, FileTools::GetText(107));
+        return false;
+    }
+
+    host_.SetStatusText(QStringLiteral("Karte geladen."));
+    prompter_.beep();
+    state_.MapName = name;
+    state_.Displays.clear();
+    host_.SetMapMenus(true);
+    host_.MapProgress().finish();
+    SetModified(false);
+    return true;
+}
+
+bool MapCommands::WriteMapFiles(const Map& map, const QString& infoFile, const QString& geoFile,
+                                const QString& name, QString* failedFile) {
+    // Both files are written beside their targets first and take their places together, so a
+    // failure never pairs a new info file with an old geometry file.
+    FileReplacement replacement;
+    QString error;
+    const QString newInfo = replacement.stage(infoFile, &error);
+    if (newInfo.isEmpty() || !map.SaveInfo(newInfo)) {
+        *failedFile = infoFile;
+        return false;
+    }
+    const QString newGeo = replacement.stage(geoFile, &error);
+    if (newGeo.isEmpty() || !map.SaveGeometry(newGeo)) {
+        *failedFile = geoFile;
+        return false;
+    }
+    if (!replacement.commit(&error)) {
+        *failedFile = error.startsWith(geoFile + u':') ? geoFile : infoFile;
+        return false;
+    }
+    if (!WritePackageFile(geoFile, name)) {
+        *failedFile = PackageFilePath(geoFile, name);
+        return false;
+    }
+    return true;
+}
+
+bool MapCommands::SaveMap() {
+    if (state_.MapName.isEmpty() || !state_.CurrentMap) return false;
+    QString failed;
+    if (!WriteMapFiles(*state_.CurrentMap, state_.InfoFile, state_.GeoFile, state_.MapName,
+                       &failed)) {
+        ShowSaveFailed(failed);
+        return false;
+    }
+    host_.SetStatusText(QStringLiteral("Karte gespeichert."));
+    prompter_.beep();
+    SetModified(false);
+    return true;
+}
+
+void MapCommands::New() {
+    if (!state_.MapName.isEmpty()) return;  // only offered while no map is open
+    const QString name =
+        prompter_
+            .input(QStringLiteral("Kartenname (ohne Pfad = ") + state_.MapDir + u')',
+                   QStringLiteral("Neu"), QString())
+            .value_or(QString());
+    if (name.isEmpty()) return;
+    if (FileTools::IsInvalidFileName(name)) {
+        ShowInvalidName();
+        return;
+    }
+    if (FileTools::FileExists(state_.InfoFileFor(name)) &&
+        prompter_.message(QStringLiteral("Eine Karte mit diesem Namen existiert bereits. Soll "
+                                         "sie überschrieben werden?"),
+                          MsgStyle::YesNo | MsgStyle::Question,
+                          QStringLiteral("Überschreiben?")) != MsgAnswer::Yes) {
+        return;
+    }
+    SettingsKeys::WriteLastMap(settings_, name);
+
+    const QString title = QStringLiteral("Neu");
+    const qint32 x = ReadDimension(
+        prompter_.input(QStringLiteral("Felder in X-Richtung:"), title, QStringLiteral("20")));
+    const qint32 y = ReadDimension(
+        prompter_.input(QStringLiteral("Felder in Y-Richtung:"), title, QString::number(x)));
+    const qint32 l = ReadDimension(
+        prompter_.input(QStringLiteral("Felder in L-Richtung:"), title, QStringLiteral("1")));
+    CreateMap(name, x, y, l);
+}
+
+bool MapCommands::CreateMap(const QString& name, qint32 x, qint32 y, qint32 l) {
+    if (FileTools::IsInvalidFileName(name)) {
+        ShowInvalidName();
+        return false;
+    }
+    auto map = std::make_unique<Map>();
+    map->Name = name;
+    map->Title = name;
+    map->SetCountX(x);
+    map->SetCountY(y);
+    map->SetCountL(l);
+    map->SetNewMapDefaults();
+    // Below 1, or too large to hold: both are data no map can have.
+    if (x < 1 || y < 1 || l < 1 || !map->CreateSquares(1)) {
+        prompter_.message(QStringLiteral("Ungültige Daten."), MsgStyle::Exclamation,
+                          QStringLiteral("Fehler"));
+        return false;
+    }
+    map->Sectors().Add(QStringLiteral("default"));
+
+    const QString infoFile = state_.InfoFileFor(name);
+    const QString geoFile = state_.GeoFileFor(name);
+    const QString mapFolder = state_.MapFolderFor(name);
+    for (const char* folder : kObjectFolders) {
+        const QString path = mapFolder + u'/' + QLatin1String(folder);
+        if (!FileTools::EnsureDirectory(path)) {
+            ShowSaveFailed(path);
+            return false;
+        }
+    }
+    QString failed;
+    if (!WriteMapFiles(*map, infoFile, geoFile, name, &failed)) {
+        ShowSaveFailed(failed);
+        return false;
+    }
+    prompter_.message(QStringLiteral("Karte erstellt."), MsgStyle::OkOnly,
+                      QStringLiteral("Neue Karte"));
+    return true;
+}
+
+void MapCommands::Open(const std::function<QString()>& selectMap) {
+    if (!state_.MapName.isEmpty()) return;
+    const QString name = selectMap();
+    if (name.isEmpty()) return;
+    if (LoadMap(name, false)) host_.MapOpened();
+}
+
+void MapCommands::ConvertAllMaps(const QString& menuCaption) {
+    const QString text =
+        QStringLiteral("Es wird empfohlen, dass Sie zuvor eine Sicherungskopie des "
+                       "Kartenordners (") +
+        state_.MapDir + QStringLiteral(") anlegen.") + kLineBreak +
+        QStringLiteral("Klicken Sie auf OK, um mit der Konvertierung anzufangen.");
+    if (prompter_.message(text, MsgStyle::OkCancel | MsgStyle::Exclamation, menuCaption) !=
+        MsgAnswer::Ok) {
+        return;
+    }
+    QStringList names;
+    for (const QString& file : FileTools::ListFiles(state_.MapDir, QStringLiteral("*.inf"))) {
+        names.append(file.chopped(4));
+    }
+    // Claiming that every map is current after one failed would send the user on with a map
+    // that cannot be opened; the failures are named instead.
+    QStringList failed;
+    for (const ConvertResult& result : ConvertMaps(names)) {
+        if (result.run.outcome == ConversionRun::Outcome::Failed) {
+            failed.append(result.name + QStringLiteral(": ") + result.run.message);
+        }
+    }
+    if (!failed.isEmpty()) {
+        prompter_.message(QStringLiteral("Diese Karten konnten nicht konvertiert werden:") +
+                              kLineBreak + failed.join(kLineBreak),
+                          MsgStyle::Exclamation, QStringLiteral("Konvertierung abgeschlossen"));
+        return;
+    }
+    prompter_.message(QStringLiteral("Alle Karten sind nun im neusten Format."),
+                      MsgStyle::Information, QStringLiteral("Konvertierung abgeschlossen"));
+}
+
+std::vector<MapCommands::ConvertResult> MapCommands::ConvertMaps(const QStringList& names) {
+    std::vector<ConvertResult> results;
+    for (const QString& name : names) {
+        ConvertResult result;
+        result.name = name;
+        if (!FileTools::IsInvalidFileName(name)) {
+            result.oldVersion = FileTools::ReadFileValue(state_.InfoFileFor(name),
+                                                         QStringLiteral("Version"), QString());
+        }
+        LoadMap(name, true);
+        result.run = lastRun_;
+        result.warnings = lastWarnings_;
+        results.push_back(std::move(result));
+    }
+    return results;
+}
+
+void MapCommands::ShowConversionTrouble(const ConversionRun& run,
+                                        const std::vector<ConversionWarning>& warnings) {
+    // The steps report what they skipped or could not do; the user has to learn of both.
+    if (run.outcome == ConversionRun::Outcome::Failed) {
+        prompter_.message(QStringLiteral("Die Karte konnte nicht konvertiert werden:") +
+                              kLineBreak + run.message,
+                          MsgStyle::Exclamation, QStringLiteral("Konvertieren?"));
+    }
+    if (warnings.empty()) return;
+    QStringList lines;
+    for (const ConversionWarning& warning : warnings) lines.append(warning.toString());
+    constexpr qsizetype kShown = 20;
+    if (lines.size() > kShown) {
+        const qsizetype more = lines.size() - kShown;
+        lines = lines.mid(0, kShown);
+        lines.append(QStringLiteral("(und %1 weitere)").arg(more));
+    }
+    prompter_.message(QStringLiteral("Beim Konvertieren wurde Folgendes übersprungen:") +
+                          kLineBreak + lines.join(kLineBreak),
+                      MsgStyle::Exclamation, QStringLiteral("Konvertierung abgeschlossen"));
+}
+
+void MapCommands::Save() { SaveMap(); }
+
+bool MapCommands::Export() {
+    if (state_.MapName.isEmpty() || !state_.CurrentMap) return false;
+    const QString path = ExportFilePath(state_.GeoFile);
+    QString error;
+    if (!WriteExportFile(*state_.CurrentMap, path, host_.MapProgress(), &error)) {
+        QString text = QStringLiteral("Die Exportdatei konnte nicht geschrieben werden:") +
+                       kLineBreak + path;
+        if (!error.isEmpty()) text += kLineBreak + error;
+        prompter_.message(text, MsgStyle::Exclamation, QStringLiteral("Fehler"));
+        return false;
+    }
+    prompter_.message(QStringLiteral("Exportvorgang erfolgreich abgeschlossen.") + kLineBreak +
+                          QStringLiteral("Sie können die Karte jetzt mit dem Orvo!Engine Crafter "
+                                         "öffnen."),
+                      MsgStyle::Information, QStringLiteral("Fertig"));
+    return true;
+}
+
+bool MapCommands::ConfirmDiscard(const QString& title) {
+    if (state_.MapName.isEmpty() || !modified_) return true;
+    const int answer = prompter_.message(
+        QStringLiteral("Die Karte wurde geändert. Sollen die Änderungen gespeichert werden?"),
+        MsgStyle::YesNoCancel | MsgStyle::Exclamation, title);
+    if (answer == MsgAnswer::Yes) return SaveMap();
+    return answer == MsgAnswer::No;
+}
+
+bool MapCommands::Close() {
+    if (state_.MapName.isEmpty()) return false;
+    if (prompter_.message(QStringLiteral("Karte schließen?"), MsgStyle::YesNo | MsgStyle::Question,
+                          QStringLiteral("Schließen")) != MsgAnswer::Yes) {
+        return false;
+    }
+    if (!ConfirmDiscard(QStringLiteral("Schließen"))) return false;
+
+    // The graphic views and their engine come with the graphic displays; until then there is
+    // nothing open to shut down beyond forgetting the (empty) list.
+    state_.Displays.clear();
+    state_.GeoFile.clear();
+    state_.MapName.clear();
+    SetModified(false);
+    host_.MapClosed();
+    host_.SetMapMenus(false);
+    return true;
+}
+
+void MapCommands::SetModified(bool modified) {
+    if (modified_ == modified) return;
+    modified_ = modified;
+    host_.MapModifiedChanged(modified);
+}
+
+}  // namespace mapedit

@@ -1,0 +1,584 @@
+#include "document/mapcommands.h"
+
+#include <QDir>
+#include <QFile>
+#include <gmock/gmock.h>
+
+#include "document/map.h"
+#include "document/modmapedit.h"
+#include "support/tempdir.h"
+#include "toolkit/progress.h"
+#include "toolkit/prompter.h"
+#include "toolkit/settingsstore.h"
+
+// Readable failure output for Qt's texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
+    *os << '"' << bytes.toStdString() << '"';
+}
+
+namespace mapedit {
+namespace {
+
+QString operator""_s(const char* text, std::size_t size) {
+    return QString::fromUtf8(text, static_cast<qsizetype>(size));
+}
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// What the window was told, in order.
+class RecordingHost : public MapCommandsHost {
+public:
+    class RecordingProgress : public Progress {
+    public:
+        void start(qint64 maximum) override { events.append(QStringLiteral("start %1").arg(maximum)); }
+        void setValue(qint64 value) override { events.append(QStringLiteral("value %1").arg(value)); }
+        void finish() override { events.append(QStringLiteral("finish")); }
+        QStringList events;
+    };
+
+    void SetMapMenus(bool mapOpen) override {
+        calls.append(mapOpen ? QStringLiteral("menus open") : QStringLiteral("menus closed"));
+    }
+    void SetStatusText(const QString& text) override { calls.append("status "_s + text); }
+    Progress& MapProgress() override { return progress; }
+    void MapOpened() override { calls.append(QStringLiteral("opened")); }
+    void MapClosed() override { calls.append(QStringLiteral("closed")); }
+    void MapModifiedChanged(bool modified) override {
+        calls.append(modified ? QStringLiteral("modified") : QStringLiteral("unmodified"));
+    }
+
+    QStringList calls;
+    RecordingProgress progress;
+};
+
+// One prompt as a line: text | title | style, so a whole transcript compares at once.
+QStringList Shown(const ScriptedPrompter& prompter) {
+    QStringList out;
+    for (const PromptRecord& r : prompter.transcript()) {
+        if (r.kind == PromptRecord::Kind::Input) {
+            out.append(QStringLiteral("input %1 | %2 | %3").arg(r.text, r.title, r.preset));
+        } else {
+            out.append(QStringLiteral("%1 | %2 | %3").arg(r.text, r.title).arg(r.style));
+        }
+    }
+    return out;
+}
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString kConvertQuestion11 = QStringLiteral(
+    "Diese Karte liegt vermutlich in einem älteren Format (1.1) vor. Soll sie konvertiert "
+    "werden? | Konvertieren? | 36");
+const QString kConvertQuestion12 = QStringLiteral(
+    "Diese Karte liegt vermutlich in einem älteren Format (1.2) vor. Soll sie konvertiert "
+    "werden? | Konvertieren? | 36");
+const QString kConvertQuestionNoVersion = QStringLiteral(
+    "Diese Karte liegt vermutlich in einem älteren Format vor. Soll sie konvertiert werden? | "
+    "Konvertieren? | 36");
+const QString kConverted =
+    QStringLiteral("Die Karte wurde konvertiert. | Konvertierung abgeschlossen | 64");
+
+class MapCommandsTest : public ::testing::Test {
+public:
+    MapCommandsTest() {
+        state.MapDir = dir.file(QStringLiteral("Maps"));
+        QDir().mkpath(state.MapDir);
+    }
+
+    void CopyFixture(const QString& relative) {
+        dir.write("Maps/"_s + relative,
+                  ReadBytes(QStringLiteral(MAPEDIT_TEST_DATA "/mapcommands/") + relative));
+    }
+
+    // A current 2 x 1 x 1 map: square 1 in sector "halle" with its north wall.
+    void WriteCurrentMap(const QString& name) {
+        Map map;
+        map.Title = QStringLiteral("Die Halle");
+        map.SetCountX(2);
+        map.SetCountY(1);
+        map.SetCountL(1);
+        ASSERT_TRUE(map.CreateSquares(1));
+        map.Sectors().Add(QStringLiteral("default"));
+        map.Sectors().Add(QStringLiteral("halle"));
+        map.Square(1, 1, 1).SetSector(QStringLiteral("halle"));
+        map.Square(1, 1, 1).Wall(0).SetEnabled(true);
+        map.Square(2, 1, 1).SetSector(QStringLiteral("default"));
+        QDir().mkpath(state.MapFolderFor(name));
+        ASSERT_TRUE(map.SaveInfo(state.InfoFileFor(name)));
+        ASSERT_TRUE(map.SaveGeometry(state.GeoFileFor(name)));
+    }
+
+    bool Open(const QString& name) {
+        commands.Open([&] { return name; });
+        return state.IsMapOpen();
+    }
+
+    QString LastMap() const {
+        return settings.get(QStringLiteral("OrvoEngine"), QStringLiteral("MapEdit"),
+                            QStringLiteral("LastMap"), QStringLiteral("(none)"));
+    }
+
+    test::TempDir dir;
+    ModMapEdit state;
+    ScriptedPrompter prompter;
+    MemorySettingsStore settings;
+    RecordingHost host;
+    MapCommands commands{state, prompter, settings, host};
+};
+
+TEST_F(MapCommandsTest, OpensCurrentMap) {
+    WriteCurrentMap(QStringLiteral("Halle"));
+    ASSERT_TRUE(Open(QStringLiteral("Halle")));
+
+    EXPECT_THAT(Shown(prompter), IsEmpty());
+    EXPECT_EQ(prompter.beeps(), 1);
+    EXPECT_THAT(host.calls,
+                ElementsAre("status Karte geladen."_s, "menus open"_s, "opened"_s));
+    EXPECT_THAT(host.progress.events, ElementsAre("finish"_s));
+    EXPECT_EQ(LastMap(), "Halle"_s);
+    EXPECT_EQ(state.InfoFile, state.MapDir + "/Halle.inf"_s);
+    EXPECT_EQ(state.GeoFile, state.MapDir + "/Halle/Halle.dat"_s);
+    const Map& map = *state.CurrentMap;
+    EXPECT_EQ(map.Title, "Die Halle"_s);
+    EXPECT_EQ(state.CurrentMap->Square(1, 1, 1).Sector(), "halle"_s);
+    EXPECT_TRUE(state.CurrentMap->Square(1, 1, 1).Wall(0).Enabled());
+    EXPECT_FALSE(commands.Modified());
+}
+
+TEST_F(MapCommandsTest, OpensMapTwoVersionsOldThroughBothQuestions) {
+    CopyFixture(QStringLiteral("Keller.inf"));
+    CopyFixture(QStringLiteral("Keller/Keller.dat"));
+    for (int answer : {MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Yes, MsgAnswer::Ok}) {
+        prompter.queueButton(answer);
+    }
+    ASSERT_TRUE(Open(QStringLiteral("Keller")));
+
+    EXPECT_THAT(Shown(prompter),
+                ElementsAre(kConvertQuestion11, kConverted, kConvertQuestion12, kConverted));
+    EXPECT_EQ(state.MapName, "Keller"_s);
+    EXPECT_THAT(host.calls,
+                ElementsAre("status Karte geladen."_s, "menus open"_s, "opened"_s));
+    EXPECT_TRUE(dir.exists(QStringLiteral("Maps/Keller/Keller.dat.bak.v1.1")));
+    Map& map = *state.CurrentMap;
+    EXPECT_EQ(map.Title, "Alter Keller"_s);
+    ASSERT_EQ(map.Sectors().Count(), 1);
+    EXPECT_EQ(map.Sectors().Item(1).Title, "Gang"_s);
+    EXPECT_TRUE(map.Square(1, 1, 1).Wall(0).Enabled());  // wall digit 1: north
+    EXPECT_TRUE(map.Square(2, 1, 1).Wall(2).Enabled());  // wall digit 4: east
+}
+
+TEST_F(MapCommandsTest, MapWithoutVersionOrGeometryGoesThroughThreeSteps) {
+    CopyFixture(QStringLiteral("Wiese.inf"));
+    const QString backupNote = QStringLiteral(
+        "Zur Sicherheit wird ein Backup der alten Version der Karte erstellt. Es wird unter dem "
+        "Dateinamen \"%1/Wiese.bak\" gespeichert. | Backup | 64")
+                                   .arg(state.MapDir);
+    for (int answer : {MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Yes,
+                       MsgAnswer::Ok, MsgAnswer::Yes, MsgAnswer::Ok}) {
+        prompter.queueButton(answer);
+    }
+    ASSERT_TRUE(Open(QStringLiteral("Wiese")));
+
+    EXPECT_THAT(Shown(prompter),
+                ElementsAre(kConvertQuestionNoVersion, backupNote, kConverted,
+                            kConvertQuestionNoVersion, kConverted, kConvertQuestion12,
+                            kConverted));
+    EXPECT_TRUE(state.CurrentMap->Square(2, 2, 1).Wall(1).Enabled());  // digit 2: south
+    EXPECT_EQ(state.CurrentMap->Square(2, 2, 1).Sector(), "gras"_s);
+}
+
+TEST_F(MapCommandsTest, NoToConversionChangesNothing) {
+    CopyFixture(QStringLiteral("Keller.inf"));
+    CopyFixture(QStringLiteral("Keller/Keller.dat"));
+    const QByteArray info = dir.read(QStringLiteral("Maps/Keller.inf"));
+    prompter.queueButton(MsgAnswer::No);
+
+    EXPECT_FALSE(Open(QStringLiteral("Keller")));
+
+    EXPECT_THAT(Shown(prompter), ElementsAre(kConvertQuestion11));
+    EXPECT_THAT(host.calls, IsEmpty());
+    EXPECT_EQ(dir.read(QStringLiteral("Maps/Keller.inf")), info);
+    EXPECT_THAT(QDir(state.MapDir + "/Keller"_s).entryList(QDir::Files),
+                ElementsAre("Keller.dat"_s));
+}
+
+TEST_F(MapCommandsTest, FailedLoadsShowTheirMessageAndKeepLastMap) {
+    struct Case {
+        const char* what;
+        std::function<void(MapCommandsTest&)> damage;
+        QString shown;
+    };
+    const QString standardCaption = QStringLiteral("Orvo! Map Editor");
+    const std::vector<Case> cases = {
+        {"geometry file missing",
+         [](MapCommandsTest& t) { QFile::remove(t.state.GeoFileFor(QStringLiteral("Halle"))); },
+         QStringLiteral("Datei für diese Karte nicht gefunden: \n") + state.MapDir +
+             QStringLiteral("/Halle/Halle.dat |  | 48")},
+        {"info file missing",
+         [](MapCommandsTest& t) { QFile::remove(t.state.InfoFileFor(QStringLiteral("Halle"))); },
+         QStringLiteral("Datei für diese Karte nicht gefunden: \n") + state.MapDir +
+             QStringLiteral("/Halle.inf |  | 48")},
+        {"info file damaged",
+         [](MapCommandsTest& t) {
+             t.dir.write(QStringLiteral("Maps/Halle.inf"),
+                         "[General]\r\nCountX=0\r\nCountY=1\r\nCountL=1\r\nVersion=1.25\r\n"
+                         "Sectors=0\r\n\r\n");
+         },
+         QStringLiteral("Fehler beim Lesen der Karten-Informationen. | ") + standardCaption +
+             QStringLiteral(" | 48")},
+        {"geometry file damaged",
+         [](MapCommandsTest& t) { t.dir.write(QStringLiteral("Maps/Halle/Halle.dat"), "kaputt"); },
+         QStringLiteral("Fehler beim Lesen der Karten-Geometrie. | ") + standardCaption +
+             QStringLiteral(" | 48")},
+        {"name outside the maps folder", [](MapCommandsTest&) {},
+         QStringLiteral("Der gewählte Name kann nicht als Kartenname verwendet werden. | Fehler "
+                        "| 48")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteCurrentMap(QStringLiteral("Halle"));
+        c.damage(*this);
+        prompter.clear();
+        host.calls.clear();
+        const QString name = c.shown.startsWith("Der gewählte"_s)
+                                 ? QStringLiteral("../Maps/Halle")
+                                 : QStringLiteral("Halle");
+
+        EXPECT_FALSE(Open(name));
+
+        EXPECT_THAT(Shown(prompter), ElementsAre(c.shown));
+        EXPECT_EQ(LastMap(), name);
+        EXPECT_EQ(prompter.beeps(), 0);
+        EXPECT_THAT(host.calls, IsEmpty());
+        EXPECT_TRUE(state.MapName.isEmpty());
+    }
+}
+
+TEST_F(MapCommandsTest, NewMapIsWrittenAndNotLeftOpen) {
+    for (const char* answer : {"Feld", "12abc", "12", "2"}) {
+        prompter.queueText(QString::fromUtf8(answer));
+    }
+    commands.New();
+
+    EXPECT_THAT(Shown(prompter),
+                ElementsAre("input Kartenname (ohne Pfad = "_s + state.MapDir + ") | Neu | "_s,
+                            "input Felder in X-Richtung: | Neu | 20"_s,
+                            "input Felder in Y-Richtung: | Neu | 12"_s,
+                            "input Felder in L-Richtung: | Neu | 1"_s,
+                            "Karte erstellt. | Neue Karte | 0"_s));
+    EXPECT_TRUE(state.MapName.isEmpty());
+    EXPECT_EQ(state.CurrentMap, nullptr);
+    EXPECT_THAT(host.calls, IsEmpty());
+    EXPECT_EQ(LastMap(), "Feld"_s);
+    EXPECT_THAT(QDir(state.MapDir + "/Feld"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                ElementsAre("Creatures"_s, "Humans"_s, "Items"_s, "Sprites"_s));
+    EXPECT_EQ(dir.read(QStringLiteral("Maps/Feld/Map_Feld.pck")),
+              "package\r\nFolder=%maps%\\Feld\r\ngeo=Feld.dat\r\nFolder=%maps%\\Feld\\Humans\r\n"
+              "*=*.inf\r\nFolder=%maps%\\Feld\\Creatures\r\n*=*.inf\r\n"
+              "Folder=%maps%\\Feld\\Items\r\n*=*.inf\r\nFolder=%maps%\\Feld\\Sprites\r\n"
+              "*=*.inf\r\n");
+
+    Map map;
+    ASSERT_TRUE(map.LoadInfo(state.InfoFileFor(QStringLiteral("Feld"))));
+    ASSERT_TRUE(map.CreateSquares(1));
+    ASSERT_TRUE(map.LoadGeometry(state.GeoFileFor(QStringLiteral("Feld"))));
+    EXPECT_EQ(map.CountX(), 12);
+    EXPECT_EQ(map.CountY(), 12);
+    EXPECT_EQ(map.CountL(), 2);
+    EXPECT_EQ(map.Title, "Feld"_s);
+    EXPECT_EQ(map.Ambience, "default"_s);
+    EXPECT_TRUE(map.AllowTravel);
+    ASSERT_EQ(map.Sectors().Count(), 1);
+    Sector expected;
+    expected.Name = QStringLiteral("default");
+    EXPECT_EQ(map.Sectors().Item(1), expected);
+    EXPECT_EQ(ReadBytes(state.InfoFileFor(QStringLiteral("Feld"))).count("Version=1.25\r\n"), 1);
+}
+
+TEST_F(MapCommandsTest, NewMapRefusals) {
+    struct Case {
+        QStringList answers;
+        QString refusal;
+    };
+    const QString invalidName = QStringLiteral(
+        "Der gewählte Name kann nicht als Kartenname verwendet werden. | Fehler | 48");
+    const QString invalidData = QStringLiteral("Ungültige Daten. | Fehler | 48");
+    const std::vector<Case> cases = {
+        {{QStringLiteral("a/b")}, invalidName},
+        {{QStringLiteral("CON")}, invalidName},
+        {{QStringLiteral("Feld"), QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("1")},
+         invalidData},
+        {{QStringLiteral("Feld"), QStringLiteral("5"), QStringLiteral("x"), QStringLiteral("1")},
+         invalidData},
+        {{QStringLiteral("Feld"), QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("-1")},
+         invalidData},
+        // Cancelling a dimension reads as 0.
+        {{QStringLiteral("Feld")}, invalidData},
+        // Too many squares to hold is no map either.
+        {{QStringLiteral("Feld"), QStringLiteral("1000000"), QStringLiteral("1000000"),
+          QStringLiteral("1")},
+         invalidData},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers.join(u',').toStdString());
+        prompter.clear();
+        for (const QString& answer : c.answers) prompter.queueText(answer);
+
+        commands.New();
+
+        EXPECT_EQ(Shown(prompter).last(), c.refusal);
+        EXPECT_THAT(QDir(state.MapDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                    IsEmpty());
+        EXPECT_TRUE(state.MapName.isEmpty());
+    }
+    // An empty name ends the command without a word.
+    prompter.clear();
+    prompter.queueText(QString());
+    commands.New();
+    EXPECT_EQ(Shown(prompter).size(), 1);
+}
+
+TEST_F(MapCommandsTest, NewMapOverAnExistingOne) {
+    WriteCurrentMap(QStringLiteral("Halle"));
+    dir.write(QStringLiteral("Maps/Halle/Humans/h0001.inf"), "HID=Wirt\r\nClass=wirt\r\n");
+    const QByteArray oldInfo = dir.read(QStringLiteral("Maps/Halle.inf"));
+    const QString question = QStringLiteral(
+        "Eine Karte mit diesem Namen existiert bereits. Soll sie überschrieben werden? | "
+        "Überschreiben? | 36");
+
+    prompter.queueText(QStringLiteral("Halle"));
+    prompter.queueButton(MsgAnswer::No);
+    commands.New();
+    EXPECT_EQ(Shown(prompter).last(), question);
+    EXPECT_EQ(dir.read(QStringLiteral("Maps/Halle.inf")), oldInfo);
+
+    prompter.clear();
+    prompter.queueText(QStringLiteral("Halle"));
+    prompter.queueButton(MsgAnswer::Yes);
+    for (const char* answer : {"3", "4", "1"}) prompter.queueText(QString::fromUtf8(answer));
+    commands.New();
+    EXPECT_EQ(Shown(prompter).last(), "Karte erstellt. | Neue Karte | 0"_s);
+    Map map;
+    ASSERT_TRUE(map.LoadInfo(state.InfoFileFor(QStringLiteral("Halle"))));
+    EXPECT_EQ(map.CountX(), 3);
+    EXPECT_EQ(map.CountY(), 4);
+    EXPECT_EQ(dir.read(QStringLiteral("Maps/Halle/Humans/h0001.inf")),
+              "HID=Wirt\r\nClass=wirt\r\n");
+}
+
+TEST_F(MapCommandsTest, NewMapThatCannotBeWrittenKeepsTheOldOne) {
+    WriteCurrentMap(QStringLiteral("Halle"));
+    const QByteArray oldInfo = dir.read(QStringLiteral("Maps/Halle.inf"));
+    // A folder where the geometry file should go cannot be replaced by a file.
+    const QString geoFile = state.GeoFileFor(QStringLiteral("Halle"));
+    ASSERT_TRUE(QFile::remove(geoFile));
+    ASSERT_TRUE(QDir().mkpath(geoFile + "/inside"_s));
+    prompter.queueText(QStringLiteral("Halle"));
+    prompter.queueButton(MsgAnswer::Yes);
+    for (const char* answer : {"3", "4", "1"}) prompter.queueText(QString::fromUtf8(answer));
+
+    commands.New();
+
+    EXPECT_EQ(Shown(prompter).last(),
+              "Die Karte konnte nicht gespeichert werden:\n"_s + geoFile + " | Speichern | 48"_s);
+    EXPECT_EQ(dir.read(QStringLiteral("Maps/Halle.inf")), oldInfo);
+    EXPECT_THAT(QDir(state.MapDir).entryList(QDir::Files), ElementsAre("Halle.inf"_s));
+    EXPECT_THAT(QDir(state.MapDir + "/Halle"_s).entryList(QDir::Files), IsEmpty());
+}
+
+TEST_F(MapCommandsTest, SaveCloseReopenRoundTrip) {
+    WriteCurrentMap(QStringLiteral("Halle"));
+    ASSERT_TRUE(Open(QStringLiteral("Halle")));
+    state.CurrentMap->Square(2, 1, 1).Wall(3).SetEnabled(true);
+    state.CurrentMap->Title = QStringLiteral("Große Halle");
+    commands.SetModified(true);
+    host.calls.clear();
+
+    commands.Save();
+    EXPECT_THAT(host.calls, ElementsAre("status Karte gespeichert."_s, "unmodified"_s));
+    EXPECT_EQ(prompter.beeps(), 2);
+    EXPECT_EQ(dir.read(QStringLiteral("Maps/Halle/Map_Halle.pck")).left(9), "package\r\n");
+
+    prompter.queueButton(MsgAnswer::Yes);
+    EXPECT_TRUE(commands.Close());
+    EXPECT_THAT(Shown(prompter), ElementsAre("Karte schließen? | Schließen | 36"_s));
+    EXPECT_THAT(host.calls, ElementsAre("status Karte gespeichert."_s, "unmodified"_s, "closed"_s,
+                                        "menus closed"_s));
+    EXPECT_TRUE(state.MapName.isEmpty());
+    EXPECT_TRUE(state.GeoFile.isEmpty());
+
+    ASSERT_TRUE(Open(QStringLiteral("Halle")));
+    EXPECT_EQ(state.CurrentMap->Title, "Große Halle"_s);
+    EXPECT_TRUE(state.CurrentMap->Square(2, 1, 1).Wall(3).Enabled());
+    EXPECT_TRUE(state.CurrentMap->Square(1, 1, 1).Wall(0).Enabled());
+    // Nothing outside the map's files was left behind by the save.
+    EXPECT_THAT(QDir(state.MapDir).entryList(QDir::Files), ElementsAre("Halle.inf"_s));
+    EXPECT_THAT(QDir(state.MapDir + "/Halle"_s).entryList(QDir::Files),
+                ElementsAre("Halle.dat"_s, "Map_Halle.pck"_s));
+}
+
+TEST_F(MapCommandsTest, CloseAsksAboutUnsavedChanges) {
+    const QString closeQuestion = QStringLiteral("Karte schließen? | Schließen | 36");
+    const QString changesQuestion = QStringLiteral(
+        "Die Karte wurde geändert. Sollen die Änderungen gespeichert werden? | Schließen | 51");
+    struct Case {
+        const char* what;
+        std::vector<int> answers;
+        bool breakSave;
+        bool closed;
+        bool saved;
+    };
+    const std::vector<Case> cases = {
+        {"no to closing", {MsgAnswer::No}, false, false, false},
+        {"yes saves", {MsgAnswer::Yes, MsgAnswer::Yes}, false, true, true},
+        {"no drops", {MsgAnswer::Yes, MsgAnswer::No}, false, true, false},
+        {"cancel keeps", {MsgAnswer::Yes, MsgAnswer::Cancel}, false, false, false},
+        {"failed save keeps", {MsgAnswer::Yes, MsgAnswer::Yes}, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(state.MapDir).removeRecursively();
+        WriteCurrentMap(QStringLiteral("Halle"));
+        ASSERT_TRUE(Open(QStringLiteral("Halle")));
+        state.CurrentMap->Title = QStringLiteral("Neuer Titel");
+        commands.SetModified(true);
+        if (c.breakSave) QDir(state.MapFolderFor(QStringLiteral("Halle"))).removeRecursively();
+        const QByteArray infoBefore = dir.read(QStringLiteral("Maps/Halle.inf"));
+        prompter.clear();
+        host.calls.clear();
+        for (int answer : c.answers) prompter.queueButton(answer);
+
+        EXPECT_EQ(commands.Close(), c.closed);
+
+        QStringList expected = {closeQuestion};
+        if (c.answers.size() > 1) expected.append(changesQuestion);
+        if (c.breakSave) {
+            expected.append("Die Karte konnte nicht gespeichert werden:\n"_s +
+                            state.GeoFileFor(QStringLiteral("Halle")) + " | Speichern | 48"_s);
+        }
+        EXPECT_EQ(Shown(prompter), expected);
+        EXPECT_EQ(state.IsMapOpen(), !c.closed);
+        EXPECT_EQ(commands.Modified(), !c.closed && !c.saved);
+        EXPECT_EQ(dir.read(QStringLiteral("Maps/Halle.inf")).contains("Neuer Titel"), c.saved);
+        if (!c.saved) {
+            EXPECT_EQ(dir.read(QStringLiteral("Maps/Halle.inf")), infoBefore);
+        }
+        if (c.closed) {
+            EXPECT_EQ(host.calls.last(), "menus closed"_s);
+        } else {
+            EXPECT_THAT(host.calls, IsEmpty());
+        }
+        if (state.IsMapOpen()) {
+            prompter.queueButton(MsgAnswer::Yes);
+            prompter.queueButton(MsgAnswer::No);
+            ASSERT_TRUE(commands.Close());
+        }
+    }
+}
+
+TEST_F(MapCommandsTest, ConfirmDiscardOnlyAsksWithChanges) {
+    EXPECT_TRUE(commands.ConfirmDiscard(QStringLiteral("Beenden")));
+    WriteCurrentMap(QStringLiteral("Halle"));
+    ASSERT_TRUE(Open(QStringLiteral("Halle")));
+    EXPECT_TRUE(commands.ConfirmDiscard(QStringLiteral("Beenden")));
+    EXPECT_THAT(Shown(prompter), IsEmpty());
+
+    commands.SetModified(true);
+    EXPECT_THAT(host.calls.last(), "modified"_s);
+    prompter.queueButton(MsgAnswer::Cancel);
+    EXPECT_FALSE(commands.ConfirmDiscard(QStringLiteral("Beenden")));
+    EXPECT_THAT(Shown(prompter),
+                ElementsAre("Die Karte wurde geändert. Sollen die Änderungen gespeichert "_s
+                            "werden? | Beenden | 51"_s));
+}
+
+TEST_F(MapCommandsTest, SaveFailureIsReportedAndTheMapStaysChanged) {
+    WriteCurrentMap(QStringLiteral("Halle"));
+    ASSERT_TRUE(Open(QStringLiteral("Halle")));
+    commands.SetModified(true);
+    const QByteArray info = dir.read(QStringLiteral("Maps/Halle.inf"));
+    QDir(state.MapFolderFor(QStringLiteral("Halle"))).removeRecursively();
+    host.calls.clear();
+
+    EXPECT_FALSE(commands.SaveMap());
+
+    EXPECT_THAT(Shown(prompter),
+                ElementsAre("Die Karte konnte nicht gespeichert werden:\n"_s + state.GeoFile +
+                            " | Speichern | 48"_s));
+    EXPECT_THAT(host.calls, IsEmpty());
+    EXPECT_TRUE(commands.Modified());
+    EXPECT_EQ(state.MapName, "Halle"_s);
+    EXPECT_EQ(dir.read(QStringLiteral("Maps/Halle.inf")), info);
+    EXPECT_THAT(QDir(state.MapDir).entryList(QDir::Files), ElementsAre("Halle.inf"_s));
+}
+
+TEST_F(MapCommandsTest, ExportWritesElevenLinesPerSquare) {
+    EXPECT_FALSE(commands.Export());  // no map open: nothing at all
+    EXPECT_THAT(Shown(prompter), IsEmpty());
+
+    WriteCurrentMap(QStringLiteral("Halle"));
+    ASSERT_TRUE(Open(QStringLiteral("Halle")));
+    host.progress.events.clear();
+    EXPECT_TRUE(commands.Export());
+
+    EXPECT_THAT(Shown(prompter),
+                ElementsAre("Exportvorgang erfolgreich abgeschlossen.\nSie können die Karte "_s
+                            "jetzt mit dem Orvo!Engine Crafter öffnen. | Fertig | 64"_s));
+    EXPECT_EQ(dir.read(QStringLiteral("Maps/Halle/Halle.dat.2xe")),
+              "halle\r\n\r\n\r\n\r\n1\r\n\r\n0\r\n\r\n0\r\n\r\n0\r\n"
+              "default\r\n\r\n\r\n\r\n0\r\n\r\n0\r\n\r\n0\r\n\r\n0\r\n");
+    EXPECT_THAT(host.progress.events, ElementsAre("start 2"_s, "value 2"_s, "finish"_s));
+}
+
+TEST_F(MapCommandsTest, ConvertAllMaps) {
+    const QString caption = QStringLiteral("Alle Karten konvertieren");
+    const QString warning =
+        QStringLiteral("Es wird empfohlen, dass Sie zuvor eine Sicherungskopie des "
+                       "Kartenordners (%1) anlegen.\nKlicken Sie auf OK, um mit der "
+                       "Konvertierung anzufangen. | Alle Karten konvertieren | 49")
+            .arg(state.MapDir);
+    const QString done =
+        QStringLiteral("Alle Karten sind nun im neusten Format. | Konvertierung abgeschlossen | 64");
+
+    // An empty folder: the two messages and nothing else.
+    commands.ConvertAllMaps(caption);
+    EXPECT_THAT(Shown(prompter), ElementsAre(warning, done));
+
+    CopyFixture(QStringLiteral("Keller.inf"));
+    CopyFixture(QStringLiteral("Keller/Keller.dat"));
+    WriteCurrentMap(QStringLiteral("Halle"));
+    const QByteArray halle = dir.read(QStringLiteral("Maps/Halle.inf"));
+
+    prompter.clear();
+    prompter.queueButton(MsgAnswer::Cancel);
+    commands.ConvertAllMaps(caption);
+    EXPECT_THAT(Shown(prompter), ElementsAre(warning));
+    EXPECT_FALSE(dir.exists(QStringLiteral("Maps/Keller/Keller.dat.bak.v1.1")));
+
+    prompter.clear();
+    commands.ConvertAllMaps(caption);
+    EXPECT_THAT(Shown(prompter), ElementsAre(warning, done));
+    EXPECT_TRUE(dir.read(QStringLiteral("Maps/Keller.inf")).contains("Version=1.25\r\n"));
+    EXPECT_EQ(dir.read(QStringLiteral("Maps/Halle.inf")), halle);
+    EXPECT_FALSE(state.IsMapOpen());
+    EXPECT_THAT(host.calls, IsEmpty());
+    EXPECT_EQ(LastMap(), "Keller"_s);
+
+    // A map that cannot be converted is named, not covered by "all maps are current".
+    dir.write(QStringLiteral("Maps/Bruch.inf"), "CountX=1\r\nVersion=1.1\r\n");
+    prompter.clear();
+    commands.ConvertAllMaps(caption);
+    ASSERT_EQ(Shown(prompter).size(), 2);
+    EXPECT_THAT(Shown(prompter)[1].toStdString(),
+                ::testing::StartsWith("Diese Karten konnten nicht konvertiert werden:\nBruch: "));
+    EXPECT_THAT(Shown(prompter)[1].toStdString(),
+                ::testing::EndsWith(" | Konvertierung abgeschlossen | 48"));
+}
+
+}  // namespace
+}  // namespace mapedit
