@@ -1,4 +1,6 @@
 #include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -34,8 +36,13 @@ ConversionResult Convert12To125(const QString& geoFile, const QString& infoFile,
     for (const auto& [sub, letter] : kFolders) {
         const QString folder = mapFolder + QLatin1String(sub);
         // Every file gets the letter, even one whose name already begins with it: objects
-        // are found by the letter their kind puts in front of the old name.
-        for (const QString& name : FileTools::ListFiles(folder, QStringLiteral("*.inf"))) {
+        // are found by the letter their kind puts in front of the old name. Longer names go
+        // first, so "hx.inf" is out of the way before "x.inf" takes its name.
+        QStringList names = FileTools::ListFiles(folder, QStringLiteral("*.inf"));
+        std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+            return a.size() > b.size();
+        });
+        for (const QString& name : names) {
             const QString from = folder + u'/' + name;
             const QString to = folder + u'/' + QLatin1String(letter) + name;
             if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) {

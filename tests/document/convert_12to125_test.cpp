@@ -1,0 +1,127 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "document/convert.h"
+#include "document/convert_support.h"
+#include "document/map.h"
+#include "toolkit/prompter.h"
+
+namespace mapedit {
+namespace {
+
+using test::CopyConvertFixture;
+using test::CrLf;
+using test::FilesBelow;
+using test::RecordingProgress;
+using test::TempDir;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+struct Converter {
+    ScriptedPrompter prompter;
+    RecordingProgress progress;
+    std::vector<ConversionWarning> warnings;
+    ConversionContext ctx{prompter, progress, warnings};
+};
+
+// The 1.2 fixture has no geometry file of its own: its layout is the current one, written here.
+void WriteTownGeometry(const TempDir& dir) {
+    Map map;
+    ASSERT_TRUE(map.LoadInfo(dir.file("Town.inf"), 0)) << map.LastError().toStdString();
+    ASSERT_TRUE(map.CreateSquares(1));
+    map.Square(2, 1, 1).SetSector("markt");
+    map.Square(2, 1, 1).Wall(2).SetEnabled(true);
+    ASSERT_TRUE(map.SaveGeometry(dir.file("Town/Town.dat")));
+}
+
+TEST(Convert12To125, WritesPackageRenamesObjectsAndRaisesVersion) {
+    TempDir dir;
+    CopyConvertFixture("v12_objects", dir);
+    WriteTownGeometry(dir);
+    const QByteArray info = dir.read("Town.inf");
+    const QByteArray guard = dir.read("Town/Humans/wache.inf");
+    Converter conv;
+
+    const ConversionResult result = Convert12To125(dir.file("Town/Town.dat"),
+                                                   dir.file("Town.inf"), "Town", conv.ctx);
+
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    QByteArray expectedInfo = info;
+    expectedInfo.replace("Version=1.2\r\n", "Version=1.25\r\n");
+    EXPECT_EQ(dir.read("Town.inf"), expectedInfo);
+    EXPECT_EQ(dir.read("Town/Map_Town.pck"),
+              CrLf({"package", "Folder=%maps%\\Town", "geo=Town.dat",
+                    "Folder=%maps%\\Town\\Humans", "*=*.inf", "Folder=%maps%\\Town\\Creatures",
+                    "*=*.inf", "Folder=%maps%\\Town\\Items", "*=*.inf",
+                    "Folder=%maps%\\Town\\Sprites", "*=*.inf"}));
+    EXPECT_THAT(FilesBelow(dir.path()),
+                ElementsAre("Town.inf", "Town/Creatures/cwolf.inf", "Town/Humans/hhaendler.inf",
+                            "Town/Humans/hwache.inf", "Town/Items/ischwert.inf",
+                            "Town/Items/liesmich.txt", "Town/Map_Town.pck",
+                            "Town/Sprites/sfackel.inf", "Town/Town.dat"));
+    EXPECT_EQ(dir.read("Town/Humans/hwache.inf"), guard);
+    EXPECT_THAT(conv.warnings, IsEmpty());
+
+    Map map;
+    ASSERT_TRUE(map.LoadInfo(dir.file("Town.inf"), 0));
+    ASSERT_TRUE(map.CreateSquares(1));
+    ASSERT_TRUE(map.LoadGeometry(dir.file("Town/Town.dat")));
+    EXPECT_EQ(map.Title, "Stadt");
+    EXPECT_EQ(map.Sectors().Item(1).Title, "Marktplatz");
+    EXPECT_TRUE(map.Square(2, 1, 1).Wall(2).Enabled());
+}
+
+// A name that already begins with the letter still gets it, and one file does not keep another
+// from its new name; a name taken by something else leaves the file alone and is reported.
+TEST(Convert12To125, EveryObjectGetsItsLetterWithoutOverwriting) {
+    TempDir dir;
+    dir.write("M.inf", CrLf({"[General]", "Version=1.2"}));
+    dir.write("M/Humans/bauer.inf", "Class=Bauer\r\n");
+    dir.write("M/Humans/hbauer.inf", "Class=Hirte\r\n");
+    dir.write("M/Humans/hhbauer.inf", "Class=Hexe\r\n");
+    dir.write("M/Items/axt.inf", "Class=Axt\r\n");
+    QDir().mkpath(dir.file("M/Items/iaxt.inf"));
+    Converter conv;
+
+    ASSERT_TRUE(Convert12To125(dir.file("M/M.dat"), dir.file("M.inf"), "M", conv.ctx).ok);
+
+    EXPECT_THAT(FilesBelow(dir.file("M")),
+                ElementsAre("Humans/hbauer.inf", "Humans/hhbauer.inf", "Humans/hhhbauer.inf",
+                            "Items/axt.inf", "Map_M.pck"));
+    EXPECT_EQ(dir.read("M/Humans/hbauer.inf"), "Class=Bauer\r\n");
+    EXPECT_EQ(dir.read("M/Humans/hhbauer.inf"), "Class=Hirte\r\n");
+    EXPECT_EQ(dir.read("M/Humans/hhhbauer.inf"), "Class=Hexe\r\n");
+    EXPECT_EQ(dir.read("M/Items/axt.inf"), "Class=Axt\r\n");
+    ASSERT_EQ(conv.warnings.size(), 1u);
+    EXPECT_EQ(conv.warnings[0].file, dir.file("M/Items/axt.inf"));
+    EXPECT_TRUE(conv.warnings[0].text.contains(dir.file("M/Items/iaxt.inf")));
+    EXPECT_EQ(dir.read("M.inf"), CrLf({"[General]", "Version=1.25"}));
+}
+
+// A rename that fails puts back the files already renamed, and the version stays 1.2, so the
+// next attempt does not give any file a second letter.
+TEST(Convert12To125, FailedRenameUndoesRenamesAndKeepsVersion) {
+    TempDir dir;
+    const QByteArray info = CrLf({"[General]", "Version=1.2"});
+    dir.write("M.inf", info);
+    dir.write("M/Humans/bauer.inf", "Class=Bauer\r\n");
+    // With its letter the name no longer fits the file system's limit of 255 bytes.
+    const QString longName = QString(251, u'w') + ".inf";
+    dir.write("M/Items/" + longName, "Class=Wurst\r\n");
+    Converter conv;
+
+    const ConversionResult result =
+        Convert12To125(dir.file("M/M.dat"), dir.file("M.inf"), "M", conv.ctx);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.contains(longName));
+    EXPECT_EQ(dir.read("M.inf"), info);
+    EXPECT_THAT(FilesBelow(dir.path()),
+                ElementsAre("M.inf", "M/Humans/bauer.inf", "M/Items/" + longName,
+                            "M/Map_M.pck"));
+}
+
+}  // namespace
+}  // namespace mapedit
