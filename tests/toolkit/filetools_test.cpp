@@ -19,10 +19,11 @@ using test::TempDir;
 
 TEST(FileToolsTest, WholeFilesAndLineCounts) {
     TempDir dir;
-    EXPECT_TRUE(FileTools::WriteWholeFile(dir.file("a.txt"), QString::fromUtf8("Straße\r\nÄ\n")));
+    const QString text = QString::fromUtf8("Straße\r\nÄ\n");
+    EXPECT_TRUE(FileTools::WriteWholeFile(dir.file("a.txt"), text));
     EXPECT_EQ(dir.read("a.txt"), "Stra\xDF" "e\r\n\xC4\n");
     bool ok = false;
-    EXPECT_EQ(FileTools::ReadWholeFile(dir.file("a.txt"), &ok), QString::fromUtf8("Straße\r\nÄ\n"));
+    EXPECT_EQ(FileTools::ReadWholeFile(dir.file("a.txt"), &ok), text);
     EXPECT_TRUE(ok);
     EXPECT_EQ(FileTools::ReadWholeFile(dir.file("none.txt"), &ok), "");
     EXPECT_FALSE(ok);
@@ -177,7 +178,9 @@ TEST(FileToolsTest, NumberAndTextCutting) {
         {"-", 3, "-"},      {"7", 0, "7"},     {"7", -5, "7"},     {"1 2", 5, "1 2"},
         {"1.5", 5, "1.5"},
     };
-    for (const auto& p : pads) EXPECT_EQ(FileTools::PadNumber(p.text, p.width), p.padded) << p.text;
+    for (const auto& p : pads) {
+        EXPECT_EQ(FileTools::PadNumber(p.text, p.width), p.padded) << p.text;
+    }
     EXPECT_EQ(FileTools::PadNumber("7", 1 << 30), QString(1023, u'0') + "7");
 
     struct Cut {
@@ -317,11 +320,13 @@ TEST(FileToolsTest, ShowMessageOnceRemembersTheSilencedKey) {
 
     // Shown, not silenced: nothing remembered, shown again.
     prompter.queue(ScriptedPrompter::Silenced{MsgAnswer::Ok, false});
-    EXPECT_EQ(tools.ShowMessageOnce(key, "Hinweis", MsgStyle::Information, "Titel"), MsgAnswer::Ok);
+    EXPECT_EQ(tools.ShowMessageOnce(key, "Hinweis", MsgStyle::Information, "Titel"),
+              MsgAnswer::Ok);
     EXPECT_FALSE(dir.exists("settings.ini"));
 
     prompter.queue(ScriptedPrompter::Silenced{MsgAnswer::Ok, true});
-    EXPECT_EQ(tools.ShowMessageOnce(key, "Hinweis", MsgStyle::Information, "Titel"), MsgAnswer::Ok);
+    EXPECT_EQ(tools.ShowMessageOnce(key, "Hinweis", MsgStyle::Information, "Titel"),
+              MsgAnswer::Ok);
     ASSERT_EQ(prompter.transcript().size(), 2u);
     const PromptRecord& shown = prompter.transcript()[1];
     EXPECT_EQ(shown.kind, PromptRecord::Kind::MessageWithSilence);

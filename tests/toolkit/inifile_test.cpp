@@ -82,7 +82,8 @@ TEST(IniFileTest, WritesChangeOnlyTheLineConcerned) {
         {"[A]\r\n  Key = old  ; c\r\n", "a", "KEY", "new", "[A]\r\n  Key = new\r\n"},
         {"[A]\nx=1\n", "A", "x", "2", "[A]\nx=2\n"},
         {"[A]\r\nk=1\r\nk=2\r\n", "A", "k", "9", "[A]\r\nk=9\r\nk=2\r\n"},
-        {"[A]\r\nx=1\r\n[B]\r\n[a]\r\nk=1\r\n", "A", "k", "2", "[A]\r\nx=1\r\n[B]\r\n[a]\r\nk=2\r\n"},
+        {"[A]\r\nx=1\r\n[B]\r\n[a]\r\nk=1\r\n", "A", "k", "2",
+         "[A]\r\nx=1\r\n[B]\r\n[a]\r\nk=2\r\n"},
         // A new key follows the section's last key, before blank lines and comments.
         {"[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A", "k", "v",
          "[A]\r\nx=1\r\nk=v\r\n\r\n[B]\r\ny=2\r\n"},
@@ -172,7 +173,8 @@ TEST(IniFileTest, FileFunctionsKeepEveryOtherByteOfARealFile) {
     EXPECT_EQ(FileTools::ReadIniValue(path, "Extra", "x", "?"), "1");
     EXPECT_EQ(FileTools::ReadIniValue(path, "Linker", "Ende", "?"), "?");
 
-    EXPECT_TRUE(FileTools::WriteIniValue(path, "Engine1.0", "Title", QString::fromUtf8("Der Weg ä")));
+    EXPECT_TRUE(
+        FileTools::WriteIniValue(path, "Engine1.0", "Title", QString::fromUtf8("Der Weg ä")));
     EXPECT_TRUE(FileTools::WriteIniValue(path, "Linker", "NewKey", "1"));
     EXPECT_TRUE(FileTools::WriteIniValue(path, "Extra", "y", "2"));
     EXPECT_TRUE(FileTools::WriteIniValue(path, "NewSect", "z", "3"));

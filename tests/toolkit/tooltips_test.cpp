@@ -63,7 +63,8 @@ TEST(ToolTipsTest, AFullBoardOfTools) {
             const int id = row * 200 + col + 1;
             const QString text = QString::number(id);
             if (tips.GetToolText(id, kMain).isEmpty()) {
-                tips.AddTool(kMain, col * 12, row * 12, col * 12 + 12, row * 12 + 12, text, 128, id);
+                tips.AddTool(kMain, col * 12, row * 12, col * 12 + 12, row * 12 + 12, text, 128,
+                             id);
             }
         }
     }
