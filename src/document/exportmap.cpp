@@ -36,7 +36,9 @@ bool WritePackageFile(const QString& geoFile, const QString& mapName, QString* e
                                  error);
 }
 
-QString ExportFilePath(const QString& geoFile) { return geoFile + QStringLiteral(".2xe"); }
+QString ExportFilePath(const QString& geoFile) {
+    return geoFile + QStringLiteral(".2xe");
+}
 
 namespace {
 

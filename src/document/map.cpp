@@ -29,15 +29,20 @@ void IndexColumn::widenTo(int width) {
         d8_.assign(n, static_cast<quint8>(constant_));
     } else if (width == 2) {
         std::vector<quint16> wide(n);
-        if (width_ == 0) std::fill(wide.begin(), wide.end(), static_cast<quint16>(constant_));
-        else std::copy(d8_.begin(), d8_.end(), wide.begin());
+        if (width_ == 0)
+            std::fill(wide.begin(), wide.end(), static_cast<quint16>(constant_));
+        else
+            std::copy(d8_.begin(), d8_.end(), wide.begin());
         d16_ = std::move(wide);
         d8_ = {};
     } else {
         std::vector<quint32> wide(n);
-        if (width_ == 0) std::fill(wide.begin(), wide.end(), constant_);
-        else if (width_ == 1) std::copy(d8_.begin(), d8_.end(), wide.begin());
-        else std::copy(d16_.begin(), d16_.end(), wide.begin());
+        if (width_ == 0)
+            std::fill(wide.begin(), wide.end(), constant_);
+        else if (width_ == 1)
+            std::copy(d8_.begin(), d8_.end(), wide.begin());
+        else
+            std::copy(d16_.begin(), d16_.end(), wide.begin());
         d32_ = std::move(wide);
         d8_ = {};
         d16_ = {};
@@ -54,9 +59,15 @@ void IndexColumn::set(qint64 i, quint32 value) {
     }
     const auto k = static_cast<size_t>(i);
     switch (width_) {
-    case 1: d8_[k] = static_cast<quint8>(value); break;
-    case 2: d16_[k] = static_cast<quint16>(value); break;
-    default: d32_[k] = value; break;
+        case 1:
+            d8_[k] = static_cast<quint8>(value);
+            break;
+        case 2:
+            d16_[k] = static_cast<quint16>(value);
+            break;
+        default:
+            d32_[k] = value;
+            break;
     }
 }
 
@@ -64,18 +75,28 @@ void IndexColumn::allocateFor(qint64 count, quint32 tableSize) {
     reset(count, 0);
     const auto n = static_cast<size_t>(count);
     width_ = widthFor(tableSize);
-    if (width_ == 1) d8_.resize(n);
-    else if (width_ == 2) d16_.resize(n);
-    else d32_.resize(n);
+    if (width_ == 1)
+        d8_.resize(n);
+    else if (width_ == 2)
+        d16_.resize(n);
+    else
+        d32_.resize(n);
 }
 
 void IndexColumn::fill(qint64 from, qint64 length, quint32 value) {
     const auto a = static_cast<size_t>(from), b = static_cast<size_t>(from + length);
     switch (width_) {
-    case 0: break;
-    case 1: std::fill(d8_.begin() + a, d8_.begin() + b, static_cast<quint8>(value)); break;
-    case 2: std::fill(d16_.begin() + a, d16_.begin() + b, static_cast<quint16>(value)); break;
-    default: std::fill(d32_.begin() + a, d32_.begin() + b, value); break;
+        case 0:
+            break;
+        case 1:
+            std::fill(d8_.begin() + a, d8_.begin() + b, static_cast<quint8>(value));
+            break;
+        case 2:
+            std::fill(d16_.begin() + a, d16_.begin() + b, static_cast<quint16>(value));
+            break;
+        default:
+            std::fill(d32_.begin() + a, d32_.begin() + b, value);
+            break;
     }
 }
 
@@ -133,13 +154,27 @@ void Wall::SetData(const WallData& data) {
     if (MapStorage* s = storage()) s->wall[index_].set(square_, s->walls.intern(data));
 }
 
-bool Wall::Enabled() const { return Data().Enabled; }
-qint32 Wall::Thickness() const { return Data().Thickness; }
-QString Wall::Color() const { return Data().Color; }
-qint32 Wall::NameID() const { return Data().NameID; }
-qint32 Wall::Stability() const { return Data().Stability; }
-qint32 Wall::Heat() const { return Data().Heat; }
-QString Wall::Texture() const { return Data().Texture; }
+bool Wall::Enabled() const {
+    return Data().Enabled;
+}
+qint32 Wall::Thickness() const {
+    return Data().Thickness;
+}
+QString Wall::Color() const {
+    return Data().Color;
+}
+qint32 Wall::NameID() const {
+    return Data().NameID;
+}
+qint32 Wall::Stability() const {
+    return Data().Stability;
+}
+qint32 Wall::Heat() const {
+    return Data().Heat;
+}
+QString Wall::Texture() const {
+    return Data().Texture;
+}
 
 #define MAPEDIT_WALL_SETTER(Setter, Field, Type) \
     void Wall::Setter(Type value) {              \
@@ -242,11 +277,14 @@ bool Sectors::Remove(int index) {
     return true;
 }
 
-bool Sectors::Remove(const QString& name) { return Remove(IndexOf(name)); }
+bool Sectors::Remove(const QString& name) {
+    return Remove(IndexOf(name));
+}
 
 int Sectors::IndexOf(const QString& name) const {
     for (size_t i = 0; i < items_.size(); ++i) {
-        if (items_[i]->Name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i) + 1;
+        if (items_[i]->Name.compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i) + 1;
     }
     return 0;
 }
@@ -275,7 +313,9 @@ void Map::SetNewMapDefaults() {
 bool Map::CreateSquares(int /*mode*/) {
     if (!DimensionsAllowed(countX_, countY_, countL_)) {
         lastError_ = QStringLiteral("Ungültige Kartengröße %1 x %2 x %3.")
-                         .arg(countX_).arg(countY_).arg(countL_);
+                         .arg(countX_)
+                         .arg(countY_)
+                         .arg(countL_);
         return false;
     }
     auto storage = std::make_unique<MapStorage>();
@@ -305,13 +345,17 @@ mapedit::Square Map::Square(qint32 x, qint32 y, qint32 l) {
     return mapedit::Square(this, index);
 }
 
-qint64 Map::SquareMemoryBytes() const { return storage_ ? storage_->memoryBytes() : 0; }
+qint64 Map::SquareMemoryBytes() const {
+    return storage_ ? storage_->memoryBytes() : 0;
+}
 
 // ---- map-wide properties by name -----------------------------------------------------------
 
 namespace {
 
-QString flagValue(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+QString flagValue(bool value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 }  // namespace
 

@@ -57,7 +57,7 @@ quint32 crc32(const char* data, qsizetype size) {
 // ---- writing ----
 
 class Writer {
-public:
+  public:
     explicit Writer(qsizetype reserve) { out_.reserve(reserve); }
     void bytes(const char* p, qsizetype n) { out_.append(p, n); }
     void u8(quint8 v) { out_.append(static_cast<char>(v)); }
@@ -79,13 +79,16 @@ public:
         u8(static_cast<quint8>(v));
     }
     void value(quint32 v, int width) {
-        if (width == 1) u8(static_cast<quint8>(v));
-        else if (width == 2) u16(static_cast<quint16>(v));
-        else u32(v);
+        if (width == 1)
+            u8(static_cast<quint8>(v));
+        else if (width == 2)
+            u16(static_cast<quint16>(v));
+        else
+            u32(v);
     }
     QByteArray& data() { return out_; }
 
-private:
+  private:
     QByteArray out_;
 };
 
@@ -126,7 +129,8 @@ void writeColumn(Writer& w, const IndexColumn& column, const Remap& remap) {
         const quint32 v = val(i);
         qint64 j = i + 1;
         while (j < n && val(j) == v) ++j;
-        if (j - i >= kMinRun) {
+        // A run over the whole column reads back as a column without an array.
+        if (j - i >= kMinRun || j - i == n) {
             w.varint((quint64(j - i) << 1) | 1);
             w.value(v, width);
             i = j;
@@ -150,7 +154,7 @@ void writeColumn(Writer& w, const IndexColumn& column, const Remap& remap) {
 // ---- reading ----
 
 class Reader {
-public:
+  public:
     Reader(const QByteArray& data, qsizetype end) : p_(data.constData()), end_(end) {}
     qsizetype remaining() const { return end_ - pos_; }
     qsizetype pos() const { return pos_; }
@@ -209,7 +213,7 @@ public:
     }
     const char* here() const { return p_ + pos_; }
 
-private:
+  private:
     const char* p_;
     qsizetype end_;
     qsizetype pos_ = 0;
@@ -362,7 +366,8 @@ bool Map::LoadGeometry(const QString& path) {
     if (version != kLayoutVersion || flags != 0) {
         return fail(QStringLiteral("unbekannte Version %1 des Formats.").arg(version));
     }
-    if (crc32(data.constData(), size - 4) != qFromLittleEndian<quint32>(data.constData() + size - 4)) {
+    if (crc32(data.constData(), size - 4) !=
+        qFromLittleEndian<quint32>(data.constData() + size - 4)) {
         return fail(QStringLiteral("Prüfsumme falsch; die Datei ist beschädigt."));
     }
     qint32 cx = 0, cy = 0, cl = 0;
@@ -371,12 +376,17 @@ bool Map::LoadGeometry(const QString& path) {
     r.i32(cl);
     if (cx != countX_ || cy != countY_ || cl != countL_) {
         return fail(QStringLiteral("Größe %1 x %2 x %3 passt nicht zur Karte (%4 x %5 x %6).")
-                        .arg(cx).arg(cy).arg(cl).arg(countX_).arg(countY_).arg(countL_));
+                        .arg(cx)
+                        .arg(cy)
+                        .arg(cl)
+                        .arg(countX_)
+                        .arg(countY_)
+                        .arg(countL_));
     }
 
     const auto damaged = [&](const char* where) {
-        return fail(QStringLiteral("beschädigt (%1, Byte %2).")
-                        .arg(QLatin1String(where)).arg(r.pos()));
+        return fail(
+            QStringLiteral("beschädigt (%1, Byte %2).").arg(QLatin1String(where)).arg(r.pos()));
     };
     auto next = std::make_unique<MapStorage>();
     next->countX = cx;

@@ -12,7 +12,9 @@ namespace mapedit {
 
 namespace {
 
-QString flagValue(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+QString flagValue(bool value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 bool hasLineBreak(const QString& text) {
     return text.contains(u'\r') || text.contains(u'\n');
@@ -126,7 +128,7 @@ bool Map::LoadInfo(const QString& path, int /*mode*/) {
     // Sections by number; only those present take memory, whatever "Sectors=" claims.
     std::map<int, Sector> sections;
     enum class In { General, Sector, Other } in = In::General;  // key lines before any header
-    Sector* sector = nullptr;                                    // are map-wide, as in 1.1 files
+    Sector* sector = nullptr;                                   // are map-wide, as in 1.1 files
 
     for (const QString& raw : lines) {
         ++lineNo;
@@ -137,7 +139,8 @@ bool Map::LoadInfo(const QString& path, int /*mode*/) {
             if (inner.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) {
                 in = In::General;
             } else if (const int n = sectorSectionNumber(inner); n > 0) {
-                if (sections.count(n)) return fail(QStringLiteral("Abschnitt [Sector%1] doppelt.").arg(n));
+                if (sections.count(n))
+                    return fail(QStringLiteral("Abschnitt [Sector%1] doppelt.").arg(n));
                 in = In::Sector;
                 sector = &sections[n];
             } else {
@@ -169,7 +172,9 @@ bool Map::LoadInfo(const QString& path, int /*mode*/) {
                         : k == u"customstarty" ? &g.customStartY
                         : k == u"customstartl" ? &g.customStartL
                                                : nullptr;
-        bool* flag = k == u"allowtravel" ? &g.allowTravel : k == u"isindoor" ? &g.isIndoor : nullptr;
+        bool* flag = k == u"allowtravel" ? &g.allowTravel
+                     : k == u"isindoor"  ? &g.isIndoor
+                                         : nullptr;
         QString* textValue = k == u"title"         ? &g.title
                              : k == u"region"      ? &g.region
                              : k == u"regionpoint" ? &g.regionPoint
@@ -179,8 +184,10 @@ bool Map::LoadInfo(const QString& path, int /*mode*/) {
         if (number || start) {
             const auto v = ParseInt32(value);
             if (!v) return badValue();
-            if (number) *number = *v;
-            else *start = *v;
+            if (number)
+                *number = *v;
+            else
+                *start = *v;
         } else if (flag) {
             const auto v = ParseFlag(value);
             if (!v) return badValue();
@@ -198,7 +205,10 @@ bool Map::LoadInfo(const QString& path, int /*mode*/) {
     }
     if (!DimensionsAllowed(*g.countX, *g.countY, *g.countL)) {
         lastError_ = QStringLiteral("%1: ungültige Kartengröße %2 x %3 x %4.")
-                         .arg(path).arg(*g.countX).arg(*g.countY).arg(*g.countL);
+                         .arg(path)
+                         .arg(*g.countX)
+                         .arg(*g.countY)
+                         .arg(*g.countL);
         return false;
     }
     // The count and the sections must agree: a mismatch means a damaged or hand-edited file,
@@ -208,7 +218,9 @@ bool Map::LoadInfo(const QString& path, int /*mode*/) {
                           (sections.empty() || sections.rbegin()->first == declared);
     if (!complete) {
         lastError_ = QStringLiteral("%1: Sectors=%2 passt nicht zu %3 Sektor-Abschnitten.")
-                         .arg(path).arg(declared).arg(sections.size());
+                         .arg(path)
+                         .arg(declared)
+                         .arg(sections.size());
         return false;
     }
 

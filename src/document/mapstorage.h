@@ -29,14 +29,18 @@ std::optional<bool> ParseFlag(const QString& text);
 // array at all; otherwise the array is as narrow as the table allows (1, 2 or 4 bytes) and
 // widens when a larger index is stored.
 class IndexColumn {
-public:
+  public:
     void reset(qint64 count, quint32 value = 0);
     quint32 get(qint64 i) const {
         switch (width_) {
-        case 0: return constant_;
-        case 1: return d8_[static_cast<size_t>(i)];
-        case 2: return d16_[static_cast<size_t>(i)];
-        default: return d32_[static_cast<size_t>(i)];
+            case 0:
+                return constant_;
+            case 1:
+                return d8_[static_cast<size_t>(i)];
+            case 2:
+                return d16_[static_cast<size_t>(i)];
+            default:
+                return d32_[static_cast<size_t>(i)];
         }
     }
     void set(qint64 i, quint32 value);
@@ -54,7 +58,7 @@ public:
         return tableSize <= 0x100u ? 1 : (tableSize <= 0x10000u ? 2 : 4);
     }
 
-private:
+  private:
     void widenTo(int width);
 
     int width_ = 0;
@@ -69,7 +73,7 @@ private:
 // lives (the writers drop unused ones), so an index once given stays valid.
 template <typename T>
 class InternTable {
-public:
+  public:
     quint32 intern(const T& value) {
         const auto it = index_.constFind(value);
         if (it != index_.constEnd()) return it.value();
@@ -92,7 +96,7 @@ public:
         index_.reserve(n);
     }
 
-private:
+  private:
     std::vector<T> items_;
     QHash<T, quint32> index_;
 };

@@ -12,22 +12,22 @@ namespace mapedit {
 // The editor's state for the whole run: the chosen game, its folders and the open map. One
 // object, owned by the application and handed to whoever needs it.
 struct ModMapEdit {
-    QString GameKey;              // the chosen game's name under the games key
+    QString GameKey;                         // the chosen game's name under the games key
     QString GamePath = QStringLiteral("?");  // its folder; "?" while it is not registered
-    QString GameInfFile;          // GamePath + "/orvoengine.inf"
-    QString SharedPath;           // shared-resources folder
-    QString ResPath;              // resource folder, base of the class-database paths
-    QString ConfigDir;            // per-user editor folder
-    qint16 ScrollingMode = 1;     // scrolling behaviour of the map view
-    bool EngineHooked = false;    // a running game engine has taken control
-    QString MapDir;               // folder holding all maps of the game
-    QString MapName;              // the open map's name; empty: no map open
-    QString InfoFile;             // InfoFileFor(MapName)
-    QString GeoFile;              // GeoFileFor(MapName); emptied by close
-    std::unique_ptr<Map> CurrentMap;  // meaningful only while MapName is not empty
-    QList<QObject*> Displays;     // the open graphic views of the map
-    QObject* GraphicsEngine = nullptr;  // renders the graphic views; none until one is opened
-    QObject* CurrentHook = nullptr;     // the engine hook while a game engine hosts the editor
+    QString GameInfFile;                     // GamePath + "/orvoengine.inf"
+    QString SharedPath;                      // shared-resources folder
+    QString ResPath;                         // resource folder, base of the class-database paths
+    QString ConfigDir;                       // per-user editor folder
+    qint16 ScrollingMode = 1;                // scrolling behaviour of the map view
+    bool EngineHooked = false;               // a running game engine has taken control
+    QString MapDir;                          // folder holding all maps of the game
+    QString MapName;                         // the open map's name; empty: no map open
+    QString InfoFile;                        // InfoFileFor(MapName)
+    QString GeoFile;                         // GeoFileFor(MapName); emptied by close
+    std::unique_ptr<Map> CurrentMap;         // meaningful only while MapName is not empty
+    QList<QObject*> Displays;                // the open graphic views of the map
+    QObject* GraphicsEngine = nullptr;       // renders the graphic views; none until one is opened
+    QObject* CurrentHook = nullptr;  // the engine hook while a game engine hosts the editor
 
     bool IsMapOpen() const { return !MapName.isEmpty(); }
 

@@ -8,20 +8,33 @@
 namespace mapedit {
 
 std::optional<qint32> ParseInt32(const QString& text) {
-    static const QRegularExpression number(QStringLiteral(
-        R"(^\s*([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eEdD][+-]?[0-9]+)?)"
-        R"(|&[hH][0-9a-fA-F]+|&[oO][0-7]+)\s*$)"));
+    static const QRegularExpression number(
+        QStringLiteral(R"(^\s*([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eEdD][+-]?[0-9]+)?)"
+                       R"(|&[hH][0-9a-fA-F]+|&[oO][0-7]+)\s*$)"));
     if (!number.match(text).hasMatch()) return std::nullopt;
     return Conv::toInt32(text);
 }
 
-std::optional<bool> ParseFlag(const QString& text) { return Conv::toFlag(text); }
+std::optional<bool> ParseFlag(const QString& text) {
+    return Conv::toFlag(text);
+}
 
 namespace {
 
 enum class Key {
-    Name, Title, Bottom, Ceiling, AudioEnv, Visibility, Lighting, CanEnter, IsSecret,
-    WeatherTemperature, WeatherWind, PrecipitationKind, PrecipitationAmount
+    Name,
+    Title,
+    Bottom,
+    Ceiling,
+    AudioEnv,
+    Visibility,
+    Lighting,
+    CanEnter,
+    IsSecret,
+    WeatherTemperature,
+    WeatherWind,
+    PrecipitationKind,
+    PrecipitationAmount
 };
 
 struct KeyName {
@@ -56,32 +69,48 @@ std::optional<Key> findKey(const QString& name) {
 
 QString* textField(Sector& s, Key key) {
     switch (key) {
-    case Key::Name: return &s.Name;
-    case Key::Title: return &s.Title;
-    case Key::Bottom: return &s.Bottom;
-    case Key::Ceiling: return &s.Ceiling;
-    case Key::AudioEnv: return &s.AudioEnv;
-    default: return nullptr;
+        case Key::Name:
+            return &s.Name;
+        case Key::Title:
+            return &s.Title;
+        case Key::Bottom:
+            return &s.Bottom;
+        case Key::Ceiling:
+            return &s.Ceiling;
+        case Key::AudioEnv:
+            return &s.AudioEnv;
+        default:
+            return nullptr;
     }
 }
 
 qint32* numberField(Sector& s, Key key) {
     switch (key) {
-    case Key::Visibility: return &s.Visibility;
-    case Key::Lighting: return &s.Lighting;
-    case Key::WeatherTemperature: return &s.Weather.WeatherTemperature;
-    case Key::WeatherWind: return &s.Weather.WeatherWind;
-    case Key::PrecipitationKind: return &s.Weather.PrecipitationKind;
-    case Key::PrecipitationAmount: return &s.Weather.PrecipitationAmount;
-    default: return nullptr;
+        case Key::Visibility:
+            return &s.Visibility;
+        case Key::Lighting:
+            return &s.Lighting;
+        case Key::WeatherTemperature:
+            return &s.Weather.WeatherTemperature;
+        case Key::WeatherWind:
+            return &s.Weather.WeatherWind;
+        case Key::PrecipitationKind:
+            return &s.Weather.PrecipitationKind;
+        case Key::PrecipitationAmount:
+            return &s.Weather.PrecipitationAmount;
+        default:
+            return nullptr;
     }
 }
 
 bool* flagField(Sector& s, Key key) {
     switch (key) {
-    case Key::CanEnter: return &s.CanEnter;
-    case Key::IsSecret: return &s.IsSecret;
-    default: return nullptr;
+        case Key::CanEnter:
+            return &s.CanEnter;
+        case Key::IsSecret:
+            return &s.IsSecret;
+        default:
+            return nullptr;
     }
 }
 

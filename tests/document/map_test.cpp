@@ -21,8 +21,13 @@ TEST(MapTest, OneSquareMapHasExactlyOneSquareAddressedFromOne) {
     Map map;
     makeMap(map, 1, 1, 1);
     EXPECT_TRUE(map.Square(1, 1, 1).IsValid());
-    for (auto [x, y, l] : {std::array{0, 1, 1}, {1, 0, 1}, {1, 1, 0}, {2, 1, 1}, {1, 2, 1},
-                           {1, 1, 2}, {-1, 1, 1}}) {
+    for (auto [x, y, l] : {std::array{0, 1, 1},
+                           {1, 0, 1},
+                           {1, 1, 0},
+                           {2, 1, 1},
+                           {1, 2, 1},
+                           {1, 1, 2},
+                           {-1, 1, 1}}) {
         Square outside = map.Square(x, y, l);
         EXPECT_FALSE(outside.IsValid()) << x << "," << y << "," << l;
         // An outside handle reads defaults and ignores writes.
@@ -49,7 +54,9 @@ TEST(MapTest, NewSquaresHaveEmptyTextsAndDefaultWalls) {
 TEST(MapTest, EverySquareAndWallKeepsItsOwnValues) {
     Map map;
     makeMap(map, 3, 2, 2);
-    const auto tag = [](int x, int y, int l) { return QStringLiteral("%1/%2/%3").arg(x).arg(y).arg(l); };
+    const auto tag = [](int x, int y, int l) {
+        return QStringLiteral("%1/%2/%3").arg(x).arg(y).arg(l);
+    };
     for (int l = 1; l <= 2; ++l) {
         for (int y = 1; y <= 2; ++y) {
             for (int x = 1; x <= 3; ++x) {
@@ -119,12 +126,13 @@ TEST(MapTest, DimensionsAreCheckedBeforeSquaresAreMade) {
         qint64 x, y, l;
         bool allowed;
     } cases[] = {
-        {1, 1, 1, true},        {1000000, 1, 1, true},   {0, 1, 1, false},
-        {1, -5, 1, false},      {1, 1, 1000001, false},  {16384, 16384, 1, true},
+        {1, 1, 1, true},          {1000000, 1, 1, true},        {0, 1, 1, false},
+        {1, -5, 1, false},        {1, 1, 1000001, false},       {16384, 16384, 1, true},
         {16384, 16384, 2, false}, {1000000, 1000000, 1, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Map::DimensionsAllowed(c.x, c.y, c.l), c.allowed) << c.x << " " << c.y << " " << c.l;
+        EXPECT_EQ(Map::DimensionsAllowed(c.x, c.y, c.l), c.allowed)
+            << c.x << " " << c.y << " " << c.l;
     }
     Map map;
     map.SetCountX(0);
@@ -192,12 +200,18 @@ TEST(SectorsTest, PropertiesByNameReadAndWrite) {
         const char* value;
         const char* readBack;  // nullptr: refused
     } cases[] = {
-        {"title", "Dunkle Höhle", "Dunkle Höhle"}, {"VISIBILITY", "42", "42"},
-        {"Lighting", " -3 ", "-3"},                {"CanEnter", "0", "0"},
-        {"IsSecret", "Wahr", "1"},                 {"WeatherWind", "2.5", "2"},
-        {"PrecipitationKind", "2", "2"},           {"PrecipitationAmount", "&H10", "16"},
-        {"Visibility", "12abc", nullptr},          {"Lighting", "99999999999", nullptr},
-        {"CanEnter", "vielleicht", nullptr},       {"Colour", "1", nullptr},
+        {"title", "Dunkle Höhle", "Dunkle Höhle"},
+        {"VISIBILITY", "42", "42"},
+        {"Lighting", " -3 ", "-3"},
+        {"CanEnter", "0", "0"},
+        {"IsSecret", "Wahr", "1"},
+        {"WeatherWind", "2.5", "2"},
+        {"PrecipitationKind", "2", "2"},
+        {"PrecipitationAmount", "&H10", "16"},
+        {"Visibility", "12abc", nullptr},
+        {"Lighting", "99999999999", nullptr},
+        {"CanEnter", "vielleicht", nullptr},
+        {"Colour", "1", nullptr},
     };
     for (const auto& c : cases) {
         const bool ok = SetSectorProperty(s, c.key, QString::fromUtf8(c.value));
@@ -229,7 +243,8 @@ TEST(MapTest, MapWidePropertiesByName) {
     EXPECT_EQ(map.Property("bgimage"), "sky.bmp");
     EXPECT_EQ(map.Property("CountX"), "20");
 
-    // Refused: a malformed value, a dimension (only CreateSquares changes squares), an unknown key.
+    // Refused: a malformed value, a dimension (only CreateSquares changes squares), an unknown
+    // key.
     EXPECT_FALSE(map.SetProperty("CustomStartX", "x"));
     EXPECT_FALSE(map.SetProperty("IsIndoor", "maybe"));
     EXPECT_FALSE(map.SetProperty("CountX", "5"));

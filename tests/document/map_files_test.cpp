@@ -1,0 +1,511 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <functional>
+
+#include "document/map.h"
+#include "support/tempdir.h"
+#include "toolkit/textcodec.h"
+
+using namespace mapedit;
+using mapedit::test::TempDir;
+
+namespace {
+
+QByteArray fixture(const char* name) {
+    QFile f(QStringLiteral(MAPEDIT_TEST_DATA "/document/") + QLatin1String(name));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+QByteArray crlf(std::initializer_list<const char*> lines) {
+    QStringList list;
+    for (const char* line : lines) list << QString::fromUtf8(line);
+    return TextCodec::encode(TextCodec::joinLines(list));
+}
+
+// Everything a map holds, as text, to compare two maps or a map before and after a call.
+std::string snapshot(Map& map) {
+    QString s = QStringLiteral("%1x%2x%3 squares=%4\n")
+                    .arg(map.CountX())
+                    .arg(map.CountY())
+                    .arg(map.CountL())
+                    .arg(map.HasSquares());
+    s += map.Name + u'\n';
+    for (const QString& key : map.PropertyNames()) s += key + u'=' + *map.Property(key) + u'\n';
+    for (int i = 1; i <= map.Sectors().Count(); ++i)
+        s += SectorText(map.Sectors().Item(i)) + u'\n';
+    if (!map.HasSquares()) return s.toStdString();
+    for (int l = 1; l <= map.CountL(); ++l) {
+        for (int y = 1; y <= map.CountY(); ++y) {
+            for (int x = 1; x <= map.CountX(); ++x) {
+                Square sq = map.Square(x, y, l);
+                s += sq.Sector() + u'|' + sq.Label() + u'|' + sq.Script();
+                for (int i = 0; i < 4; ++i) {
+                    const WallData d = sq.Wall(i).Data();
+                    s += QStringLiteral("|%1,%2,%3,%4,%5,%6,%7")
+                             .arg(d.Enabled)
+                             .arg(d.Thickness)
+                             .arg(d.Color)
+                             .arg(d.NameID)
+                             .arg(d.Stability)
+                             .arg(d.Heat)
+                             .arg(d.Texture);
+                }
+                s += u'\n';
+            }
+        }
+    }
+    return s.toStdString();
+}
+
+// A 3 x 2 x 2 map whose every property differs from its default.
+void fillSample(Map& map) {
+    map.SetCountX(3);
+    map.SetCountY(2);
+    map.SetCountL(2);
+    ASSERT_TRUE(map.CreateSquares(1));
+    map.Title = QStringLiteral("Höhle = Tür");
+    map.Region = QStringLiteral(" Nordmark ");
+    map.RegionPoint = "Furt";
+    map.Ambience = "wind";
+    map.AllowTravel = true;
+    map.BGImage = "sky.bmp";
+    map.IsIndoor = true;
+    map.CustomStartX = 3;
+    map.CustomStartY = -2;
+    map.CustomStartL = 2;
+    Sector& a = map.Sectors().Add("Straße");
+    a.Title = "Große Straße";
+    a.Bottom = "cobble";
+    a.Ceiling = "";
+    a.AudioEnv = "street";
+    a.Visibility = 80;
+    a.Lighting = -4;
+    a.CanEnter = false;
+    a.IsSecret = true;
+    a.Weather = Weather{-300, 55, 2, 7};
+    map.Sectors().Add("default");
+    int k = 0;
+    for (int l = 1; l <= 2; ++l) {
+        for (int y = 1; y <= 2; ++y) {
+            for (int x = 1; x <= 3; ++x, ++k) {
+                Square sq = map.Square(x, y, l);
+                sq.SetSector(k % 2 ? QStringLiteral("STRASSE") : QStringLiteral("Straße"));
+                sq.SetLabel(k == 4 ? QStringLiteral("Quelle ĉ") : QString());
+                sq.SetScript(k % 3 ? QString() : QStringLiteral("OnEnter%1").arg(k));
+                for (int i = 0; i < 4; ++i) {
+                    sq.Wall(i).SetData(WallData{(k + i) % 3 == 0, k + i, QString::number(k * 4096),
+                                                -k, 2 * i, k - i, i ? QString() : "brick"});
+                }
+            }
+        }
+    }
+}
+
+void loadInto(Map& map, const QString& info, const QString& geo, bool expectOk = true) {
+    ASSERT_EQ(map.LoadInfo(info, 0), expectOk) << map.LastError().toStdString();
+    ASSERT_TRUE(map.CreateSquares(1));
+    ASSERT_EQ(map.LoadGeometry(geo), expectOk) << map.LastError().toStdString();
+}
+
+quint32 crc32(const QByteArray& data) {
+    quint32 c = 0xFFFFFFFFu;
+    for (char ch : data) {
+        c ^= static_cast<quint8>(ch);
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return ~c;
+}
+
+// Replaces the trailing checksum so a test can reach the checks behind it.
+QByteArray withCrc(QByteArray data) {
+    data.chop(4);
+    const quint32 c = crc32(data);
+    for (int i = 0; i < 4; ++i) data.append(static_cast<char>((c >> (8 * i)) & 0xFF));
+    return data;
+}
+
+}  // namespace
+
+TEST(MapFilesTest, SaveAndLoadKeepEveryProperty) {
+    TempDir dir;
+    Map map;
+    fillSample(map);
+    dir.write("Cave 1/Humans/.keep", "");
+    ASSERT_TRUE(map.SaveInfo(dir.file("Cave 1.inf")));
+    ASSERT_TRUE(map.SaveGeometry(dir.file("Cave 1/Cave 1.dat"))) << map.LastError().toStdString();
+
+    Map loaded;
+    loadInto(loaded, dir.file("Cave 1.inf"), dir.file("Cave 1/Cave 1.dat"));
+    map.Name = "Cave 1";  // the name comes from the info file's name
+    EXPECT_EQ(snapshot(loaded), snapshot(map));
+    EXPECT_EQ(loaded.Square(2, 1, 1).Sector(), "STRASSE");  // case kept as the square had it
+    EXPECT_EQ(loaded.Square(2, 2, 1).Label(), "Quelle ĉ");  // beyond Windows-1252
+}
+
+TEST(MapFilesTest, OneSquareMapRoundTrips) {
+    TempDir dir;
+    Map map;
+    map.SetCountX(1);
+    map.SetCountY(1);
+    map.SetCountL(1);
+    ASSERT_TRUE(map.CreateSquares(1));
+    map.Square(1, 1, 1).SetSector("default");
+    map.Square(1, 1, 1).Wall(3).SetEnabled(true);
+    ASSERT_TRUE(map.SaveInfo(dir.file("m.inf")));
+    ASSERT_TRUE(map.SaveGeometry(dir.file("m.dat")));
+    Map loaded;
+    loadInto(loaded, dir.file("m.inf"), dir.file("m.dat"));
+    map.Name = "m";
+    EXPECT_EQ(snapshot(loaded), snapshot(map));
+}
+
+TEST(MapFilesTest, InfoFileOfTenSectorsIsExact) {
+    TempDir dir;
+    Map map;
+    map.SetCountX(12);
+    map.SetCountY(8);
+    map.SetCountL(2);
+    map.SetNewMapDefaults();
+    map.Title = "Zehn Sektoren";
+    map.Region = "Nordmark";
+    map.RegionPoint = "Furt";
+    map.BGImage = "sky.bmp";
+    map.CustomStartX = 3;
+    map.CustomStartY = 4;
+    map.CustomStartL = 2;
+    for (int i = 1; i <= 10; ++i) {
+        Sector& s = map.Sectors().Add(QStringLiteral("s%1").arg(i));
+        s.Title = QStringLiteral("Sektor %1").arg(i);
+        s.Bottom = QStringLiteral("floor%1").arg(i);
+        s.Visibility = i * 10;
+        s.CanEnter = i != 10;
+        s.IsSecret = i == 9;
+        s.Weather.PrecipitationKind = i % 2 ? 1 : 2;
+        s.Weather.PrecipitationAmount = i;
+    }
+    ASSERT_TRUE(map.SaveInfo(dir.file("ten.inf")));
+    const QByteArray golden = fixture("ten_sectors.inf");
+    ASSERT_FALSE(golden.isEmpty());
+    EXPECT_EQ(dir.read("ten.inf"), golden);
+
+    Map loaded;
+    ASSERT_TRUE(loaded.LoadInfo(dir.file("ten.inf"), 0));
+    ASSERT_EQ(loaded.Sectors().Count(), 10);
+    EXPECT_EQ(loaded.Sectors().Item(10), map.Sectors().Item(10));
+    EXPECT_EQ(loaded.Sectors().Item(9), map.Sectors().Item(9));
+}
+
+TEST(MapFilesTest, LoadInfoTakesWhatTheConvertersWrite) {
+    // "[General]" + the 1.1 key lines, sectors, and "Version" added later by an INI write;
+    // keys in any case and order, LF line ends, unknown keys and sections ignored.
+    TempDir dir;
+    dir.write("old.inf",
+              "[General]\ncountx=4\nCountY=3\nCOUNTL=1\nTitle=Alt\nAmbience=rain\n"
+              "AllowTravel=0\nBGImage=\nFoo=bar\nSectors=2\nVersion=1.2\n\n"
+              "[Sector1]\nName=Wald\nVisibility=50\nweathersnow=3\n\n"
+              "[Extra]\nCountX=99\n\n"
+              "[Sector2]\ncanenter=0\nname=See\n");
+    Map map;
+    map.CustomStartX = 9;
+    ASSERT_TRUE(map.LoadInfo(dir.file("old.inf"), 0)) << map.LastError().toStdString();
+    EXPECT_EQ(map.CountX(), 4);
+    EXPECT_EQ(map.CountY(), 3);
+    EXPECT_EQ(map.CountL(), 1);
+    EXPECT_EQ(map.Title, "Alt");
+    EXPECT_EQ(map.Ambience, "rain");
+    EXPECT_FALSE(map.AllowTravel);
+    EXPECT_EQ(map.CustomStartX, 9);  // missing keys leave the value alone
+    EXPECT_EQ(map.Name, "old");
+    ASSERT_EQ(map.Sectors().Count(), 2);
+    Sector wald;
+    wald.Name = "Wald";
+    wald.Visibility = 50;
+    EXPECT_EQ(map.Sectors().Item(1), wald);
+    EXPECT_EQ(map.Sectors().Item(2).Name, "See");
+    EXPECT_FALSE(map.Sectors().Item(2).CanEnter);
+}
+
+TEST(MapFilesTest, BadInfoFilesFailAndLeaveTheMapAsItWas) {
+    TempDir dir;
+    Map map;
+    fillSample(map);
+    const std::string before = snapshot(map);
+    struct Case {
+        const char* why;
+        QByteArray text;
+    } cases[] = {
+        {"CountX=0", crlf({"[General]", "CountX=0", "CountY=2", "CountL=1", "Sectors=0"})},
+        {"CountX=-5", crlf({"[General]", "CountX=-5", "CountY=2", "CountL=1", "Sectors=0"})},
+        {"CountX huge", crlf({"[General]", "CountX=99999999999", "CountY=2", "CountL=1"})},
+        {"too many squares", crlf({"[General]", "CountX=1000000", "CountY=1000", "CountL=1"})},
+        {"CountX missing", crlf({"[General]", "CountY=2", "CountL=1", "Sectors=0"})},
+        {"CountX not a number", crlf({"[General]", "CountX=zwei", "CountY=2", "CountL=1"})},
+        {"CountX trailing text", crlf({"[General]", "CountX=2x", "CountY=2", "CountL=1"})},
+        {"flag word", crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "AllowTravel=ja"})},
+        {"more sectors counted",
+         crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=3", "", "[Sector1]",
+               "Name=a", "", "[Sector2]", "Name=b"})},
+        {"fewer sectors counted",
+         crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=1", "", "[Sector1]",
+               "Name=a", "", "[Sector2]", "Name=b"})},
+        {"count missing", crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "[Sector1]"})},
+        {"gap in numbers", crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=2",
+                                 "[Sector1]", "[Sector3]"})},
+        {"section twice", crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=2",
+                                "[Sector1]", "[Sector1]"})},
+        {"huge count",
+         crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=2000000000"})},
+        {"negative count", crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=-1"})},
+        {"sector number", crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=1",
+                                "[Sector1]", "Lighting=99999999999"})},
+        {"empty file", QByteArray()},
+    };
+    for (const auto& c : cases) {
+        dir.write("bad.inf", c.text);
+        EXPECT_FALSE(map.LoadInfo(dir.file("bad.inf"), 0)) << c.why;
+        EXPECT_FALSE(map.LastError().isEmpty()) << c.why;
+        EXPECT_EQ(snapshot(map), before) << c.why;
+    }
+    EXPECT_FALSE(map.LoadInfo(dir.file("missing.inf"), 0));
+    EXPECT_EQ(snapshot(map), before);
+}
+
+TEST(MapFilesTest, GeometryLayoutBytes) {
+    // Two squares of sector "a"; the second has a north wall of its own.
+    TempDir dir;
+    Map map;
+    map.SetCountX(2);
+    map.SetCountY(1);
+    map.SetCountL(1);
+    ASSERT_TRUE(map.CreateSquares(1));
+    map.Square(1, 1, 1).SetSector("a");
+    map.Square(2, 1, 1).SetSector("a");
+    map.Square(2, 1, 1).Wall(0).SetData(WallData{true, 2, "255", 7, 0, 0, ""});
+    ASSERT_TRUE(map.SaveGeometry(dir.file("g.dat")));
+    // clang-format off
+    const QByteArray expected = QByteArray("ORVOGEO\x1A", 8) + QByteArray::fromHex(
+        "0100" "0000" "02000000" "01000000" "01000000"              // version, flags, 2 x 1 x 1
+        "04000000" "01000000" "61" "00000000" "01000000" "30"       // texts "a", "", "0",
+        "03000000" "323535"                                         // "255"
+        "01000000" "00000000"                                       // sector names: "a"
+        "01000000" "01000000" "01000000"                            // square texts: "", ""
+        "02000000"                                                  // walls: the default one
+        "00" "01000000" "02000000" "00000000" "00000000" "00000000" "01000000"
+        "01" "02000000" "03000000" "07000000" "00000000" "00000000" "01000000"
+        "0500" "0500" "040001" "0500" "0500" "0500"                 // columns
+        "1d619a35");                                                // CRC-32
+    // clang-format on
+    EXPECT_EQ(dir.read("g.dat").toHex().toStdString(), expected.toHex().toStdString());
+}
+
+TEST(MapFilesTest, DamagedGeometryIsRefusedAndTheMapStaysAsItWas) {
+    TempDir dir;
+    Map source;
+    fillSample(source);
+    ASSERT_TRUE(source.SaveInfo(dir.file("m.inf")));
+    ASSERT_TRUE(source.SaveGeometry(dir.file("m.dat")));
+    const QByteArray good = dir.read("m.dat");
+
+    Map map;
+    loadInto(map, dir.file("m.inf"), dir.file("m.dat"));
+    const std::string before = snapshot(map);
+
+    const auto refused = [&](const QByteArray& bytes, const std::string& why) {
+        dir.write("bad.dat", bytes);
+        EXPECT_FALSE(map.LoadGeometry(dir.file("bad.dat"))) << why;
+        EXPECT_EQ(snapshot(map), before) << why;
+    };
+    refused(QByteArray(), "zero length");
+    for (qsizetype n : {qsizetype(4), qsizetype(27), good.size() / 2, good.size() - 1}) {
+        refused(good.left(n), "truncated to " + std::to_string(n));
+        refused(withCrc(good.left(n)), "truncated with checksum " + std::to_string(n));
+    }
+    refused(good + '\0', "one byte more");
+    refused(withCrc(good + QByteArray(4, '\0')), "trailing bytes with checksum");
+    for (qsizetype i = 0; i < good.size() * 8; ++i) {
+        QByteArray flipped = good;
+        flipped[i / 8] = static_cast<char>(flipped[i / 8] ^ (1 << (i % 8)));
+        const QString name = QStringLiteral("flip%1.dat").arg(i);  // new files: no flush on close
+        dir.write(name, flipped);
+        ASSERT_FALSE(map.LoadGeometry(dir.file(name))) << "bit " << i % 8 << " of byte " << i / 8;
+    }
+    EXPECT_EQ(snapshot(map), before);
+
+    // Damage behind a correct checksum: each must be found by the structure checks.
+    const auto patched = [&](qsizetype at, const QByteArray& bytes) {
+        QByteArray b = good;
+        b.replace(at, bytes.size(), bytes);
+        return withCrc(b);
+    };
+    refused(patched(8, QByteArray::fromHex("0200")), "layout version 2");
+    refused(patched(12, QByteArray::fromHex("04000000")), "other CountX");
+    refused(patched(24, QByteArray::fromHex("ffffffff")), "string count beyond the file");
+    refused(patched(28, QByteArray::fromHex("ffffff7f")), "string length beyond the file");
+    // The columns end the file: sector column, text column, four wall columns, checksum.
+    refused(patched(good.size() - 5, QByteArray::fromHex("ff")), "last wall index out of range");
+
+    Map other;
+    other.SetCountX(3);
+    other.SetCountY(2);
+    other.SetCountL(1);
+    ASSERT_TRUE(other.CreateSquares(1));
+    EXPECT_FALSE(other.LoadGeometry(dir.file("m.dat")));  // a file of other dimensions
+    EXPECT_FALSE(other.LoadGeometry(dir.file("none.dat")));
+    Map noSquares;
+    EXPECT_FALSE(noSquares.LoadGeometry(dir.file("m.dat")));
+}
+
+TEST(MapFilesTest, CorruptColumnsBehindAValidChecksum) {
+    // Hand-made variants of the two-square layout above, checksum corrected.
+    TempDir dir;
+    Map map;
+    map.SetCountX(2);
+    map.SetCountY(1);
+    map.SetCountL(1);
+    ASSERT_TRUE(map.CreateSquares(1));
+    // clang-format off
+    const QByteArray head = QByteArray("ORVOGEO\x1A", 8) + QByteArray::fromHex(
+        "0100" "0000" "02000000" "01000000" "01000000"
+        "02000000" "01000000" "61" "00000000"                       // texts "a", ""
+        "01000000" "00000000" "01000000" "01000000" "01000000");    // names, square texts
+    const QByteArray wall0 = QByteArray::fromHex(
+        "00" "01000000" "01000000" "00000000" "00000000" "00000000" "01000000");
+    // clang-format on
+    const auto file = [&](const QByteArray& walls, const QByteArray& columns) {
+        return withCrc(head + QByteArray::fromHex(walls) + QByteArray::fromHex(columns) +
+                       QByteArray(4, '\0'));
+    };
+    const QByteArray goodWalls = QByteArray("01000000") + wall0.toHex();
+    dir.write("ok.dat", file(goodWalls,
+                             "0500"
+                             "0500"
+                             "0500"
+                             "0500"
+                             "0500"
+                             "0500"));
+    ASSERT_TRUE(map.LoadGeometry(dir.file("ok.dat"))) << map.LastError().toStdString();
+    EXPECT_EQ(map.Square(1, 1, 1).Sector(), "a");
+    map.Square(1, 1, 1).SetSector("keep");
+    const std::string before = snapshot(map);
+
+    struct Case {
+        const char* why;
+        QByteArray walls;
+        const char* columns;
+    } cases[] = {
+        {"run longer than the map", goodWalls,
+         "0700"
+         "0500"
+         "0500"
+         "0500"
+         "0500"
+         "0500"},
+        {"run of length zero", goodWalls,
+         "0100"
+         "0500"
+         "0500"
+         "0500"
+         "0500"
+         "0500"},
+        {"literal longer than the map", goodWalls,
+         "060000"
+         "0500"
+         "0500"
+         "0500"
+         "0500"
+         "0500"},
+        {"index beyond the table", goodWalls,
+         "0501"
+         "0500"
+         "0500"
+         "0500"
+         "0500"
+         "0500"},
+        {"literal index beyond", goodWalls,
+         "040001"
+         "0500"
+         "0500"
+         "0500"
+         "0500"
+         "0500"},
+        {"column missing", goodWalls,
+         "0500"
+         "0500"
+         "0500"
+         "0500"
+         "0500"},
+        {"varint without end", goodWalls, "ffffffffff"},
+        {"enabled neither 0 nor 1", QByteArray("01000000") + "02" + wall0.toHex().mid(2),
+         "0500"
+         "0500"
+         "0500"
+         "0500"
+         "0500"
+         "0500"},
+        {"no walls at all", "00000000",
+         "0500"
+         "0500"
+         "0500"
+         "0500"
+         "0500"
+         "0500"},
+        {"wall table beyond the file", "ffffff0f", "0500"},
+    };
+    for (const auto& c : cases) {
+        dir.write("bad.dat", file(c.walls, c.columns));
+        EXPECT_FALSE(map.LoadGeometry(dir.file("bad.dat"))) << c.why;
+        EXPECT_EQ(snapshot(map), before) << c.why;
+    }
+}
+
+TEST(MapFilesTest, UniformMapIsTinyOnDiskAndInMemory) {
+    TempDir dir;
+    Map map;
+    map.SetCountX(1000);
+    map.SetCountY(1000);
+    map.SetCountL(1);
+    ASSERT_TRUE(map.CreateSquares(1));
+    for (int y = 1; y <= 1000; ++y) {
+        for (int x = 1; x <= 1000; ++x) map.Square(x, y, 1).SetSector("default");
+    }
+    map.Square(500, 500, 1).Wall(1).SetEnabled(true);
+    ASSERT_TRUE(map.SaveGeometry(dir.file("u.dat")));
+    EXPECT_LT(dir.read("u.dat").size(), 200);
+
+    Map loaded;
+    loaded.SetCountX(1000);
+    loaded.SetCountY(1000);
+    loaded.SetCountL(1);
+    ASSERT_TRUE(loaded.CreateSquares(1));
+    ASSERT_TRUE(loaded.LoadGeometry(dir.file("u.dat")));
+    EXPECT_EQ(loaded.SquareMemoryBytes(), 1000 * 1000);  // only the south walls vary
+    EXPECT_TRUE(loaded.Square(500, 500, 1).Wall(1).Enabled());
+    EXPECT_FALSE(loaded.Square(501, 500, 1).Wall(1).Enabled());
+    EXPECT_EQ(loaded.Square(1, 1000, 1).Sector(), "default");
+}
+
+TEST(MapFilesTest, FailedSavesReportFailureAndKeepTheOldFile) {
+    TempDir dir;
+    Map map;
+    fillSample(map);
+    ASSERT_TRUE(map.SaveInfo(dir.file("m.inf")));
+    const QByteArray old = dir.read("m.inf");
+
+    map.Title = "zwei\r\nZeilen";  // would break the file into a line of its own
+    EXPECT_FALSE(map.SaveInfo(dir.file("m.inf")));
+    EXPECT_EQ(map.LastError(),
+              dir.file("m.inf") + ": Title enthält einen Zeilenumbruch; nicht gespeichert.");
+    map.Title = "ok";
+    map.Sectors().Item(2).Name = "a\nb";
+    EXPECT_FALSE(map.SaveInfo(dir.file("m.inf")));
+    EXPECT_EQ(dir.read("m.inf"), old);
+
+    dir.write("file", "x");
+    EXPECT_FALSE(map.SaveGeometry(dir.file("file/m.dat")));  // folder is a file
+    EXPECT_FALSE(map.LastError().isEmpty());
+    map.SetCountX(4);  // squares no longer match the dimensions
+    EXPECT_FALSE(map.SaveGeometry(dir.file("m.dat")));
+    EXPECT_FALSE(dir.exists("m.dat"));
+}
