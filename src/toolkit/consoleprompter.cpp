@@ -1,8 +1,9 @@
 #include "toolkit/consoleprompter.h"
 
+#include <unistd.h>
+
 #include <QFile>
 #include <cstdio>
-#include <unistd.h>
 
 #include "toolkit/conv.h"
 
@@ -26,12 +27,18 @@ const Button kIgnore{5, "Ignorieren", {"i", "ignorieren", "ignore"}};
 
 std::vector<Button> buttonsOf(int style) {
     switch (style & 7) {
-        case MsgStyle::OkCancel: return {kOk, kCancel};
-        case 2: return {kAbort, kRetry, kIgnore};
-        case MsgStyle::YesNoCancel: return {kYes, kNo, kCancel};
-        case MsgStyle::YesNo: return {kYes, kNo};
-        case 5: return {kRetry, kCancel};
-        default: return {kOk};
+        case MsgStyle::OkCancel:
+            return {kOk, kCancel};
+        case 2:
+            return {kAbort, kRetry, kIgnore};
+        case MsgStyle::YesNoCancel:
+            return {kYes, kNo, kCancel};
+        case MsgStyle::YesNo:
+            return {kYes, kNo};
+        case 5:
+            return {kRetry, kCancel};
+        default:
+            return {kOk};
     }
 }
 
@@ -50,7 +57,10 @@ QString labelOf(int answer, const std::vector<Button>& buttons) {
 }  // namespace
 
 ConsolePrompter::ConsolePrompter(bool assumeYes)
-    : in_(new QFile), out_(new QFile), ownsStreams_(true), interactive_(isatty(0) != 0),
+    : in_(new QFile),
+      out_(new QFile),
+      ownsStreams_(true),
+      interactive_(isatty(0) != 0),
       assumeYes_(assumeYes) {
     static_cast<QFile*>(in_)->open(stdin, QIODevice::ReadOnly);
     static_cast<QFile*>(out_)->open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -83,12 +93,17 @@ std::optional<QString> ConsolePrompter::readLine() {
 
 int ConsolePrompter::defaultAnswer(int style) const {
     switch (style & 7) {
-        case MsgStyle::OkCancel: return assumeYes_ ? MsgAnswer::Ok : MsgAnswer::Cancel;
+        case MsgStyle::OkCancel:
+            return assumeYes_ ? MsgAnswer::Ok : MsgAnswer::Cancel;
         case MsgStyle::YesNoCancel:
-        case MsgStyle::YesNo: return assumeYes_ ? MsgAnswer::Yes : MsgAnswer::No;
-        case 2: return 3;                    // abort: retrying unattended could loop for good
-        case 5: return MsgAnswer::Cancel;
-        default: return MsgAnswer::Ok;
+        case MsgStyle::YesNo:
+            return assumeYes_ ? MsgAnswer::Yes : MsgAnswer::No;
+        case 2:
+            return 3;  // abort: retrying unattended could loop for good
+        case 5:
+            return MsgAnswer::Cancel;
+        default:
+            return MsgAnswer::Ok;
     }
 }
 

@@ -33,10 +33,10 @@ std::optional<LaunchCommand> DesktopLauncher::editorCommand(const QString& file)
 
     // The editor variable may carry options ("emacs -nw"), so the shell splits it; the file goes
     // in as a positional parameter and is never parsed by the shell.
-    return LaunchCommand{terminal,
-                         {QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
-                          editor + QLatin1String(" \"$1\""), QStringLiteral("mapedit-editor"),
-                          file}};
+    return LaunchCommand{
+        terminal,
+        {QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
+         editor + QLatin1String(" \"$1\""), QStringLiteral("mapedit-editor"), file}};
 }
 
 bool DesktopLauncher::openInTextEditor(const QString& file) {

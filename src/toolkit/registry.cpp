@@ -10,7 +10,9 @@ namespace mapedit {
 
 namespace {
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
 
 // Control characters other than the tab make a line unreadable; CR and LF never reach here
 // because they end lines.
@@ -274,9 +276,12 @@ Registry::Registry(const QString& configDir) : folder_(configDir + QLatin1String
 
 QString Registry::hiveFile(quint32 hive) const {
     switch (hive) {
-        case Hive::CurrentUser: return folder_ + QLatin1String("/HKEY_CURRENT_USER.ini");
-        case Hive::LocalMachine: return folder_ + QLatin1String("/HKEY_LOCAL_MACHINE.ini");
-        default: return {};
+        case Hive::CurrentUser:
+            return folder_ + QLatin1String("/HKEY_CURRENT_USER.ini");
+        case Hive::LocalMachine:
+            return folder_ + QLatin1String("/HKEY_LOCAL_MACHINE.ini");
+        default:
+            return {};
     }
 }
 
@@ -320,8 +325,8 @@ bool Registry::modify(quint32 hive, Change change) {
         return false;
     }
     QString error;
-    if (loaded.doc.damaged() && !AtomicFile::write(file + QLatin1String(".bak"), loaded.bytes,
-                                                   &error)) {
+    if (loaded.doc.damaged() &&
+        !AtomicFile::write(file + QLatin1String(".bak"), loaded.bytes, &error)) {
         lastError_ = error;
         return false;
     }

@@ -11,7 +11,9 @@ namespace SettingsKeys {
 
 namespace {
 
-QString s(const char* text) { return QString::fromLatin1(text); }
+QString s(const char* text) {
+    return QString::fromLatin1(text);
+}
 
 bool readFlag(const SettingsStore& store, const char* key) {
     // A text that is no flag word reads like the default, as any setting that cannot be read.
@@ -36,7 +38,9 @@ QStringList ListGames(const SysTools& sys) {
     return sys.ListRegistryKeys(Hive::LocalMachine, s(kGamesKey));
 }
 
-QString GameRegistryKey(const QString& gameKey) { return s(kGamesKey) + u'\\' + gameKey; }
+QString GameRegistryKey(const QString& gameKey) {
+    return s(kGamesKey) + u'\\' + gameKey;
+}
 
 QString ReadGamePath(const SysTools& sys, const QString& gameKey) {
     if (gameKey.isEmpty()) return s(kGamePathDefault);
@@ -47,16 +51,17 @@ QString ReadGamePath(const SysTools& sys, const QString& gameKey) {
 bool WriteGamePath(SysTools& sys, const QString& gameKey, const QString& path) {
     if (gameKey.trimmed().isEmpty() || gameKey.contains(u'\\')) return false;
     return sys.CreateRegistryKey(Hive::LocalMachine, GameRegistryKey(gameKey)) &&
-           sys.WriteRegistryValue(Hive::LocalMachine, GameRegistryKey(gameKey), s(kGamePath), path);
+           sys.WriteRegistryValue(Hive::LocalMachine, GameRegistryKey(gameKey), s(kGamePath),
+                                  path);
 }
 
-ClassDbPaths ReadClassDbPaths(const SysTools& sys, const QString& gameKey,
-                              const QString& gamePath, const QString& resPath) {
+ClassDbPaths ReadClassDbPaths(const SysTools& sys, const QString& gameKey, const QString& gamePath,
+                              const QString& resPath) {
     const QString engineKey = s(kEngineClassDbKey);
     auto engineDb = [&](const char* name) {
-        return sys.ReadRegistryValue(Hive::LocalMachine, engineKey, s(name),
-                                     resPath + QLatin1String("/Information/") + s(name) +
-                                         QLatin1String(".xls"));
+        return sys.ReadRegistryValue(
+            Hive::LocalMachine, engineKey, s(name),
+            resPath + QLatin1String("/Information/") + s(name) + QLatin1String(".xls"));
     };
     ClassDbPaths paths;
     paths.humans = sys.ReadRegistryValue(
@@ -90,7 +95,9 @@ bool WriteMarkSelectedField(SettingsStore& store, bool on) {
     return writeFlag(store, kMarkSelectedField, on);
 }
 
-bool ReadSectorColors(const SettingsStore& store) { return readFlag(store, kSectorColors); }
+bool ReadSectorColors(const SettingsStore& store) {
+    return readFlag(store, kSectorColors);
+}
 
 bool WriteSectorColors(SettingsStore& store, bool on) {
     return writeFlag(store, kSectorColors, on);

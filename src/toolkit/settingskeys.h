@@ -24,7 +24,8 @@ inline constexpr const char* kGamePath = "Path";
 inline constexpr const char* kGamePathDefault = "?";
 // Under the game's key; the other three databases under kEngineClassDbKey.
 inline constexpr const char* kGameClassDbSubKey = "Dev\\ClassDB";
-inline constexpr const char* kEngineClassDbKey = "Software\\Vorlan-Games\\OrvoEngine\\Dev\\ClassDB";
+inline constexpr const char* kEngineClassDbKey =
+    "Software\\Vorlan-Games\\OrvoEngine\\Dev\\ClassDB";
 inline constexpr const char* kHumans = "Humans";
 inline constexpr const char* kCreatures = "Creatures";
 inline constexpr const char* kItems = "Items";
@@ -72,8 +73,8 @@ struct ClassDbPaths {
     QString sprites;
     std::array<QString, 4> inMenuOrder() const { return {humans, creatures, items, sprites}; }
 };
-ClassDbPaths ReadClassDbPaths(const SysTools& sys, const QString& gameKey,
-                              const QString& gamePath, const QString& resPath);
+ClassDbPaths ReadClassDbPaths(const SysTools& sys, const QString& gameKey, const QString& gamePath,
+                              const QString& resPath);
 
 // "ScrollingMode" as a 16-bit number (0 for a text that is no number or out of range), written
 // back at once as its decimal text so that the value exists from then on.

@@ -1,13 +1,14 @@
 #include "toolkit/systools.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUuid>
-#include <pwd.h>
-#include <unistd.h>
 
 #include "toolkit/launcher.h"
 #include "toolkit/prompter.h"
@@ -58,9 +59,12 @@ QStringList SysTools::ListRegistryKeys(quint32 hive, const QString& key) const {
 
 QString SysTools::GetSpecialFolder(int id) const {
     switch (id) {
-        case kAppDataFolder: return paths_.appDataDir;
-        case kSystemFolder: return paths_.systemDir;
-        default: return {};
+        case kAppDataFolder:
+            return paths_.appDataDir;
+        case kSystemFolder:
+            return paths_.systemDir;
+        default:
+            return {};
     }
 }
 

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
@@ -11,7 +13,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "support/tempdir.h"
 #include "toolkit/consoleprompter.h"
@@ -37,13 +38,16 @@ void onModal(std::function<void(T*)> action) {
             timer->stop();
             timer->deleteLater();
             ADD_FAILURE() << "no modal dialog of the expected type";
-            while (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) w->reject();
+            while (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                w->reject();
         }
     });
     timer->start(10);
 }
 
-QString plainText(const QAbstractButton* b) { return b->text().remove(u'&'); }
+QString plainText(const QAbstractButton* b) {
+    return b->text().remove(u'&');
+}
 
 QAbstractButton* buttonByText(QMessageBox* box, const QString& text) {
     for (QAbstractButton* b : box->buttons()) {
@@ -53,7 +57,7 @@ QAbstractButton* buttonByText(QMessageBox* box, const QString& text) {
 }
 
 class QtPrompterTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { ASSERT_TRUE(InstallGermanQtTranslations(*qApp)); }
 };
 

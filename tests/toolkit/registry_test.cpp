@@ -1,7 +1,8 @@
 #include "toolkit/registry.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 #include "support/tempdir.h"
 
@@ -35,7 +36,8 @@ TEST(RegistryTest, WritesCreateTheHiveAndReadBackWithoutRegardToCase) {
     EXPECT_EQ(dir.read(kHklm),
               "[Software\\Vorlan-Games\\OrvoEngine]\r\nSharedPath=/srv/Gemeinsam \xe4\r\n");
 
-    EXPECT_EQ(reg.ReadValue(Hive::CurrentUser, "SOFTWARE\\maker\\TOOL", "scrollingmode", "d"), "2");
+    EXPECT_EQ(reg.ReadValue(Hive::CurrentUser, "SOFTWARE\\maker\\TOOL", "scrollingmode", "d"),
+              "2");
     EXPECT_EQ(reg.ReadValue(Hive::CurrentUser, "Software\\Maker\\Tool\\", "other", "d"), "x");
     EXPECT_EQ(reg.ReadValue(Hive::LocalMachine, kEngine.toUpper(), "sharedpath", ""),
               "/srv/Gemeinsam ä");
@@ -52,14 +54,14 @@ TEST(RegistryTest, ReadsAHiveFileKeysSubKeysAndValues) {
     EXPECT_EQ(reg.ReadValue(Hive::LocalMachine, kEngine, "ResPath", ""), "/srv/orvo/Res");
     EXPECT_EQ(reg.ReadValue(Hive::LocalMachine, games + "\\ALPHA\\dev\\classdb", "humans", "?"),
               "/srv/games/Alpha/Händler.xls");
-    EXPECT_EQ(reg.ReadValue(Hive::LocalMachine, games + "\\Mitte", "Path", "?"), "C:\\Games\\Mitte");
+    EXPECT_EQ(reg.ReadValue(Hive::LocalMachine, games + "\\Mitte", "Path", "?"),
+              "C:\\Games\\Mitte");
     EXPECT_EQ(reg.ReadValue(Hive::LocalMachine, games + "\\Mitte", "Note", "?"),
               "line one\r\nline two");
 
     // Sub-keys in the order their sections first appear; "Alpha" has no section of its own and
     // the second "zeta" section is the same key.
-    EXPECT_EQ(reg.ListKeys(Hive::LocalMachine, games),
-              QStringList({"Zeta", "Alpha", "Mitte"}));
+    EXPECT_EQ(reg.ListKeys(Hive::LocalMachine, games), QStringList({"Zeta", "Alpha", "Mitte"}));
     EXPECT_EQ(reg.ListKeys(Hive::LocalMachine, games + "\\zeta"), QStringList({"Dev"}));
     EXPECT_EQ(reg.ListKeys(Hive::LocalMachine, ""), QStringList({"Software"}));
     EXPECT_EQ(reg.ListKeys(Hive::LocalMachine, games + "\\Mitte"), QStringList());
@@ -89,8 +91,9 @@ TEST(RegistryTest, EditsKeepEveryOtherLineAsWritten) {
     QByteArray expected = fixture("hive_good.ini");
     expected.replace("ResPath=/srv/orvo/Res", "ResPath=/opt/Res");
     expected.replace("Path=/srv/games/Zeta\r\n", "Path=/srv/games/Zeta\r\nExtra=1\r\n");
-    expected += "[Software\\Vorlan-Games\\OrvoEngine\\Games\\Alpha]\r\nPath=/a\r\n"
-                "[Software\\Vorlan-Games\\OrvoEngine\\Games\\Neu]\r\n";
+    expected +=
+        "[Software\\Vorlan-Games\\OrvoEngine\\Games\\Alpha]\r\nPath=/a\r\n"
+        "[Software\\Vorlan-Games\\OrvoEngine\\Games\\Neu]\r\n";
     EXPECT_EQ(dir.read(kHklm), expected);
     EXPECT_EQ(reg.ListKeys(Hive::LocalMachine, games),
               QStringList({"Zeta", "Alpha", "Mitte", "Neu"}));
@@ -153,11 +156,13 @@ TEST(RegistryTest, HiveAcceptsLfLinesBlanksAndAMissingLastLineEnd) {
     TempDir dir;
     dir.write(kHklm, "  [Software\\X]  \n; c\n  Name=  value with blanks  \n[Software\\Y]\nZ=1");
     Registry reg(dir.path());
-    EXPECT_EQ(reg.ReadValue(Hive::LocalMachine, "Software\\X", "Name", ""), "  value with blanks  ");
+    EXPECT_EQ(reg.ReadValue(Hive::LocalMachine, "Software\\X", "Name", ""),
+              "  value with blanks  ");
     EXPECT_EQ(reg.ReadValue(Hive::LocalMachine, "Software\\Y", "Z", ""), "1");
     ASSERT_TRUE(reg.WriteValue(Hive::LocalMachine, "Software\\Y", "Z", "2"));
-    EXPECT_EQ(dir.read(kHklm),
-              "  [Software\\X]  \r\n; c\r\n  Name=  value with blanks  \r\n[Software\\Y]\r\nZ=2\r\n");
+    EXPECT_EQ(
+        dir.read(kHklm),
+        "  [Software\\X]  \r\n; c\r\n  Name=  value with blanks  \r\n[Software\\Y]\r\nZ=2\r\n");
     EXPECT_FALSE(dir.exists(QString(kHklm) + ".bak"));
 }
 
@@ -189,7 +194,7 @@ TEST(RegistryTest, FailedWritesReportFalseAndChangeNothing) {
         QString key, name, value;
     } rejected[] = {
         {0x80000003, "K", "V", "1"},        // unknown hive
-        {Hive::CurrentUser, "", "V", "1"},   // no key
+        {Hive::CurrentUser, "", "V", "1"},  // no key
         {Hive::CurrentUser, "\\\\", "V", "1"},
         {Hive::CurrentUser, "K", "A=B", "1"},
         {Hive::CurrentUser, "K", "[V", "1"},
@@ -200,8 +205,8 @@ TEST(RegistryTest, FailedWritesReportFalseAndChangeNothing) {
         {Hive::CurrentUser, QString("K") + QChar(1), "V", "1"},
     };
     for (const auto& c : rejected) {
-        EXPECT_FALSE(reg.WriteValue(c.hive, c.key, c.name, c.value)) << c.key.toStdString()
-                                                                     << c.name.toStdString();
+        EXPECT_FALSE(reg.WriteValue(c.hive, c.key, c.name, c.value))
+            << c.key.toStdString() << c.name.toStdString();
     }
     EXPECT_EQ(dir.read(kHkcu), "[K]\r\nV=old\r\n");
     EXPECT_EQ(reg.ReadValue(0x80000003, "K", "V", "d"), "d");

@@ -19,7 +19,8 @@ struct Fixture {
     Registry registry{dir.path()};
     RecordingLauncher launcher;
     ScriptedPrompter prompter;
-    SysTools sys{registry, launcher, prompter, ConfigPaths{dir.path(), dir.file("appdata"), "/usr/bin"}};
+    SysTools sys{registry, launcher, prompter,
+                 ConfigPaths{dir.path(), dir.file("appdata"), "/usr/bin"}};
 };
 
 const char* kHkcu = "registry/HKEY_CURRENT_USER.ini";
@@ -30,9 +31,9 @@ TEST(SettingsKeysTest, NormalizeBoolTextSwapsLanguagesAndLeavesEverythingElse) {
     struct Case {
         QString in, out;
     } cases[] = {
-        {"  WAHR  ", "True"}, {"Wahr", "True"},     {"falsch", "False"}, {"JUSTE", "True"},
-        {" Faux", "False"},   {"TRUE", "Wahr"},     {"false ", "Falsch"}, {"1", "1"},
-        {"0", "0"},           {" other ", " other "}, {"Vrai", "Vrai"},   {"", ""},
+        {"  WAHR  ", "True"}, {"Wahr", "True"},       {"falsch", "False"},  {"JUSTE", "True"},
+        {" Faux", "False"},   {"TRUE", "Wahr"},       {"false ", "Falsch"}, {"1", "1"},
+        {"0", "0"},           {" other ", " other "}, {"Vrai", "Vrai"},     {"", ""},
         {"\tWahr", "\tWahr"},  // only blanks are trimmed
     };
     for (const auto& c : cases) {
@@ -46,19 +47,22 @@ TEST(SettingsKeysTest, ScrollingModeIsReadAsANumberAndWrittenBackAtOnce) {
         qint16 mode;
         const char* written;
     } cases[] = {
-        {nullptr, 1, "1"}, {"abc", 0, "0"},     {"2.5", 2, "2"},  {"3.5x", 4, "4"},
-        {"40000", 0, "0"}, {"&H10", 16, "16"},  {" -2", -2, "-2"},
+        {nullptr, 1, "1"}, {"abc", 0, "0"},    {"2.5", 2, "2"},   {"3.5x", 4, "4"},
+        {"40000", 0, "0"}, {"&H10", 16, "16"}, {" -2", -2, "-2"},
     };
     for (const auto& c : cases) {
         Fixture f;
         if (c.stored) {
-            f.dir.write(kHkcu, QByteArray("[Software\\Vorlan-Games\\OrvoEngine\\DevTools\\Map Edior]"
-                                          "\r\nScrollingMode=") + c.stored + "\r\n");
+            f.dir.write(kHkcu,
+                        QByteArray("[Software\\Vorlan-Games\\OrvoEngine\\DevTools\\Map Edior]"
+                                   "\r\nScrollingMode=") +
+                            c.stored + "\r\n");
         }
         EXPECT_EQ(SettingsKeys::ReadScrollingMode(f.sys), c.mode) << c.stored;
         EXPECT_EQ(f.dir.read(kHkcu),
                   QByteArray("[Software\\Vorlan-Games\\OrvoEngine\\DevTools\\Map Edior]\r\n"
-                             "ScrollingMode=") + c.written + "\r\n")
+                             "ScrollingMode=") +
+                      c.written + "\r\n")
             << c.stored;
     }
 }
@@ -72,16 +76,16 @@ TEST(SettingsKeysTest, MachineKeysAndTheirDefaults) {
     EXPECT_EQ(ListGames(f.sys), QStringList());
     ClassDbPaths db = ReadClassDbPaths(f.sys, "Demo", "/games/Demo", "/srv/Res");
     EXPECT_EQ(db.inMenuOrder(),
-              (std::array<QString, 4>{"/games/Demo/Information/Humans.xls",
-                                      "/srv/Res/Information/Creatures.xls",
-                                      "/srv/Res/Information/Items.xls",
-                                      "/srv/Res/Information/Sprites.xls"}));
+              (std::array<QString, 4>{
+                  "/games/Demo/Information/Humans.xls", "/srv/Res/Information/Creatures.xls",
+                  "/srv/Res/Information/Items.xls", "/srv/Res/Information/Sprites.xls"}));
 
-    f.dir.write("registry/HKEY_LOCAL_MACHINE.ini",
-                "[Software\\Vorlan-Games\\OrvoEngine]\r\nSharedPath=/srv/Shared\r\nResPath=/srv/Res\r\n"
-                "[Software\\Vorlan-Games\\OrvoEngine\\Games\\Demo\\Dev\\ClassDB]\r\nHumans=/h.xls\r\n"
-                "[Software\\Vorlan-Games\\OrvoEngine\\Dev\\ClassDB]\r\nItems=/i.xls\r\n"
-                "[Software\\Vorlan-Games\\OrvoEngine\\Games\\Alt]\r\nPath=/games/Alt\r\n");
+    f.dir.write(
+        "registry/HKEY_LOCAL_MACHINE.ini",
+        "[Software\\Vorlan-Games\\OrvoEngine]\r\nSharedPath=/srv/Shared\r\nResPath=/srv/Res\r\n"
+        "[Software\\Vorlan-Games\\OrvoEngine\\Games\\Demo\\Dev\\ClassDB]\r\nHumans=/h.xls\r\n"
+        "[Software\\Vorlan-Games\\OrvoEngine\\Dev\\ClassDB]\r\nItems=/i.xls\r\n"
+        "[Software\\Vorlan-Games\\OrvoEngine\\Games\\Alt]\r\nPath=/games/Alt\r\n");
     EXPECT_EQ(ReadSharedPath(f.sys), "/srv/Shared");
     EXPECT_EQ(ReadResPath(f.sys), "/srv/Res");
     EXPECT_EQ(ListGames(f.sys), QStringList({"Demo", "Alt"}));

@@ -1,11 +1,12 @@
 #include "toolkit/systools.h"
 
+#include <gtest/gtest.h>
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include "support/tempdir.h"
 #include "toolkit/launcher.h"
@@ -50,17 +51,21 @@ TEST(SysToolsTest, ConfigurationFoldersFollowTheEnvironment) {
         QString config, appData;
     } cases[] = {
         {{"MAPEDIT_CONFIG_DIR=/tmp/cfg/", "XDG_CONFIG_HOME=/x", "HOME=/home/u"},
-         "/tmp/cfg", "/tmp/cfg/appdata"},
+         "/tmp/cfg",
+         "/tmp/cfg/appdata"},
         {{"XDG_CONFIG_HOME=/x/conf", "XDG_DATA_HOME=/x/data", "HOME=/home/u"},
-         "/x/conf/Vorlan-Games/OrvoEngine", "/x/data"},
+         "/x/conf/Vorlan-Games/OrvoEngine",
+         "/x/data"},
         {{"HOME=/home/u"}, "/home/u/.config/Vorlan-Games/OrvoEngine", "/home/u/.local/share"},
         // Relative XDG paths are to be ignored.
         {{"XDG_CONFIG_HOME=rel", "XDG_DATA_HOME=rel", "HOME=/home/u"},
-         "/home/u/.config/Vorlan-Games/OrvoEngine", "/home/u/.local/share"},
+         "/home/u/.config/Vorlan-Games/OrvoEngine",
+         "/home/u/.local/share"},
     };
     for (const auto& c : cases) {
         QProcessEnvironment env;
-        for (const QString& pair : c.env) env.insert(pair.section('=', 0, 0), pair.section('=', 1));
+        for (const QString& pair : c.env)
+            env.insert(pair.section('=', 0, 0), pair.section('=', 1));
         const ConfigPaths paths = ConfigPaths::fromEnvironment(env);
         EXPECT_EQ(paths.configDir, c.config) << c.env.join(' ').toStdString();
         EXPECT_EQ(paths.appDataDir, c.appData) << c.env.join(' ').toStdString();
@@ -123,23 +128,56 @@ TEST(SysToolsTest, RunProgramChoosesEditorDocumentFolderOrProgram) {
         bool result;
         std::vector<RecordingLauncher::Call> calls;
     } cases[] = {
-        {notepad, "", "\"/my maps/Demo.txt\"", "", true,
+        {notepad,
+         "",
+         "\"/my maps/Demo.txt\"",
+         "",
+         true,
          {{Kind::TextEditor, "/my maps/Demo.txt", {}, {}}}},
         // Without quotes the whole parameter text is the file, as the original's notepad reads it.
-        {"C:\\WINDOWS\\NOTEPAD.EXE", "", " /maps/h 0007.inf ", "", true,
+        {"C:\\WINDOWS\\NOTEPAD.EXE",
+         "",
+         " /maps/h 0007.inf ",
+         "",
+         true,
          {{Kind::TextEditor, "/maps/h 0007.inf", {}, {}}}},
         {notepad, "", "", "", false, {}},
-        {f.dir.file("Information/Humans.xls"), "", "", "", true,
+        {f.dir.file("Information/Humans.xls"),
+         "",
+         "",
+         "",
+         true,
          {{Kind::Document, f.dir.file("Information/Humans.xls"), {}, {}}}},
-        {f.dir.file("Information\\Humans.xls"), "open", "", "", true,
+        {f.dir.file("Information\\Humans.xls"),
+         "open",
+         "",
+         "",
+         true,
          {{Kind::Document, f.dir.file("Information/Humans.xls"), {}, {}}}},
-        {f.dir.file("tools/Orvo RegionEdit.exe"), "", "Demo \"Mein Spiel\"", "", true,
+        {f.dir.file("tools/Orvo RegionEdit.exe"),
+         "",
+         "Demo \"Mein Spiel\"",
+         "",
+         true,
          {{Kind::Program, f.dir.file("tools/Orvo RegionEdit"), {"Demo", "Mein Spiel"}, ""}}},
-        {"run.sh", "", "", f.dir.file("tools"), true,
+        {"run.sh",
+         "",
+         "",
+         f.dir.file("tools"),
+         true,
          {{Kind::Program, f.dir.file("tools/run.sh"), {}, f.dir.file("tools")}}},
-        {f.dir.file("Information"), "explore", "", "", true,
+        {f.dir.file("Information"),
+         "explore",
+         "",
+         "",
+         true,
          {{Kind::Folder, f.dir.file("Information"), {}, {}}}},
-        {f.dir.file("x.txt"), "edit", "", "", true, {{Kind::TextEditor, f.dir.file("x.txt"), {}, {}}}},
+        {f.dir.file("x.txt"),
+         "edit",
+         "",
+         "",
+         true,
+         {{Kind::TextEditor, f.dir.file("x.txt"), {}, {}}}},
         {f.dir.file("tools/Orvo DevCenter.exe"), "", "", "", false, {}},
         {f.dir.file("Information/Humans.xls"), "print", "", "", false, {}},
     };
@@ -162,9 +200,9 @@ TEST(SysToolsTest, ExploreAndBrowseGoThroughLauncherAndPrompter) {
     EXPECT_EQ(f.launcher.calls[0], (RecordingLauncher::Call{Kind::Folder, "/srv/Res", {}, {}}));
 
     f.prompter.queueText("/games/Demo");
-    EXPECT_EQ(f.sys.BrowseForFolder("Game path? (must be where game's .inf file is located)", 17,
-                                    1),
-              "/games/Demo");
+    EXPECT_EQ(
+        f.sys.BrowseForFolder("Game path? (must be where game's .inf file is located)", 17, 1),
+        "/games/Demo");
     EXPECT_EQ(f.sys.BrowseForFolder("again"), "");
     EXPECT_EQ(f.prompter.texts(),
               QStringList({"Game path? (must be where game's .inf file is located)", "again"}));
@@ -174,13 +212,15 @@ TEST(SysToolsTest, UserNameIsTheLoginName) {
     QProcess id;
     id.start("id", {"-un"});
     ASSERT_TRUE(id.waitForFinished());
-    EXPECT_EQ(SysTools::GetUserName(), QString::fromLocal8Bit(id.readAllStandardOutput()).trimmed());
+    EXPECT_EQ(SysTools::GetUserName(),
+              QString::fromLocal8Bit(id.readAllStandardOutput()).trimmed());
 }
 
 TEST(DesktopLauncherTest, EditorRunsInATerminalWithTheFileAsOneArgument) {
     TempDir dir;
     writeScript(dir, "bin/myterm", "shift\nexec \"$@\"\n");  // drops "-e" and runs the rest
-    writeScript(dir, "bin/myedit", "printf '%s|%s' \"$1\" \"$2\" > \"$(dirname \"$0\")/../seen\"\n");
+    writeScript(dir, "bin/myedit",
+                "printf '%s|%s' \"$1\" \"$2\" > \"$(dirname \"$0\")/../seen\"\n");
     const QString file = "/maps/Demo $(touch " + dir.file("pwned") + ") 'x'.txt";
 
     QProcessEnvironment env;

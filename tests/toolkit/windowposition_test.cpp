@@ -1,7 +1,8 @@
 #include "toolkit/ui/windowposition.h"
 
-#include <QWidget>
 #include <gtest/gtest.h>
+
+#include <QWidget>
 
 #include "toolkit/settingsstore.h"
 

@@ -33,17 +33,23 @@ Buttons buttonsOf(int style) {
             return {{QMessageBox::Yes, MsgAnswer::Yes}, {QMessageBox::No, MsgAnswer::No}};
         case 5:
             return {{QMessageBox::Retry, 4}, {QMessageBox::Cancel, MsgAnswer::Cancel}};
-        default: return {{QMessageBox::Ok, MsgAnswer::Ok}};
+        default:
+            return {{QMessageBox::Ok, MsgAnswer::Ok}};
     }
 }
 
 QMessageBox::Icon iconOf(int style) {
     switch (style & 0x70) {
-        case MsgStyle::Critical: return QMessageBox::Critical;
-        case MsgStyle::Question: return QMessageBox::Question;
-        case MsgStyle::Exclamation: return QMessageBox::Warning;
-        case MsgStyle::Information: return QMessageBox::Information;
-        default: return QMessageBox::NoIcon;
+        case MsgStyle::Critical:
+            return QMessageBox::Critical;
+        case MsgStyle::Question:
+            return QMessageBox::Question;
+        case MsgStyle::Exclamation:
+            return QMessageBox::Warning;
+        case MsgStyle::Information:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 
@@ -180,6 +186,8 @@ void QtPrompter::closeBusy(int handle) {
     delete note.data();
 }
 
-void QtPrompter::beep() { QApplication::beep(); }
+void QtPrompter::beep() {
+    QApplication::beep();
+}
 
 }  // namespace mapedit

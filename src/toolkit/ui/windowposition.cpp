@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "toolkit/conv.h"
-#include "toolkit/settingsstore.h"
 #include "toolkit/settingskeys.h"
+#include "toolkit/settingsstore.h"
 
 namespace mapedit {
 
@@ -15,9 +15,9 @@ using namespace SettingsKeys;
 
 std::optional<qint32> readValue(const SettingsStore& store, const QString& form,
                                 const char* suffix) {
-    const QString text = store.get(QString::fromLatin1(kApp), QString::fromLatin1(kSection),
-                                   form + QLatin1String(suffix),
-                                   QString::fromLatin1(kPositionDefault));
+    const QString text =
+        store.get(QString::fromLatin1(kApp), QString::fromLatin1(kSection),
+                  form + QLatin1String(suffix), QString::fromLatin1(kPositionDefault));
     return Conv::roundToInt32(Conv::leadingNumber(text));
 }
 
