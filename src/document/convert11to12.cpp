@@ -70,13 +70,12 @@ ConversionResult Convert11To12(const QString& geoFile, const QString& infoFile,
                                ctx.progress);
 
     const QString backup = geoFile + QStringLiteral(".bak.v1.1");
-    if (!AtomicFile::write(backup, oldGeo, &error)) {
+    FileReplacement files;
+    if (!files.stageCopyOf(backup, geoFile, &error)) {
         return ConversionResult::failure(
             QStringLiteral("Das Backup kann nicht geschrieben werden: %1 (%2)")
                 .arg(backup, error));
     }
-
-    FileReplacement files;
     const QString newGeo = files.stage(geoFile, &error);
     if (newGeo.isEmpty() || !map.SaveGeometry(newGeo)) {
         if (!newGeo.isEmpty()) error = map.LastError();

@@ -51,11 +51,6 @@ ConversionResult ConvertPre11(const QString& infoFile, ConversionContext& ctx) {
                        "wird unter dem Dateinamen \"%1\" gespeichert.")
             .arg(paths.backup),
         MsgStyle::OkOnly | MsgStyle::Information, QStringLiteral("Backup"));
-    if (!AtomicFile::write(paths.backup, oldBytes, &error)) {
-        return ConversionResult::failure(
-            QStringLiteral("Das Backup kann nicht geschrieben werden: %1 (%2)")
-                .arg(paths.backup, error));
-    }
 
     // Maps of this age may have no map folder yet; one made here goes again if the step fails.
     const bool madeFolder = !QFileInfo::exists(paths.mapFolder);
@@ -67,9 +62,10 @@ ConversionResult ConvertPre11(const QString& infoFile, ConversionContext& ctx) {
     bool written = false;
     {
         FileReplacement files;
-        // The geometry file goes first: an info file of the new kind without its geometry
-        // would read as a map of the old format with no sections at all.
-        written = !files.stageBytes(paths.geoFile, TextCodec::encode(texts.geometry), &error)
+        // The backup is placed first, then the geometry file: an info file of the new kind
+        // without its geometry would read as a map of the old format with no sections at all.
+        written = files.stageCopyOf(paths.backup, infoFile, &error) &&
+                  !files.stageBytes(paths.geoFile, TextCodec::encode(texts.geometry), &error)
                        .isEmpty() &&
                   !files.stageBytes(infoFile, TextCodec::encode(texts.info), &error).isEmpty() &&
                   files.commit(&error);

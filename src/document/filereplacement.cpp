@@ -80,6 +80,27 @@ QString FileReplacement::stageBytes(const QString& target, const QByteArray& byt
     return temp;
 }
 
+bool FileReplacement::stageCopyOf(const QString& target, const QString& source,
+                                  QString* error) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString temp = uniqueSibling(target, "new");
+        if (::link(native(source).constData(), native(temp).constData()) == 0) {
+            entries_.push_back({target, temp, {}, false, false});
+            return true;
+        }
+        if (errno == EEXIST) continue;  // the random name is taken; draw another
+        const QString why = lastSystemError();
+        if (QFile::copy(source, temp)) {  // a file system without links
+            entries_.push_back({target, temp, {}, false, false});
+            return true;
+        }
+        if (error) *error = source + QStringLiteral(": ") + why;
+        return false;
+    }
+    if (error) *error = QStringLiteral("no free temporary name");
+    return false;
+}
+
 bool FileReplacement::commit(QString* error) {
     for (Entry& e : entries_) {
         const QByteArray target = native(e.target);

@@ -23,6 +23,10 @@ public:
     // Writes bytes to a fresh temporary file next to target; returns its path, empty on failure.
     QString stageBytes(const QString& target, const QByteArray& bytes, QString* error);
 
+    // Stages the present contents of source to take target's place as well (a backup):
+    // a second name for the file where the file system allows it, else a copy.
+    bool stageCopyOf(const QString& target, const QString& source, QString* error);
+
     // Puts every staged file in place of its target, in the order staged. False when one could
     // not be placed; every target is then as it was before.
     bool commit(QString* error);

@@ -1,6 +1,5 @@
 #include "document/oldformats.h"
 
-#include <QStringList>
 
 #include "document/map.h"
 #include "toolkit/conv.h"
@@ -33,6 +32,37 @@ private:
 };
 
 QString quoted(const QString& text) { return u'"' + text + u'"'; }
+
+// Lines split as TextCodec::splitLines splits them (CR LF, LF or a lone CR; a final line end
+// adds no empty line), as views into the text: old maps have hundreds of thousands of lines.
+qsizetype countLines(QStringView text) {
+    qsizetype count = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\n' || c == u'\r') {
+            ++count;
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+        }
+    }
+    if (n > 0 && text.back() != u'\n' && text.back() != u'\r') ++count;
+    return count;
+}
+
+template <typename F>
+void forEachLine(QStringView text, F&& f) {
+    qsizetype start = 0, number = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\n' || c == u'\r') {
+            f(text.sliced(start, i - start), ++number);
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n) f(text.sliced(start), ++number);
+}
 
 void warn(std::vector<ConversionWarning>& warnings, const QString& file, qsizetype line,
           const QString& text) {
@@ -101,26 +131,23 @@ Pre11Texts ReadPre11(const QString& text, const QString& fileName,
     };
 
     Pre11Texts out;
-    const QStringList lines = TextCodec::splitLines(text);
-    LineProgress lineProgress(progress, lines.size());
+    LineProgress lineProgress(progress, countLines(text));
 
     HeaderKind section = HeaderKind::None;
     bool foreign = false;  // a flag of this file failed the platform's reading once
 
-    const auto flagValue = [&](const QString& key, const QString& value, qsizetype number) {
+    const auto flagValue = [&](QStringView key, const QString& value, qsizetype number) {
         const auto flag = Conv::toFlag(foreign ? NormalizeBoolText(value) : value);
         if (!flag) {
             warn(warnings, fileName, number,
                  QStringLiteral("Der Wert %1 von %2 ist kein Wahrheitswert; er wird als 0 "
                                 "übernommen.")
-                     .arg(quoted(value), quoted(key)));
+                     .arg(quoted(value), quoted(key.toString())));
         }
         return flag.value_or(false);
     };
 
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        const qsizetype number = i + 1;
+    forEachLine(text, [&](QStringView line, qsizetype number) {
         lineProgress.line(number);
 
         const HeaderKind header = ClassifyHeader(line);
@@ -128,26 +155,27 @@ Pre11Texts ReadPre11(const QString& text, const QString& fileName,
             out.geometry += line;
             out.geometry += kCrLf;
             section = header;
-            continue;
+            return;
         }
         const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0) continue;
-        const QStringView key = QStringView(line).first(eq);
-        const QString value = line.mid(eq + 1);
+        if (eq < 0) return;
+        const QStringView key = line.first(eq);
+        const QStringView value = line.sliced(eq + 1);
 
         if (section == HeaderKind::None) {
             const QString lower = key.toString().toLower();
             if (lower == u"allowtravel") {
                 bool travel = false;
-                if (const auto flag = Conv::toFlag(value)) {
+                if (const auto flag = Conv::toFlag(value.toString())) {
                     travel = *flag;
                 } else {
                     travel = askAllowTravel ? askAllowTravel() : false;
                     foreign = true;
                 }
-                out.info += travel ? QStringLiteral("AllowTravel=1") : QStringLiteral("AllowTravel=0");
+                out.info += travel ? QStringLiteral("AllowTravel=1")
+                                   : QStringLiteral("AllowTravel=0");
                 out.info += kCrLf;
-                continue;
+                return;
             }
             for (const auto& k : kMapWide) {
                 if (lower == k.key) {
@@ -157,7 +185,7 @@ Pre11Texts ReadPre11(const QString& text, const QString& fileName,
                     break;
                 }
             }
-            continue;  // other map-wide keys are dropped
+            return;  // other map-wide keys are dropped
         }
 
         bool isFlag = false;
@@ -171,14 +199,14 @@ Pre11Texts ReadPre11(const QString& text, const QString& fileName,
                      equalsAnyCase(trimmed.sliced(5), u".enabled");
         }
         if (isFlag) {
-            const QString k = key.toString();
-            out.geometry += k;
-            out.geometry += flagValue(k, value, number) ? QStringLiteral("=1") : QStringLiteral("=0");
+            out.geometry += key;
+            out.geometry += flagValue(key, value.toString(), number) ? QStringLiteral("=1")
+                                                                     : QStringLiteral("=0");
         } else {
             out.geometry += line;
         }
         out.geometry += kCrLf;
-    }
+    });
     return out;
 }
 
@@ -223,99 +251,124 @@ void setSectorKey(Sector& sector, QStringView key, const QString& value,
     }
 }
 
-void setSquareKey(Square& square, QStringView key, const QString& value,
-                  const std::function<void(const QString&)>& bad) {
-    if (equalsAnyCase(key, u"sector")) {
-        square.SetSector(value);
-        return;
+// The square a 1.1 square section describes. Its walls are gathered here and written once
+// when the section ends: the map keeps each distinct wall setting once, so every single
+// property write would look one up.
+class SquareEdit {
+public:
+    void open(Square square) {
+        square_ = square;
+        for (int i = 0; i < 4; ++i) walls_[i] = square.Wall(i).Data();
+        changed_ = false;
     }
-    if (key.size() < 7 || !equalsAnyCase(key.first(4), u"wall")) return;
-    const int index = WallIndexOfDigit(key[4]);
-    const qsizetype dot = key.indexOf(u'.');
-    if (index < 0 || dot < 0) {
-        bad(QStringLiteral("Unbekannte Wand %1; die Zeile wird übersprungen.")
-                .arg(quoted(key.toString())));
-        return;
+    void close() {
+        if (!square_ || !changed_) return;
+        for (int i = 0; i < 4; ++i) square_->Wall(i).SetData(walls_[i]);
+        changed_ = false;
     }
-    const QStringView property = key.sliced(dot + 1);
-    Wall wall = square.Wall(index);
-    const auto number = [&](void (Wall::*set)(qint32)) {
-        if (const auto n = Conv::toInt32(value)) {
-            (wall.*set)(*n);
-        } else {
-            bad(QStringLiteral("Die Zahl %1 ist zu groß; die Zeile wird übersprungen.")
-                    .arg(quoted(value)));
+    void set(QStringView key, QStringView valueView,
+             const std::function<void(const QString&)>& bad) {
+        if (equalsAnyCase(key, u"sector")) {
+            square_->SetSector(valueView.toString());
+            return;
         }
-    };
-    if (equalsAnyCase(property, u"thickness")) {
-        number(&Wall::SetThickness);
-    } else if (equalsAnyCase(property, u"enabled")) {
-        const auto f = Conv::toFlag(value);
-        if (!f) {
-            bad(QStringLiteral("Der Wert %1 ist kein Wahrheitswert; er wird als 0 übernommen.")
-                    .arg(quoted(value)));
+        if (key.size() < 7 || !equalsAnyCase(key.first(4), u"wall")) return;
+        const int index = WallIndexOfDigit(key[4]);
+        const qsizetype dot = key.indexOf(u'.');
+        if (index < 0 || dot < 0) {
+            bad(QStringLiteral("Unbekannte Wand %1; die Zeile wird übersprungen.")
+                    .arg(quoted(key.toString())));
+            return;
         }
-        wall.SetEnabled(f.value_or(false));
-    } else if (equalsAnyCase(property, u"color")) {
-        wall.SetColor(Conv::numberText(Conv::leadingNumber(value)));
-    } else if (equalsAnyCase(property, u"nameid")) {
-        number(&Wall::SetNameID);
-    } else if (equalsAnyCase(property, u"stability")) {
-        number(&Wall::SetStability);
-    } else if (equalsAnyCase(property, u"heat")) {
-        number(&Wall::SetHeat);
+        const QStringView property = key.sliced(dot + 1);
+        const QString value = valueView.toString();
+        WallData& wall = walls_[index];
+        const auto number = [&](qint32& field) {
+            if (const auto n = Conv::toInt32(value)) {
+                field = *n;
+                changed_ = true;
+            } else {
+                bad(QStringLiteral("Die Zahl %1 ist zu groß; die Zeile wird übersprungen.")
+                        .arg(quoted(value)));
+            }
+        };
+        if (equalsAnyCase(property, u"thickness")) {
+            number(wall.Thickness);
+        } else if (equalsAnyCase(property, u"enabled")) {
+            const auto f = Conv::toFlag(value);
+            if (!f) {
+                bad(QStringLiteral("Der Wert %1 ist kein Wahrheitswert; er wird als 0 "
+                                   "übernommen.")
+                        .arg(quoted(value)));
+            }
+            wall.Enabled = f.value_or(false);
+            changed_ = true;
+        } else if (equalsAnyCase(property, u"color")) {
+            wall.Color = Conv::numberText(Conv::leadingNumber(value));
+            changed_ = true;
+        } else if (equalsAnyCase(property, u"nameid")) {
+            number(wall.NameID);
+        } else if (equalsAnyCase(property, u"stability")) {
+            number(wall.Stability);
+        } else if (equalsAnyCase(property, u"heat")) {
+            number(wall.Heat);
+        }
     }
-}
+
+private:
+    std::optional<Square> square_;
+    WallData walls_[4];
+    bool changed_ = false;
+};
 
 }  // namespace
 
 void Read11Geometry(const QString& text, const QString& fileName, Map& map,
                     std::vector<ConversionWarning>& warnings, Progress& progress) {
-    const QStringList lines = TextCodec::splitLines(text);
-    LineProgress lineProgress(progress, lines.size());
+    LineProgress lineProgress(progress, countLines(text));
 
     enum class Target { BeforeFirst, Skipped, Sector, Square };
     Target target = Target::BeforeFirst;
     int sectorIndex = 0;
-    Square square = map.Square(0, 0, 0);  // invalid until a square header selects one
+    SquareEdit square;
     bool warnedBeforeFirst = false;
 
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        const qsizetype number = i + 1;
+    forEachLine(text, [&](QStringView line, qsizetype number) {
         lineProgress.line(number);
         const auto bad = [&](const QString& why) { warn(warnings, fileName, number, why); };
 
         QStringView inner;
         const HeaderKind header = ClassifyHeader(line, &inner);
+        if (header != HeaderKind::None) square.close();
         if (header == HeaderKind::Sector) {
             map.Sectors().Add(SectorNameOf(inner));
             sectorIndex = map.Sectors().Count();
             target = Target::Sector;
-            continue;
+            return;
         }
         if (header == HeaderKind::Square) {
             const auto ref = ParseSquareHeader(inner);
             if (!ref) {
                 bad(QStringLiteral("Der Feldkopf %1 ist unlesbar; der Abschnitt wird "
                                    "übersprungen.")
-                        .arg(quoted(line)));
+                        .arg(quoted(line.toString())));
                 target = Target::Skipped;
             } else if (!map.Contains(ref->x, ref->y, ref->l)) {
                 bad(QStringLiteral("Das Feld %1 liegt außerhalb der Karte; der Abschnitt wird "
                                    "übersprungen.")
-                        .arg(quoted(line)));
+                        .arg(quoted(line.toString())));
                 target = Target::Skipped;
             } else {
-                square = map.Square(ref->x, ref->y, ref->l);
+                square.open(map.Square(ref->x, ref->y, ref->l));
                 target = Target::Square;
             }
-            continue;
+            return;
         }
 
         const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0) continue;
-        const QStringView key = QStringView(line).first(eq).trimmed();
+        if (eq < 0) return;
+        const QStringView key = line.first(eq).trimmed();
+        const QStringView value = line.sliced(eq + 1);
         switch (target) {
             case Target::BeforeFirst:
                 if (!warnedBeforeFirst) {
@@ -326,13 +379,14 @@ void Read11Geometry(const QString& text, const QString& fileName, Map& map,
             case Target::Skipped:
                 break;
             case Target::Sector:
-                setSectorKey(map.Sectors().Item(sectorIndex), key, line.mid(eq + 1), bad);
+                setSectorKey(map.Sectors().Item(sectorIndex), key, value.toString(), bad);
                 break;
             case Target::Square:
-                setSquareKey(square, key, line.mid(eq + 1), bad);
+                square.set(key, value, bad);
                 break;
         }
-    }
+    });
+    square.close();
 }
 
 }  // namespace mapedit::OldFormats

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 #include "document/convert.h"
 #include "document/convert_support.h"
@@ -121,6 +122,27 @@ TEST(Convert12To125, FailedRenameUndoesRenamesAndKeepsVersion) {
     EXPECT_THAT(FilesBelow(dir.path()),
                 ElementsAre("M.inf", "M/Humans/bauer.inf", "M/Items/" + longName,
                             "M/Map_M.pck"));
+}
+
+// The version cannot be written: the object files get their old names back.
+TEST(Convert12To125, UnwritableInfoFolderUndoesRenames) {
+    TempDir dir;
+    const QByteArray info = CrLf({"[General]", "Version=1.2"});
+    dir.write("M.inf", info);
+    dir.write("M/Humans/bauer.inf", "Class=Bauer\r\n");
+    if (test::WritesIgnorePermissions(dir)) GTEST_SKIP() << "folder permissions do not stop root";
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    Converter conv;
+
+    const ConversionResult result =
+        Convert12To125(dir.file("M/M.dat"), dir.file("M.inf"), "M", conv.ctx);
+
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.contains(dir.file("M.inf")));
+    EXPECT_EQ(dir.read("M.inf"), info);
+    EXPECT_THAT(FilesBelow(dir.path()),
+                ElementsAre("M.inf", "M/Humans/bauer.inf", "M/Map_M.pck"));
 }
 
 }  // namespace

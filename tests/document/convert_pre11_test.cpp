@@ -53,6 +53,7 @@ TEST_P(Pre11Fixtures, SplitsInfoFileIntoInfoAndGeometry) {
     CopyConvertFixture(QString::fromUtf8(c.fixture), dir);
     const QString name = QString::fromUtf8(c.name);
     const QByteArray original = dir.read(name + ".inf");
+    dir.write(name + ".bak", "backup of an earlier attempt");
     Converter conv;
 
     const ConversionResult result = ConvertPre11(dir.file(name + ".inf"), conv.ctx);
@@ -189,7 +190,7 @@ TEST(ConvertPre11, UnwritableGeometryLeavesMapInOldFormat) {
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.message.contains(dir.file("Burg.inf")));
     EXPECT_EQ(dir.read("Burg.inf"), original);
-    EXPECT_THAT(FilesBelow(dir.path()), ElementsAre("Burg.bak", "Burg.inf"));
+    EXPECT_THAT(FilesBelow(dir.path()), ElementsAre("Burg.inf"));
 }
 
 TEST(ConvertPre11, ReadOnlyFolderLeavesMapInOldFormat) {
