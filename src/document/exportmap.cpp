@@ -1,7 +1,10 @@
 #include "document/exportmap.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "document/map.h"
 #include "document/mapstorage.h"
@@ -83,46 +86,67 @@ bool WriteExportFile(const Map& map, const QString& path, Progress& progress, QS
         walls.push_back(exportLine(w.Texture) + (w.Enabled ? "1\r\n" : "0\r\n"));
     }
 
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);  // never write in place: the old file stays on failure
-    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    // The export is written beside the target and renamed over it, so a failed export leaves
+    // the old file as it was. Unlike the map's own files it is not forced to disk: it is derived
+    // from the map and can be written again, and forcing a few hundred megabytes to disk would
+    // take longer than writing them.
+    const QFileInfo target(path);
+    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                        QStringLiteral(".XXXXXX"));
+    if (!file.open()) return fail(file.errorString());
 
+    // Squares are copied into one buffer that goes to the file whenever it is full.
+    qsizetype squareMax = 0;
+    for (const auto* table : {&sectors, &texts, &walls}) {
+        qsizetype longest = 0;
+        for (const QByteArray& b : *table) longest = std::max(longest, b.size());
+        squareMax += (table == &walls ? 4 : 1) * longest;
+    }
     constexpr qsizetype kChunk = qsizetype(1) << 20;
-    QByteArray buffer;
-    buffer.reserve(kChunk + 4096);
-    const auto flush = [&] {
-        const bool ok = file.write(buffer) == buffer.size();
-        buffer.resize(0);
-        return ok;
+    QByteArray buffer(kChunk + squareMax, Qt::Uninitialized);
+    char* const begin = buffer.data();
+    char* out = begin;
+    const auto put = [&out](const QByteArray& bytes) {
+        std::memcpy(out, bytes.constData(), static_cast<size_t>(bytes.size()));
+        out += bytes.size();
     };
-    const auto append = [&](const QByteArray& bytes) { buffer.append(bytes); };
+    const auto flush = [&] {
+        const bool written = file.write(begin, out - begin) == out - begin;
+        out = begin;
+        return written;
+    };
 
     progress.start(s.count);
     qint64 index = 0;
     bool ok = true;
     for (qint32 l = 0; l < s.countL && ok; ++l) {
         for (qint32 y = 0; y < s.countY && ok; ++y) {
-            for (qint32 x = 0; x < s.countX; ++x, ++index) {
-                append(sectors[s.sector.get(index)]);
-                append(texts[s.text.get(index)]);
-                for (const auto& column : s.wall) append(walls[column.get(index)]);
-                if (buffer.size() >= kChunk && !flush()) {
-                    ok = false;
-                    break;
-                }
+            for (qint32 x = 0; x < s.countX && ok; ++x, ++index) {
+                put(sectors[s.sector.get(index)]);
+                put(texts[s.text.get(index)]);
+                put(walls[s.wall[0].get(index)]);
+                put(walls[s.wall[1].get(index)]);
+                put(walls[s.wall[2].get(index)]);
+                put(walls[s.wall[3].get(index)]);
+                if (out - begin >= kChunk) ok = flush();
             }
             progress.setValue(index);
             progress.processEvents();
         }
     }
-    ok = ok && flush();
+    ok = ok && flush() && file.flush();
     progress.finish();
-    if (!ok) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return fail(reason);
+    if (!ok) return fail(file.errorString());
+    file.setPermissions(target.exists() ? target.permissions()
+                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    file.close();
+    // rename() replaces the target in one step; QFile::rename would refuse an existing one.
+    if (::rename(QFile::encodeName(file.fileName()).constData(),
+                 QFile::encodeName(path).constData()) != 0) {
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
     }
-    if (!file.commit()) return fail(file.errorString());
+    file.setAutoRemove(false);
     return true;
 }
 

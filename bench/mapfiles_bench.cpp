@@ -1,0 +1,177 @@
+// Map files: saving (info + geometry), loading (info, squares, geometry) and the export, for
+// maps from 20 x 20 x 1 up to 2000 x 2000 x 4 squares.
+//
+//   mapfiles_bench                                   every size
+//   mapfiles_bench --benchmark_filter=/20/20/1$      the tiny map only (CI)
+//   mapfiles_bench --rss 1000 1000 4                 peak memory of loading one map
+//
+// The maps are what a large real map looks like at worst: 16 sectors in blocks of 50 x 50
+// squares, every wall on or off at random with one of 36 settings.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <tuple>
+
+#include "document/exportmap.h"
+#include "document/map.h"
+#include "toolkit/progress.h"
+
+using namespace mapedit;
+
+namespace {
+
+using Size = std::tuple<int, int, int>;
+
+void buildMap(Map& map, int cx, int cy, int cl) {
+    map.SetCountX(cx);
+    map.SetCountY(cy);
+    map.SetCountL(cl);
+    map.CreateSquares(1);
+    map.SetNewMapDefaults();
+    map.Title = QStringLiteral("Benchmark");
+    QStringList names;
+    for (int i = 1; i <= 16; ++i) {
+        names << QStringLiteral("sector%1").arg(i);
+        map.Sectors().Add(names.last()).Visibility = i;
+    }
+    std::vector<WallData> settings;
+    const char* textures[] = {"", "brick", "stone", "wood"};
+    for (int i = 0; i < 36; ++i) {
+        settings.push_back(WallData{i % 2 == 0, 1 + i % 3, QString::number(i * 0x10101), i,
+                                    100 - i, i % 5, QString::fromLatin1(textures[i % 4])});
+    }
+    std::mt19937 random(42);
+    for (int l = 1; l <= cl; ++l) {
+        for (int y = 1; y <= cy; ++y) {
+            for (int x = 1; x <= cx; ++x) {
+                Square sq = map.Square(x, y, l);
+                sq.SetSector(names[((x - 1) / 50 + (y - 1) / 50 * 4) % 16]);
+                for (int i = 0; i < 4; ++i) sq.Wall(i).SetData(settings[random() % 36]);
+            }
+        }
+    }
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    Map map;
+    QString info, geo;
+};
+
+// One map per size, built and saved once.
+Fixture& fixture(int cx, int cy, int cl) {
+    static std::map<Size, std::unique_ptr<Fixture>> cache;
+    auto& f = cache[{cx, cy, cl}];
+    if (!f) {
+        f = std::make_unique<Fixture>();
+        buildMap(f->map, cx, cy, cl);
+        f->info = f->dir.filePath(QStringLiteral("bench.inf"));
+        QDir(f->dir.path()).mkdir(QStringLiteral("bench"));
+        f->geo = f->dir.filePath(QStringLiteral("bench/bench.dat"));
+        if (!f->map.SaveInfo(f->info) || !f->map.SaveGeometry(f->geo)) std::abort();
+    }
+    return *f;
+}
+
+qint64 squares(const benchmark::State& state) {
+    return state.range(0) * state.range(1) * state.range(2);
+}
+
+void BM_Save(benchmark::State& state) {
+    Fixture& f = fixture(state.range(0), state.range(1), state.range(2));
+    for (auto _ : state) {
+        if (!f.map.SaveInfo(f.info) || !f.map.SaveGeometry(f.geo)) state.SkipWithError("save");
+    }
+    state.counters["file_bytes_per_square"] =
+        double(QFileInfo(f.geo).size()) / double(squares(state));
+}
+
+void BM_Load(benchmark::State& state) {
+    Fixture& f = fixture(state.range(0), state.range(1), state.range(2));
+    qint64 memory = 0;
+    for (auto _ : state) {
+        Map map;
+        if (!map.LoadInfo(f.info, 0) || !map.CreateSquares(1) || !map.LoadGeometry(f.geo)) {
+            state.SkipWithError("load");
+        }
+        memory = map.SquareMemoryBytes();
+    }
+    state.counters["memory_bytes_per_square"] = double(memory) / double(squares(state));
+}
+
+void BM_Export(benchmark::State& state) {
+    Fixture& f = fixture(state.range(0), state.range(1), state.range(2));
+    NoProgress progress;
+    const QString path = ExportFilePath(f.geo);
+    for (auto _ : state) {
+        if (!WriteExportFile(f.map, path, progress)) state.SkipWithError("export");
+    }
+    state.counters["export_bytes_per_square"] =
+        double(QFileInfo(path).size()) / double(squares(state));
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Args({20, 20, 1})->Args({100, 100, 1})->Args({1000, 1000, 4})->Args({2000, 2000, 4});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_Save)->Apply(sizes);
+BENCHMARK(BM_Load)->Apply(sizes);
+BENCHMARK(BM_Export)->Apply(sizes);
+
+long maxRssKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Peak resident memory that loading one map adds to the process, per square. The map is
+// built and saved by a child process so its memory does not count.
+int measureRss(int cx, int cy, int cl) {
+    QTemporaryDir dir;
+    const QString info = dir.filePath(QStringLiteral("m.inf"));
+    const QString geo = dir.filePath(QStringLiteral("m.dat"));
+    const pid_t child = fork();
+    if (child == 0) {
+        Map map;
+        buildMap(map, cx, cy, cl);
+        _exit(map.SaveInfo(info) && map.SaveGeometry(geo) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+
+    const long before = maxRssKiB();
+    Map map;
+    if (!map.LoadInfo(info, 0) || !map.CreateSquares(1) || !map.LoadGeometry(geo)) return 1;
+    const long after = maxRssKiB();
+    const double n = double(cx) * cy * cl;
+    std::printf(
+        "%d x %d x %d: peak RSS while loading %.2f bytes/square, square storage "
+        "%.2f bytes/square, geometry file %.2f bytes/square\n",
+        cx, cy, cl, double(after - before) * 1024.0 / n, double(map.SquareMemoryBytes()) / n,
+        double(QFileInfo(geo).size()) / n);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && QByteArray(argv[1]) == "--rss") {
+        return measureRss(atoi(argv[2]), atoi(argv[3]), atoi(argv[4]));
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
