@@ -41,9 +41,9 @@ void MapCommands::ShowInvalidName() {
 }
 
 void MapCommands::ShowSaveFailed(const QString& file) {
-    prompter_.message(QStringLiteral("Die Karte konnte nicht gespeichert werden:") + kLineBreak +
-                          file,
-                      MsgStyle::Exclamation, QStringLiteral("Speichern"));
+    prompter_.message(
+        QStringLiteral("Die Karte konnte nicht gespeichert werden:") + kLineBreak + file,
+        MsgStyle::Exclamation, QStringLiteral("Speichern"));
 }
 
 void MapCommands::ShowFileMissing(const QString& file) {
@@ -249,8 +249,9 @@ void MapCommands::Open(const std::function<QString()>& selectMap) {
 
 void MapCommands::ConvertAllMaps(const QString& menuCaption) {
     const QString text =
-        QStringLiteral("Es wird empfohlen, dass Sie zuvor eine Sicherungskopie des "
-                       "Kartenordners (") +
+        QStringLiteral(
+            "Es wird empfohlen, dass Sie zuvor eine Sicherungskopie des "
+            "Kartenordners (") +
         state_.MapDir + QStringLiteral(") anlegen.") + kLineBreak +
         QStringLiteral("Klicken Sie auf OK, um mit der Konvertierung anzufangen.");
     if (prompter_.message(text, MsgStyle::OkCancel | MsgStyle::Exclamation, menuCaption) !=
@@ -279,7 +280,8 @@ void MapCommands::ConvertAllMaps(const QString& menuCaption) {
                       MsgStyle::Information, QStringLiteral("Konvertierung abgeschlossen"));
 }
 
-std::vector<MapCommands::ConvertResult> MapCommands::ConvertMaps(const QStringList& names) {
+std::vector<MapCommands::ConvertResult> MapCommands::ConvertMaps(
+    const QStringList& names, const std::function<void(const ConvertResult&)>& onResult) {
     std::vector<ConvertResult> results;
     for (const QString& name : names) {
         ConvertResult result;
@@ -291,6 +293,7 @@ std::vector<MapCommands::ConvertResult> MapCommands::ConvertMaps(const QStringLi
         LoadMap(name, true);
         result.run = lastRun_;
         result.warnings = lastWarnings_;
+        if (onResult) onResult(result);
         results.push_back(std::move(result));
     }
     return results;
@@ -318,15 +321,17 @@ void MapCommands::ShowConversionTrouble(const ConversionRun& run,
                       MsgStyle::Exclamation, QStringLiteral("Konvertierung abgeschlossen"));
 }
 
-void MapCommands::Save() { SaveMap(); }
+void MapCommands::Save() {
+    SaveMap();
+}
 
 bool MapCommands::Export() {
     if (state_.MapName.isEmpty() || !state_.CurrentMap) return false;
     const QString path = ExportFilePath(state_.GeoFile);
     QString error;
     if (!WriteExportFile(*state_.CurrentMap, path, host_.MapProgress(), &error)) {
-        QString text = QStringLiteral("Die Exportdatei konnte nicht geschrieben werden:") +
-                       kLineBreak + path;
+        QString text =
+            QStringLiteral("Die Exportdatei konnte nicht geschrieben werden:") + kLineBreak + path;
         if (!error.isEmpty()) text += kLineBreak + error;
         prompter_.message(text, MsgStyle::Exclamation, QStringLiteral("Fehler"));
         return false;

@@ -75,8 +75,10 @@ public:
         std::vector<ConversionWarning> warnings;
     };
     // Converts the named maps of MapDir to the current format the way "Alle Karten
-    // konvertieren" does, without opening them.
-    std::vector<ConvertResult> ConvertMaps(const QStringList& names);
+    // konvertieren" does, without opening them; onResult hears of each map as it is done.
+    std::vector<ConvertResult> ConvertMaps(
+        const QStringList& names,
+        const std::function<void(const ConvertResult&)>& onResult = {});
 
 private:
     bool WriteMapFiles(const Map& map, const QString& infoFile, const QString& geoFile,

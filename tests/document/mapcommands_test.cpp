@@ -1,8 +1,9 @@
 #include "document/mapcommands.h"
 
+#include <gmock/gmock.h>
+
 #include <QDir>
 #include <QFile>
-#include <gmock/gmock.h>
 
 #include "document/map.h"
 #include "document/modmapedit.h"
@@ -12,7 +13,9 @@
 #include "toolkit/settingsstore.h"
 
 // Readable failure output for Qt's texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
     *os << '"' << bytes.toStdString() << '"';
 }
@@ -29,11 +32,15 @@ using ::testing::IsEmpty;
 
 // What the window was told, in order.
 class RecordingHost : public MapCommandsHost {
-public:
+  public:
     class RecordingProgress : public Progress {
-    public:
-        void start(qint64 maximum) override { events.append(QStringLiteral("start %1").arg(maximum)); }
-        void setValue(qint64 value) override { events.append(QStringLiteral("value %1").arg(value)); }
+      public:
+        void start(qint64 maximum) override {
+            events.append(QStringLiteral("start %1").arg(maximum));
+        }
+        void setValue(qint64 value) override {
+            events.append(QStringLiteral("value %1").arg(value));
+        }
         void finish() override { events.append(QStringLiteral("finish")); }
         QStringList events;
     };
@@ -84,7 +91,7 @@ const QString kConverted =
     QStringLiteral("Die Karte wurde konvertiert. | Konvertierung abgeschlossen | 64");
 
 class MapCommandsTest : public ::testing::Test {
-public:
+  public:
     MapCommandsTest() {
         state.MapDir = dir.file(QStringLiteral("Maps"));
         QDir().mkpath(state.MapDir);
@@ -137,8 +144,7 @@ TEST_F(MapCommandsTest, OpensCurrentMap) {
 
     EXPECT_THAT(Shown(prompter), IsEmpty());
     EXPECT_EQ(prompter.beeps(), 1);
-    EXPECT_THAT(host.calls,
-                ElementsAre("status Karte geladen."_s, "menus open"_s, "opened"_s));
+    EXPECT_THAT(host.calls, ElementsAre("status Karte geladen."_s, "menus open"_s, "opened"_s));
     EXPECT_THAT(host.progress.events, ElementsAre("finish"_s));
     EXPECT_EQ(LastMap(), "Halle"_s);
     EXPECT_EQ(state.InfoFile, state.MapDir + "/Halle.inf"_s);
@@ -161,8 +167,7 @@ TEST_F(MapCommandsTest, OpensMapTwoVersionsOldThroughBothQuestions) {
     EXPECT_THAT(Shown(prompter),
                 ElementsAre(kConvertQuestion11, kConverted, kConvertQuestion12, kConverted));
     EXPECT_EQ(state.MapName, "Keller"_s);
-    EXPECT_THAT(host.calls,
-                ElementsAre("status Karte geladen."_s, "menus open"_s, "opened"_s));
+    EXPECT_THAT(host.calls, ElementsAre("status Karte geladen."_s, "menus open"_s, "opened"_s));
     EXPECT_TRUE(dir.exists(QStringLiteral("Maps/Keller/Keller.dat.bak.v1.1")));
     Map& map = *state.CurrentMap;
     EXPECT_EQ(map.Title, "Alter Keller"_s);
@@ -175,19 +180,19 @@ TEST_F(MapCommandsTest, OpensMapTwoVersionsOldThroughBothQuestions) {
 TEST_F(MapCommandsTest, MapWithoutVersionOrGeometryGoesThroughThreeSteps) {
     CopyFixture(QStringLiteral("Wiese.inf"));
     const QString backupNote = QStringLiteral(
-        "Zur Sicherheit wird ein Backup der alten Version der Karte erstellt. Es wird unter dem "
-        "Dateinamen \"%1/Wiese.bak\" gespeichert. | Backup | 64")
+                                   "Zur Sicherheit wird ein Backup der alten Version der Karte "
+                                   "erstellt. Es wird unter dem "
+                                   "Dateinamen \"%1/Wiese.bak\" gespeichert. | Backup | 64")
                                    .arg(state.MapDir);
-    for (int answer : {MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Yes,
-                       MsgAnswer::Ok, MsgAnswer::Yes, MsgAnswer::Ok}) {
+    for (int answer : {MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Yes, MsgAnswer::Ok,
+                       MsgAnswer::Yes, MsgAnswer::Ok}) {
         prompter.queueButton(answer);
     }
     ASSERT_TRUE(Open(QStringLiteral("Wiese")));
 
-    EXPECT_THAT(Shown(prompter),
-                ElementsAre(kConvertQuestionNoVersion, backupNote, kConverted,
-                            kConvertQuestionNoVersion, kConverted, kConvertQuestion12,
-                            kConverted));
+    EXPECT_THAT(Shown(prompter), ElementsAre(kConvertQuestionNoVersion, backupNote, kConverted,
+                                             kConvertQuestionNoVersion, kConverted,
+                                             kConvertQuestion12, kConverted));
     EXPECT_TRUE(state.CurrentMap->Square(2, 2, 1).Wall(1).Enabled());  // digit 2: south
     EXPECT_EQ(state.CurrentMap->Square(2, 2, 1).Sector(), "gras"_s);
 }
@@ -245,9 +250,8 @@ TEST_F(MapCommandsTest, FailedLoadsShowTheirMessageAndKeepLastMap) {
         c.damage(*this);
         prompter.clear();
         host.calls.clear();
-        const QString name = c.shown.startsWith("Der gewählte"_s)
-                                 ? QStringLiteral("../Maps/Halle")
-                                 : QStringLiteral("Halle");
+        const QString name = c.shown.startsWith("Der gewählte"_s) ? QStringLiteral("../Maps/Halle")
+                                                                  : QStringLiteral("Halle");
 
         EXPECT_FALSE(Open(name));
 
@@ -507,9 +511,8 @@ TEST_F(MapCommandsTest, SaveFailureIsReportedAndTheMapStaysChanged) {
 
     EXPECT_FALSE(commands.SaveMap());
 
-    EXPECT_THAT(Shown(prompter),
-                ElementsAre("Die Karte konnte nicht gespeichert werden:\n"_s + state.GeoFile +
-                            " | Speichern | 48"_s));
+    EXPECT_THAT(Shown(prompter), ElementsAre("Die Karte konnte nicht gespeichert werden:\n"_s +
+                                             state.GeoFile + " | Speichern | 48"_s));
     EXPECT_THAT(host.calls, IsEmpty());
     EXPECT_TRUE(commands.Modified());
     EXPECT_EQ(state.MapName, "Halle"_s);
@@ -537,13 +540,13 @@ TEST_F(MapCommandsTest, ExportWritesElevenLinesPerSquare) {
 
 TEST_F(MapCommandsTest, ConvertAllMaps) {
     const QString caption = QStringLiteral("Alle Karten konvertieren");
-    const QString warning =
-        QStringLiteral("Es wird empfohlen, dass Sie zuvor eine Sicherungskopie des "
-                       "Kartenordners (%1) anlegen.\nKlicken Sie auf OK, um mit der "
-                       "Konvertierung anzufangen. | Alle Karten konvertieren | 49")
-            .arg(state.MapDir);
-    const QString done =
-        QStringLiteral("Alle Karten sind nun im neusten Format. | Konvertierung abgeschlossen | 64");
+    const QString warning = QStringLiteral(
+                                "Es wird empfohlen, dass Sie zuvor eine Sicherungskopie des "
+                                "Kartenordners (%1) anlegen.\nKlicken Sie auf OK, um mit der "
+                                "Konvertierung anzufangen. | Alle Karten konvertieren | 49")
+                                .arg(state.MapDir);
+    const QString done = QStringLiteral(
+        "Alle Karten sind nun im neusten Format. | Konvertierung abgeschlossen | 64");
 
     // An empty folder: the two messages and nothing else.
     commands.ConvertAllMaps(caption);

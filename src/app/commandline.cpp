@@ -1,0 +1,381 @@
+#include "app/commandline.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
+#include <QTextStream>
+#include <cstdio>
+#include <memory>
+
+#include "document/convert.h"
+#include "document/map.h"
+#include "document/mapcommands.h"
+#include "document/modmapedit.h"
+#include "toolkit/consoleprompter.h"
+#include "toolkit/conv.h"
+#include "toolkit/filetools.h"
+#include "toolkit/progress.h"
+#include "toolkit/settingsstore.h"
+#include "version.h"
+
+namespace mapedit {
+
+namespace {
+
+constexpr int kSuccess = 0;
+constexpr int kFailure = 1;
+constexpr int kUsage = 2;
+
+const QString kCurrentVersion = QStringLiteral("1.25");
+
+const char kUsageText[] =
+    "Aufruf:\n"
+    "  orvo-mapedit                                   startet den Karten-Editor\n"
+    "  orvo-mapedit new MAPDIR NAME X Y L [--force]   legt eine neue Karte an\n"
+    "  orvo-mapedit info MAPDIR NAME                  zeigt Version, Größe, Titel, Sektoren\n"
+    "  orvo-mapedit convert MAPDIR [NAME...] [--yes]  bringt Karten ins neuste Format\n"
+    "  orvo-mapedit export MAPDIR NAME                schreibt die Export-Datei (.2xe)\n"
+    "  orvo-mapedit --help | --version\n"
+    "\n"
+    "MAPDIR ist der Kartenordner eines Spiels, NAME der Kartenname ohne Endung.\n"
+    "convert ohne NAME bringt alle Karten des Ordners ins neuste Format.\n"
+    "--force  ersetzt eine vorhandene Karte gleichen Namens\n"
+    "--yes    beantwortet Fragen der Konvertierung mit Ja (sonst Nein)\n"
+    "Exit-Code: 0 Erfolg, 1 Fehler, 2 falscher Aufruf.\n";
+
+class Console {
+  public:
+    Console() : out_(stdout), err_(stderr) {}
+    void print(const QString& line) { out_ << line << '\n' << Qt::flush; }
+    void error(const QString& line) {
+        err_ << QStringLiteral("orvo-mapedit: ") << line << '\n' << Qt::flush;
+    }
+    void raw(QTextStream& stream, const char* text) { stream << text << Qt::flush; }
+    QTextStream& out() { return out_; }
+    QTextStream& err() { return err_; }
+
+  private:
+    QTextStream out_;
+    QTextStream err_;
+};
+
+// Notes that only inform ("Karte erstellt.", the export's success) are the result of the run
+// and go to standard output; warnings, errors and questions to the error stream through the
+// console prompter, which also answers the questions.
+class CommandLinePrompter : public Prompter {
+  public:
+    CommandLinePrompter(ConsolePrompter& console, Console& io) : console_(console), io_(io) {}
+
+    int message(const QString& text, int style, const QString& title) override {
+        const int icon = style & 0x70;
+        const bool onlyInforms = (style & 7) == MsgStyle::OkOnly && icon != MsgStyle::Critical &&
+                                 icon != MsgStyle::Exclamation;
+        if (!onlyInforms) return console_.message(text, style, title);
+        const QString shownTitle =
+            title.isEmpty() ? QString::fromUtf8(ConsolePrompter::kApplicationTitle) : title;
+        io_.print(shownTitle + QStringLiteral(": ") + text);
+        return MsgAnswer::Ok;
+    }
+    int messageWithSilence(const QString& text, int style, const QString& title,
+                           bool* silence) override {
+        return console_.messageWithSilence(text, style, title, silence);
+    }
+    std::optional<QString> input(const QString& prompt, const QString& title,
+                                 const QString& preset) override {
+        return console_.input(prompt, title, preset);
+    }
+    std::optional<quint32> pickColor(quint32 bgr) override { return console_.pickColor(bgr); }
+    QString browseForFolder(const QString& prompt) override {
+        return console_.browseForFolder(prompt);
+    }
+    int showBusy(const QString& text) override { return console_.showBusy(text); }
+    void closeBusy(int handle) override { console_.closeBusy(handle); }
+    void beep() override {}
+
+  private:
+    ConsolePrompter& console_;
+    Console& io_;
+};
+
+// The map commands without a window: no menus, no status bar, no progress bar.
+class HeadlessHost : public MapCommandsHost {
+  public:
+    void SetMapMenus(bool) override {}
+    void SetStatusText(const QString&) override {}
+    Progress& MapProgress() override { return progress_; }
+    void MapOpened() override {}
+    void MapClosed() override {}
+    void MapModifiedChanged(bool) override {}
+
+  private:
+    NoProgress progress_;
+};
+
+struct Arguments {
+    QString command;
+    QStringList positional;
+    QStringList options;
+};
+
+Arguments Parse(int argc, char** argv) {
+    Arguments args;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (i == 1) {
+            args.command = arg;
+        } else if (arg.startsWith(QStringLiteral("--"))) {
+            args.options.append(arg);
+        } else {
+            args.positional.append(arg);
+        }
+    }
+    return args;
+}
+
+// Everything one run needs: the editor state of the maps folder and the commands on it.
+struct Session {
+    Session(const QString& mapDir, bool assumeYes, Console& io)
+        : console(assumeYes), prompter(console, io), commands(state, prompter, settings, host) {
+        state.MapDir = mapDir;
+    }
+    ModMapEdit state;
+    ConsolePrompter console;
+    CommandLinePrompter prompter;
+    // A batch run leaves the settings of the user's editor alone ("LastMap").
+    MemorySettingsStore settings;
+    HeadlessHost host;
+    MapCommands commands;
+};
+
+QString MapDirArgument(const QString& arg) {
+    return QDir::cleanPath(arg);
+}
+
+enum class LoadResult { Loaded, OlderFormat, Failed };
+
+// Reads a map of the current format into state.CurrentMap; every failure names its file.
+LoadResult LoadForReading(ModMapEdit& state, const QString& name, QString* version, Console& io) {
+    if (FileTools::IsInvalidFileName(name)) {
+        io.error(QStringLiteral("Ungültiger Kartenname: ") + name);
+        return LoadResult::Failed;
+    }
+    const QString infoFile = state.InfoFileFor(name);
+    const QString geoFile = state.GeoFileFor(name);
+    if (!FileTools::FileExists(infoFile)) {
+        io.error(QStringLiteral("Datei für diese Karte nicht gefunden: ") + infoFile);
+        return LoadResult::Failed;
+    }
+    *version = FileTools::ReadFileValue(infoFile, QStringLiteral("Version"), QString());
+    if (*version != kCurrentVersion) return LoadResult::OlderFormat;
+    if (!FileTools::FileExists(geoFile)) {
+        io.error(QStringLiteral("Datei für diese Karte nicht gefunden: ") + geoFile);
+        return LoadResult::Failed;
+    }
+    auto map = std::make_unique<Map>();
+    if (!map->LoadInfo(infoFile, 0)) {
+        io.error(QStringLiteral("Fehler beim Lesen der Karten-Informationen: ") +
+                 map->LastError());
+        return LoadResult::Failed;
+    }
+    if (!map->CreateSquares(1) || !map->LoadGeometry(geoFile)) {
+        io.error(QStringLiteral("Fehler beim Lesen der Karten-Geometrie: ") + map->LastError());
+        return LoadResult::Failed;
+    }
+    state.InfoFile = infoFile;
+    state.GeoFile = geoFile;
+    state.CurrentMap = std::move(map);
+    return LoadResult::Loaded;
+}
+
+QString VersionText(const QString& version) {
+    return version.isEmpty() ? QStringLiteral("(keine)") : version;
+}
+
+int Usage(Console& io, const QString& problem) {
+    io.error(problem);
+    io.raw(io.err(), kUsageText);
+    return kUsage;
+}
+
+// Every option a command accepts; anything else is wrong usage.
+bool OptionsAllowed(const Arguments& args, const QStringList& allowed, Console& io) {
+    for (const QString& option : args.options) {
+        if (!allowed.contains(option)) {
+            Usage(io, QStringLiteral("unbekannte Option für %1: %2").arg(args.command, option));
+            return false;
+        }
+    }
+    return true;
+}
+
+int RunNew(const Arguments& args, Console& io) {
+    if (!OptionsAllowed(args, {QStringLiteral("--force")}, io)) return kUsage;
+    if (args.positional.size() != 5) {
+        return Usage(io, QStringLiteral("new erwartet MAPDIR NAME X Y L"));
+    }
+    Session session(MapDirArgument(args.positional[0]), false, io);
+    const QString& name = args.positional[1];
+    const QString infoFile = session.state.InfoFileFor(name);
+    if (!infoFile.isEmpty() && FileTools::FileExists(infoFile) &&
+        !args.options.contains(QStringLiteral("--force"))) {
+        io.error(QStringLiteral("Eine Karte mit diesem Namen existiert bereits: ") + infoFile +
+                 QStringLiteral(" (--force ersetzt sie)"));
+        return kFailure;
+    }
+    // Read as the dialog reads them: the leading number, else 0, which the check refuses.
+    auto dimension = [](const QString& text) { return Conv::toInt32Or(text, 0); };
+    const bool created =
+        session.commands.CreateMap(name, dimension(args.positional[2]),
+                                   dimension(args.positional[3]), dimension(args.positional[4]));
+    return created ? kSuccess : kFailure;
+}
+
+int RunInfo(const Arguments& args, Console& io) {
+    if (!OptionsAllowed(args, {}, io)) return kUsage;
+    if (args.positional.size() != 2) return Usage(io, QStringLiteral("info erwartet MAPDIR NAME"));
+    Session session(MapDirArgument(args.positional[0]), false, io);
+    QString version;
+    switch (LoadForReading(session.state, args.positional[1], &version, io)) {
+        case LoadResult::Failed:
+            return kFailure;
+        case LoadResult::OlderFormat:
+            io.print(QStringLiteral("Version: ") + VersionText(version));
+            io.print(
+                QStringLiteral("Die Karte liegt in einem älteren Format vor und muss "
+                               "konvertiert werden (orvo-mapedit convert)."));
+            return kSuccess;
+        case LoadResult::Loaded:
+            break;
+    }
+    const Map& map = *session.state.CurrentMap;
+    io.print(QStringLiteral("Version: ") + version);
+    io.print(QStringLiteral("CountX: %1").arg(map.CountX()));
+    io.print(QStringLiteral("CountY: %1").arg(map.CountY()));
+    io.print(QStringLiteral("CountL: %1").arg(map.CountL()));
+    io.print(QStringLiteral("Title: ") + map.Title);
+    for (int i = 1; i <= map.Sectors().Count(); ++i) {
+        io.print(QStringLiteral("Sector%1: ").arg(i) + map.Sectors().Item(i).Name);
+    }
+    return kSuccess;
+}
+
+int RunConvert(const Arguments& args, Console& io) {
+    if (!OptionsAllowed(args, {QStringLiteral("--yes")}, io)) return kUsage;
+    if (args.positional.isEmpty()) {
+        return Usage(io, QStringLiteral("convert erwartet MAPDIR [NAME...]"));
+    }
+    Session session(MapDirArgument(args.positional[0]),
+                    args.options.contains(QStringLiteral("--yes")), io);
+    QStringList names = args.positional.mid(1);
+    if (names.isEmpty()) {
+        if (!FileTools::FolderExists(session.state.MapDir)) {
+            io.error(QStringLiteral("Kartenordner nicht gefunden: ") + session.state.MapDir);
+            return kFailure;
+        }
+        for (const QString& file :
+             FileTools::ListFiles(session.state.MapDir, QStringLiteral("*.inf"))) {
+            names.append(file.chopped(4));
+        }
+        if (names.isEmpty()) {
+            io.print(QStringLiteral("Keine Karten in ") + session.state.MapDir);
+            return kSuccess;
+        }
+    }
+    int exitCode = kSuccess;
+    auto report = [&](const MapCommands::ConvertResult& result) {
+        for (const ConversionWarning& warning : result.warnings) {
+            io.error(result.name + QStringLiteral(": Warnung: ") + warning.toString());
+        }
+        switch (result.run.outcome) {
+            case ConversionRun::Outcome::AlreadyCurrent:
+                io.print(result.name + QStringLiteral(": bereits im neusten Format (1.25)"));
+                return;
+            case ConversionRun::Outcome::Converted:
+                io.print(result.name + QStringLiteral(": konvertiert von ") +
+                         (result.oldVersion.isEmpty() ? QStringLiteral("einem Format ohne Version")
+                                                      : result.oldVersion) +
+                         QStringLiteral(" nach 1.25"));
+                return;
+            case ConversionRun::Outcome::Declined:
+            case ConversionRun::Outcome::Failed:
+                io.error(result.name + QStringLiteral(": nicht konvertiert: ") +
+                         result.run.message);
+                exitCode = kFailure;
+                return;
+        }
+    };
+    // A named map that is not there is told once here rather than as the editor's message box.
+    QStringList present;
+    for (const QString& name : names) {
+        const QString infoFile = session.state.InfoFileFor(name);
+        if (infoFile.isEmpty() || !FileTools::FileExists(infoFile)) {
+            io.error(name + QStringLiteral(": nicht konvertiert: Datei nicht gefunden: ") +
+                     (infoFile.isEmpty() ? name : infoFile));
+            exitCode = kFailure;
+        } else {
+            present.append(name);
+        }
+    }
+    session.commands.ConvertMaps(present, report);
+    return exitCode;
+}
+
+int RunExport(const Arguments& args, Console& io) {
+    if (!OptionsAllowed(args, {}, io)) return kUsage;
+    if (args.positional.size() != 2) {
+        return Usage(io, QStringLiteral("export erwartet MAPDIR NAME"));
+    }
+    Session session(MapDirArgument(args.positional[0]), false, io);
+    const QString& name = args.positional[1];
+    QString version;
+    switch (LoadForReading(session.state, name, &version, io)) {
+        case LoadResult::Failed:
+            return kFailure;
+        case LoadResult::OlderFormat:
+            io.error(QStringLiteral("Die Karte liegt in einem älteren Format vor (") +
+                     VersionText(version) +
+                     QStringLiteral(") und muss zuerst konvertiert werden (orvo-mapedit "
+                                    "convert)."));
+            return kFailure;
+        case LoadResult::Loaded:
+            break;
+    }
+    session.state.MapName = name;
+    return session.commands.Export() ? kSuccess : kFailure;
+}
+
+}  // namespace
+
+bool WantsCommandLine(int argc, char** /*argv*/) {
+    // Any argument at all: an unknown word must be reported as wrong usage, not open windows.
+    return argc >= 2;
+}
+
+int RunCommandLine(int argc, char** argv) {
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+    Console io;
+    const Arguments args = Parse(argc, argv);
+    if (args.command == QLatin1String("--help") || args.command == QLatin1String("-h")) {
+        if (!args.positional.isEmpty() || !args.options.isEmpty()) {
+            return Usage(io, QStringLiteral("--help erwartet keine Argumente"));
+        }
+        io.raw(io.out(), kUsageText);
+        return kSuccess;
+    }
+    if (args.command == QLatin1String("--version")) {
+        if (!args.positional.isEmpty() || !args.options.isEmpty()) {
+            return Usage(io, QStringLiteral("--version erwartet keine Argumente"));
+        }
+        io.print(QStringLiteral("orvo-mapedit " MAPEDIT_VERSION));
+        return kSuccess;
+    }
+    if (args.command == QLatin1String("new")) return RunNew(args, io);
+    if (args.command == QLatin1String("info")) return RunInfo(args, io);
+    if (args.command == QLatin1String("convert")) return RunConvert(args, io);
+    if (args.command == QLatin1String("export")) return RunExport(args, io);
+    if (args.command.isEmpty()) return Usage(io, QStringLiteral("kein Befehl angegeben"));
+    return Usage(io, QStringLiteral("unbekannter Befehl: ") + args.command);
+}
+
+}  // namespace mapedit

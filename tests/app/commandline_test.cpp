@@ -1,0 +1,291 @@
+// Runs the built program the way a script does: no display, no terminal on standard input.
+#include <gmock/gmock.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include "support/tempdir.h"
+#include "version.h"
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
+    *os << '"' << bytes.toStdString() << '"';
+}
+
+namespace mapedit {
+namespace {
+
+using ::testing::HasSubstr;
+
+QString operator""_s(const char* text, std::size_t size) {
+    return QString::fromUtf8(text, static_cast<qsizetype>(size));
+}
+
+struct Result {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Result RunProgram(const QStringList& args) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Without any display: a window or a GUI application object would abort the run.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        env.remove(QString::fromLatin1(name));
+    }
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(MAPEDIT_BINARY_DIR "/orvo-mapedit"), args);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000)) process.kill();
+    Result r;
+    if (process.exitStatus() == QProcess::NormalExit) r.code = process.exitCode();
+    r.out = QString::fromUtf8(process.readAllStandardOutput());
+    r.err = QString::fromUtf8(process.readAllStandardError());
+    return r;
+}
+
+QByteArray ReadFixture(const QString& relative) {
+    QFile file(QStringLiteral(MAPEDIT_TEST_DATA "/mapcommands/") + relative);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class CommandLineTest : public ::testing::Test {
+  protected:
+    QString maps() const { return dir.file(QStringLiteral("Maps")); }
+    void CopyFixtures() {
+        for (const char* file : {"Keller.inf", "Keller/Keller.dat", "Wiese.inf"}) {
+            const QString relative = QString::fromUtf8(file);
+            dir.write("Maps/"_s + relative, ReadFixture(relative));
+        }
+    }
+    test::TempDir dir;
+};
+
+TEST_F(CommandLineTest, HelpAndVersion) {
+    const Result help = RunProgram({QStringLiteral("--help")});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.startsWith("Aufruf:\n"_s)) << help.out.toStdString();
+    EXPECT_THAT(help.out.toStdString(),
+                HasSubstr("orvo-mapedit convert MAPDIR [NAME...] [--yes]"));
+    EXPECT_EQ(help.err, QString());
+
+    const Result version = RunProgram({QStringLiteral("--version")});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "orvo-mapedit "_s + QStringLiteral(MAPEDIT_VERSION) + u'\n');
+}
+
+TEST_F(CommandLineTest, WrongUsageExitsWithTwo) {
+    const QString d = maps();
+    const std::vector<QStringList> cases = {
+        {"frob"_s},
+        {""_s},
+        {"--frob"_s},
+        {"--help"_s, "new"_s},
+        {"new"_s, d, "Burg"_s, "3"_s, "3"_s},
+        {"new"_s, d, "Burg"_s, "3"_s, "3"_s, "1"_s, "--yes"_s},
+        {"info"_s, d},
+        {"info"_s, d, "Burg"_s, "Hof"_s},
+        {"info"_s, d, "Burg"_s, "--force"_s},
+        {"convert"_s},
+        {"convert"_s, d, "--force"_s},
+        {"export"_s, d},
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const Result r = RunProgram(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, QString());
+        EXPECT_TRUE(r.err.startsWith("orvo-mapedit: "_s)) << r.err.toStdString();
+        EXPECT_THAT(r.err.toStdString(), HasSubstr("\nAufruf:\n"));
+    }
+    EXPECT_FALSE(QDir(d).exists());
+}
+
+TEST_F(CommandLineTest, NewCreatesMapAndRefusesToReplaceWithoutForce) {
+    const QString d = maps();
+    Result r = RunProgram({"new"_s, d, "Burg Hof"_s, "12abc"_s, "2"_s, "1"_s});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "Neue Karte: Karte erstellt.\n"_s);
+    EXPECT_TRUE(dir.exists(QStringLiteral("Maps/Burg Hof/Humans")));
+    EXPECT_TRUE(dir.exists(QStringLiteral("Maps/Burg Hof/Map_Burg Hof.pck")));
+
+    r = RunProgram({"info"_s, d, "Burg Hof"_s});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out,
+              "Version: 1.25\nCountX: 12\nCountY: 2\nCountL: 1\nTitle: Burg Hof\n"
+              "Sector1: default\n"_s);
+
+    const QByteArray info = dir.read(QStringLiteral("Maps/Burg Hof.inf"));
+    r = RunProgram({"new"_s, d, "Burg Hof"_s, "5"_s, "5"_s, "1"_s});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "orvo-mapedit: Eine Karte mit diesem Namen existiert bereits: "_s + d +
+                         "/Burg Hof.inf (--force ersetzt sie)\n"_s);
+    EXPECT_EQ(dir.read(QStringLiteral("Maps/Burg Hof.inf")), info);
+
+    r = RunProgram({"new"_s, d, "Burg Hof"_s, "5"_s, "4"_s, "3"_s, "--force"_s});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    r = RunProgram({"info"_s, d, "Burg Hof"_s});
+    EXPECT_THAT(r.out.toStdString(), HasSubstr("CountX: 5\nCountY: 4\nCountL: 3\n"));
+}
+
+TEST_F(CommandLineTest, NewRefusesWhatTheDialogRefuses) {
+    const QString d = maps();
+    const QString invalidName =
+        "Fehler: Der gewählte Name kann nicht als Kartenname verwendet werden.\n"_s;
+    const QString invalidData = "Fehler: Ungültige Daten.\n"_s;
+    const std::vector<std::pair<QStringList, QString>> cases = {
+        {{"../Burg"_s, "3"_s, "3"_s, "1"_s}, invalidName},
+        {{"a:b"_s, "3"_s, "3"_s, "1"_s}, invalidName},
+        {{"Burg"_s, "0"_s, "3"_s, "1"_s}, invalidData},
+        {{"Burg"_s, "3"_s, "-2"_s, "1"_s}, invalidData},
+        {{"Burg"_s, "3"_s, "3"_s, "eins"_s}, invalidData},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const Result r = RunProgram(QStringList{"new"_s, d} + args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, message);
+        EXPECT_EQ(r.out, QString());
+        EXPECT_THAT(QDir(d).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                    ::testing::IsEmpty());
+    }
+}
+
+TEST_F(CommandLineTest, InfoOfOlderAndBrokenMaps) {
+    const QString d = maps();
+    CopyFixtures();
+    Result r = RunProgram({"info"_s, d, "Keller"_s});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out,
+              "Version: 1.1\nDie Karte liegt in einem älteren Format vor und muss "
+              "konvertiert werden (orvo-mapedit convert).\n"_s);
+    r = RunProgram({"info"_s, d, "Wiese"_s});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.startsWith("Version: (keine)\n"_s)) << r.out.toStdString();
+    EXPECT_EQ(dir.read(QStringLiteral("Maps/Wiese.inf")),
+              ReadFixture(QStringLiteral("Wiese.inf")));
+
+    r = RunProgram({"info"_s, d, "Nirgends"_s});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err,
+              "orvo-mapedit: Datei für diese Karte nicht gefunden: "_s + d + "/Nirgends.inf\n"_s);
+
+    ASSERT_EQ(RunProgram({"new"_s, d, "Bruch"_s, "2"_s, "2"_s, "1"_s}).code, 0);
+    dir.write(QStringLiteral("Maps/Bruch/Bruch.dat"), "kaputt");
+    r = RunProgram({"info"_s, d, "Bruch"_s});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.startsWith("orvo-mapedit: Fehler beim Lesen der Karten-Geometrie: "_s + d +
+                                 "/Bruch/Bruch.dat"_s))
+        << r.err.toStdString();
+    EXPECT_EQ(r.out, QString());
+
+    dir.write(QStringLiteral("Maps/Bruch.inf"), "[General]\r\nCountX=-5\r\nVersion=1.25\r\n");
+    r = RunProgram({"info"_s, d, "Bruch"_s});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.startsWith("orvo-mapedit: Fehler beim Lesen der Karten-Informationen: "_s +
+                                 d + "/Bruch.inf"_s))
+        << r.err.toStdString();
+
+    QFile::remove(d + "/Bruch/Bruch.dat"_s);
+    dir.write(QStringLiteral("Maps/Bruch.inf"), "[General]\r\nVersion=1.25\r\n");
+    r = RunProgram({"info"_s, d, "Bruch"_s});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "orvo-mapedit: Datei für diese Karte nicht gefunden: "_s + d +
+                         "/Bruch/Bruch.dat\n"_s);
+}
+
+TEST_F(CommandLineTest, ConvertsAllOrNamedMaps) {
+    const QString d = maps();
+    CopyFixtures();
+    ASSERT_EQ(RunProgram({"new"_s, d, "Burg"_s, "2"_s, "2"_s, "1"_s}).code, 0);
+
+    Result r = RunProgram({"convert"_s, d, "Keller"_s});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "Keller: konvertiert von 1.1 nach 1.25\n"_s);
+    EXPECT_EQ(dir.read(QStringLiteral("Maps/Wiese.inf")),
+              ReadFixture(QStringLiteral("Wiese.inf")));
+
+    r = RunProgram({"convert"_s, d});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out,
+              "Burg: bereits im neusten Format (1.25)\n"
+              "Keller: bereits im neusten Format (1.25)\n"
+              "Backup: Zur Sicherheit wird ein Backup der alten Version der Karte "
+              "erstellt. Es wird unter dem Dateinamen \""_s +
+                  d +
+                  "/Wiese.bak\" gespeichert.\n"
+                  "Wiese: konvertiert von einem Format ohne Version nach 1.25\n"_s);
+    r = RunProgram({"info"_s, d, "Wiese"_s});
+    EXPECT_EQ(r.out,
+              "Version: 1.25\nCountX: 2\nCountY: 2\nCountL: 1\nTitle: Wiese\n"
+              "Sector1: gras\n"_s);
+
+    // A map that cannot be converted fails the run and is named; the others still convert.
+    dir.write(QStringLiteral("Maps/Bruch.inf"), "CountX=1\r\nVersion=1.1\r\n");
+    r = RunProgram({"convert"_s, d, "Bruch"_s, "Nirgends"_s, "Burg"_s});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "Burg: bereits im neusten Format (1.25)\n"_s);
+    const QStringList errors = r.err.split(u'\n');
+    ASSERT_EQ(errors.size(), 3) << r.err.toStdString();
+    EXPECT_EQ(errors[0], "orvo-mapedit: Nirgends: nicht konvertiert: Datei nicht gefunden: "_s +
+                             d + "/Nirgends.inf"_s);
+    // The converter's own reason follows; it names the geometry file it could not read.
+    EXPECT_TRUE(errors[1].startsWith("orvo-mapedit: Bruch: nicht konvertiert: "_s));
+    EXPECT_THAT(errors[1].toStdString(), HasSubstr((d + "/Bruch/Bruch.dat"_s).toStdString()));
+
+    r = RunProgram({"convert"_s, dir.file(QStringLiteral("Fehlt"))});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err,
+              "orvo-mapedit: Kartenordner nicht gefunden: "_s + dir.file("Fehlt"_s) + u'\n');
+}
+
+TEST_F(CommandLineTest, ConversionQuestionsAreAnsweredNoUnlessYes) {
+    // "ja" is no flag word, so the oldest format's converter asks about AllowTravel.
+    const QByteArray foreign = "countx=1\r\ncounty=1\r\ncountl=1\r\nallowtravel=ja\r\n";
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "--yes" : "no option");
+        test::TempDir folder;
+        folder.write(QStringLiteral("Fremd.inf"), foreign);
+        QStringList args = {"convert"_s, folder.path()};
+        if (yes) args.append("--yes"_s);
+        const Result r = RunProgram(args);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_THAT(r.err.toStdString(), HasSubstr(yes ? "\nAntwort: Ja\n" : "\nAntwort: Nein\n"));
+        EXPECT_THAT(folder.read(QStringLiteral("Fremd.inf")).toStdString(),
+                    HasSubstr(yes ? "AllowTravel=1\r\n" : "AllowTravel=0\r\n"));
+    }
+}
+
+TEST_F(CommandLineTest, ExportWritesTheFile) {
+    const QString d = maps();
+    CopyFixtures();
+    ASSERT_EQ(RunProgram({"new"_s, d, "Burg"_s, "3"_s, "2"_s, "1"_s}).code, 0);
+
+    Result r = RunProgram({"export"_s, d, "Burg"_s});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out,
+              "Fertig: Exportvorgang erfolgreich abgeschlossen.\nSie können die Karte "
+              "jetzt mit dem Orvo!Engine Crafter öffnen.\n"_s);
+    // Six squares without sector or texts, every wall off.
+    EXPECT_EQ(dir.read(QStringLiteral("Maps/Burg/Burg.dat.2xe")),
+              QByteArray("\r\n\r\n\r\n\r\n0\r\n\r\n0\r\n\r\n0\r\n\r\n0\r\n").repeated(6));
+
+    r = RunProgram({"export"_s, d, "Keller"_s});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err,
+              "orvo-mapedit: Die Karte liegt in einem älteren Format vor (1.1) und muss "
+              "zuerst konvertiert werden (orvo-mapedit convert).\n"_s);
+    EXPECT_FALSE(dir.exists(QStringLiteral("Maps/Keller/Keller.dat.2xe")));
+
+    r = RunProgram({"export"_s, d, "Nirgends"_s});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err,
+              "orvo-mapedit: Datei für diese Karte nicht gefunden: "_s + d + "/Nirgends.inf\n"_s);
+}
+
+}  // namespace
+}  // namespace mapedit
