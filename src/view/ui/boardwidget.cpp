@@ -1,0 +1,113 @@
+#include "view/ui/boardwidget.h"
+
+#include <QDragEnterEvent>
+#include <QHelpEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include "toolkit/tooltips.h"
+
+namespace mapedit {
+
+BoardWidget::BoardWidget(const BoardModel& board, const std::vector<FloorTile>& floors,
+                         const std::vector<WallLine>& walls, QWidget* parent)
+    : QWidget(parent), board_(board), floors_(floors), walls_(walls) {
+    setObjectName(QStringLiteral("lblSquare"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setAcceptDrops(true);
+}
+
+void BoardWidget::Invalidate() {
+    dirty_ = true;
+    update();
+}
+
+void BoardWidget::SetToolTips(const ToolTips* tips, quintptr window) {
+    tips_ = tips;
+    window_ = window;
+}
+
+int BoardWidget::VisibleCellAt(QPoint pixel) const {
+    const int index = board_.IndexAt(pixel);
+    return index != 0 && board_.IsCell(index) && board_.Cell(index).Visible ? index : 0;
+}
+
+void BoardWidget::paintEvent(QPaintEvent*) {
+    if (frame_.size() != size()) {
+        frame_ = QImage(size(), QImage::Format_RGB32);
+        dirty_ = true;
+    }
+    if (frame_.isNull()) return;
+    if (dirty_) {
+        renderer_.Render(frame_, board_, floors_, walls_);
+        dirty_ = false;
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, frame_);
+}
+
+void BoardWidget::mouseMoveEvent(QMouseEvent* event) {
+    const int index = VisibleCellAt(event->position().toPoint());
+    if (index != 0) emit cellHovered(index);
+    hoveredIndex_ = index;
+}
+
+void BoardWidget::mousePressEvent(QMouseEvent* event) {
+    pressedIndex_ = VisibleCellAt(event->position().toPoint());
+}
+
+void BoardWidget::mouseReleaseEvent(QMouseEvent* event) {
+    const int index = VisibleCellAt(event->position().toPoint());
+    const int pressed = pressedIndex_;
+    pressedIndex_ = 0;
+    if (index != 0 && index == pressed) {
+        emit cellClicked(index, event->button(), event->globalPosition().toPoint());
+    }
+}
+
+void BoardWidget::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasText()) event->acceptProposedAction();
+}
+
+void BoardWidget::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasText() && VisibleCellAt(event->position().toPoint()) != 0) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void BoardWidget::dropEvent(QDropEvent* event) {
+    const int index = VisibleCellAt(event->position().toPoint());
+    if (index == 0 || !event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit textDropped(index, event->mimeData()->text());
+}
+
+bool BoardWidget::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QString text;
+        if (tips_) text = tips_->ToolTextAt(window_, help->pos().x(), help->pos().y());
+        if (text.isEmpty()) {
+            const int index = VisibleCellAt(help->pos());
+            if (index != 0) text = board_.Cell(index).ToolTip;
+        }
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), text, this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+}  // namespace mapedit

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <vector>
+
+#include "view/boardmodel.h"
+#include "view/boardrenderer.h"
+#include "view/contents.h"
+#include "view/walls.h"
+
+namespace mapedit {
+
+class ToolTips;
+
+// The board surface: paints the cells of a BoardModel, the floor pictures and the wall lines in
+// one pass, walls on top, and turns mouse, drop and tooltip events at a pixel into cell indices.
+// Hidden cells take no clicks, moves or drops, as a hidden cell label did not.
+class BoardWidget : public QWidget {
+    Q_OBJECT
+  public:
+    BoardWidget(const BoardModel& board, const std::vector<FloorTile>& floors,
+                const std::vector<WallLine>& walls, QWidget* parent = nullptr);
+
+    // The contents changed; the next paint composes the frame afresh.
+    void Invalidate();
+    // The tooltip object whose tools are looked up under the pointer (none: cell tooltips only).
+    void SetToolTips(const ToolTips* tips, quintptr window);
+
+    // The visible cell under a pixel, 0 for none.
+    int VisibleCellAt(QPoint pixel) const;
+
+  signals:
+    void cellHovered(int index);
+    void cellClicked(int index, Qt::MouseButton button, QPoint globalPos);
+    void textDropped(int index, const QString& text);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool event(QEvent* event) override;
+
+  private:
+    const BoardModel& board_;
+    const std::vector<FloorTile>& floors_;
+    const std::vector<WallLine>& walls_;
+    BoardRenderer renderer_;
+    QImage frame_;
+    bool dirty_ = true;
+    const ToolTips* tips_ = nullptr;
+    quintptr window_ = 0;
+    int pressedIndex_ = 0;
+    int hoveredIndex_ = 0;
+};
+
+}  // namespace mapedit

@@ -1,0 +1,396 @@
+#include "view/ui/mapview.h"
+
+#include <QCoreApplication>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTimer>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "document/map.h"
+#include "document/modmapedit.h"
+#include "editing/selection.h"
+#include "toolkit/tooltips.h"
+#include "view/ui/boardwidget.h"
+#include "view/viewmodes.h"
+
+namespace mapedit {
+
+MapView::MapView(ModMapEdit& state, QWidget* parent) : QWidget(parent), state_(state) {
+    lblSquare_ = new BoardWidget(board_, floorTiles_, wallLines_, this);
+    hscVP_ = new QScrollBar(Qt::Horizontal, this);
+    hscVP_->setObjectName(QStringLiteral("hscVP"));
+    vscVP_ = new QScrollBar(Qt::Vertical, this);
+    vscVP_->setObjectName(QStringLiteral("vscVP"));
+    for (QScrollBar* bar : {hscVP_, vscVP_}) {
+        bar->setRange(1, 1);
+        bar->setEnabled(false);
+    }
+    barExtent_ = std::max(1, style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+
+    tmrAutoUpdate_ = new QTimer(this);
+    tmrAutoUpdate_->setObjectName(QStringLiteral("tmrAutoUpdate"));
+    tmrAutoUpdate_->setSingleShot(true);
+    tmrAutoUpdate_->setTimerType(Qt::PreciseTimer);
+    tmrAutoUpdate_->setInterval(1000);
+    connect(tmrAutoUpdate_, &QTimer::timeout, this, &MapView::OnTimer);
+
+    // A change (arrow, page, released thumb) repaints contents and walls at once; dragging the
+    // thumb goes through sliderMoved instead.
+    connect(hscVP_, &QScrollBar::valueChanged, this, [this] {
+        if (!hscVP_->isSliderDown()) ScrollChanged(hscVP_, OriginX);
+    });
+    connect(vscVP_, &QScrollBar::valueChanged, this, [this] {
+        if (!vscVP_->isSliderDown()) ScrollChanged(vscVP_, OriginY);
+    });
+    connect(hscVP_, &QScrollBar::sliderReleased, this, [this] { ScrollChanged(hscVP_, OriginX); });
+    connect(vscVP_, &QScrollBar::sliderReleased, this, [this] { ScrollChanged(vscVP_, OriginY); });
+    connect(hscVP_, &QScrollBar::sliderMoved, this, [this](int v) { ScrollDragged(v, OriginX); });
+    connect(vscVP_, &QScrollBar::sliderMoved, this, [this](int v) { ScrollDragged(v, OriginY); });
+
+    connect(lblSquare_, &BoardWidget::cellHovered, this, &MapView::OnCellHovered);
+    connect(lblSquare_, &BoardWidget::cellClicked, this, &MapView::cellClicked);
+    connect(lblSquare_, &BoardWidget::textDropped, this, &MapView::textDropped);
+    Form_Resize();
+}
+
+MapView::~MapView() {
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+}
+
+Map* MapView::CurrentMap() const {
+    return state_.CurrentMap.get();
+}
+
+void MapView::SetPictureResolver(FloorPictures::Resolver resolver) {
+    floors_.SetResolver(std::move(resolver));
+}
+
+int MapView::Columns() const {
+    return BoardCells(width(), barExtent_, board_.TemplateWidth());
+}
+
+int MapView::Rows() const {
+    return BoardCells(height(), barExtent_, board_.TemplateHeight());
+}
+
+BoardGeometry MapView::Geometry() const {
+    BoardGeometry g;
+    g.OriginX = OriginX;
+    g.OriginY = OriginY;
+    g.Level = Level;
+    g.CellWidth = board_.TemplateWidth();
+    g.CellHeight = board_.TemplateHeight();
+    g.Columns = Columns();
+    g.Rows = Rows();
+    g.SurfaceWidth = lblSquare_->width();
+    g.SurfaceHeight = lblSquare_->height();
+    return g;
+}
+
+qint32 MapView::GetSquareIndexFromCoords(qint32 X, qint32 Y) const {
+    return Geometry().SquareIndex(X, Y);
+}
+
+ToolTips& MapView::NewToolTips() {
+    ReplaceToolTips(std::make_unique<ToolTips>());
+    return *TT_;
+}
+
+void MapView::ReplaceToolTips(std::unique_ptr<ToolTips> tips) {
+    TT_ = std::move(tips);
+    lblSquare_->SetToolTips(TT_.get(), WindowId());
+}
+
+void MapView::UpdateMapBase() {
+    if (updateBusy_) {
+        // Rebuilding under a running pass would pull its cells away; it runs when the pass ends.
+        rebuildPending_ = true;
+        return;
+    }
+    rebuildPending_ = false;
+    board_.SetTemplateHeight(CellSizeForViewMode(ViewMode));
+    board_.SetTemplateWidth(board_.TemplateHeight());
+    board_.LoadGrid(Columns(), Rows());
+    wallLines_.clear();
+    floorTiles_.clear();
+    floors_.Clear();
+    ++generation_;
+    ++rebuildCount_;
+    lblSquare_->Invalidate();
+    emit boardRebuilt();
+    UpdateMapCnt(true, true, false, false, false);
+}
+
+void MapView::ConfigureBar(QScrollBar* bar, qint32 count, int cells, qint32& origin) {
+    const QSignalBlocker blocker(bar);
+    const qint64 maximum = static_cast<qint64>(count) - cells + 1;
+    if (maximum <= 1) {
+        // The whole extent fits: show it from its start, as the bar can no longer get there.
+        bar->setEnabled(false);
+        origin = 1;
+        return;
+    }
+    const int max = static_cast<int>(std::min<qint64>(maximum, INT32_MAX));
+    origin = std::clamp(origin, 1, max);
+    bar->setRange(1, max);
+    bar->setSingleStep(1);
+    bar->setPageStep(count / 4 + 1);
+    bar->setValue(origin);
+    bar->setEnabled(true);
+}
+
+ContentsPass MapView::MakeContentsPass(Map& map, const BoardGeometry& geometry) {
+    ContentsPass pass;
+    pass.map = &map;
+    pass.geometry = geometry;
+    pass.viewMode = ViewMode;
+    pass.markSelectedField = MarkSelectedField;
+    pass.sectorColors = SectorColors;
+    pass.selection = selection_;
+    pass.colors = &colors_;
+    if (ViewMode == ViewFloorTextures) {
+        pass.floors = &floors_;
+        pass.floorTiles = &floorTiles_;
+        pass.tips = TT_.get();
+        pass.window = WindowId();
+    }
+    return pass;
+}
+
+void MapView::UpdateMapCnt(bool Contents, bool Lines, bool NoDoevents, bool InnerCall,
+                           bool OnePassPaint) {
+    if (!InnerCall && updateBusy_) return;
+    if (board_.Count() <= 1) return;
+    Map* map = CurrentMap();
+    if (map == nullptr) return;
+
+    const bool wasBusy = updateBusy_;
+    updateBusy_ = true;
+    const quint64 generation = generation_;
+    // Letting events run may close the map, rebuild or clear the board, or hide the window;
+    // the pass then stops rather than paint onto what is gone.
+    auto yieldStillValid = [&] {
+        QCoreApplication::processEvents();
+        return CurrentMap() == map && generation_ == generation && isVisible();
+    };
+    auto finish = [&] {
+        updateBusy_ = wasBusy;
+        lblSquare_->Invalidate();
+        if (!updateBusy_ && rebuildPending_) UpdateMapBase();
+    };
+
+    if (ViewMode == ViewSectorMap) Lines = false;
+    const BoardGeometry g = Geometry();
+    const int C = g.Columns, R = g.Rows;
+    ConfigureBar(hscVP_, map->CountX(), C, OriginX);
+    ConfigureBar(vscVP_, map->CountY(), R, OriginY);
+    BoardGeometry geometry = Geometry();  // with the origin kept in range
+    VisibleRange range;
+    range.x0 = OriginX;
+    range.x1 =
+        static_cast<qint32>(std::min<qint64>(static_cast<qint64>(OriginX) + C - 1, map->CountX()));
+    range.y0 = OriginY;
+    range.y1 =
+        static_cast<qint32>(std::min<qint64>(static_cast<qint64>(OriginY) + R - 1, map->CountY()));
+    range.Level = Level;
+    range.Columns = C;
+
+    if (!isVisible()) {
+        finish();
+        return;
+    }
+
+    if (Contents) ReplaceToolTips(nullptr);
+    if (ViewMode == ViewFloorTextures) {
+        if (Contents) {
+            ToolTips& tips = NewToolTips();
+            tips.SetTipStyle(1);
+            tips.SetMargins(2, 2, 2, 2);
+            tips.SetDelayTime(3, 1000);
+            tips.SetMaxTipWidth(300);
+        }
+        OnePassPaint = true;
+        NoDoevents = true;
+    }
+
+    // Every pass paints its walls afresh; floor pictures go with the contents that place them.
+    wallLines_.clear();
+    if (Contents) floorTiles_.clear();
+
+    ContentsPass pass;
+    if (Contents) {
+        if (SectorColors) colors_.Reset(map->Sectors(), SectorColorTable);
+        if (ViewMode == ViewFloorTextures) {
+            floors_.SetSize(board_.TemplateHeight());
+            floors_.SetTextureFolder(state_.SharedPath.isEmpty()
+                                         ? QString()
+                                         : state_.SharedPath + QStringLiteral("/Images/Textures"));
+            floors_.BeginPass(&map->Sectors());
+        }
+        pass = MakeContentsPass(*map, geometry);
+    }
+
+    for (qint32 Y = range.y0; Y <= range.y1; ++Y) {
+        for (qint32 X = range.x0; X <= range.x1; ++X) {
+            const int index = geometry.SquareIndex(X, Y);
+            if (!board_.IsCell(index)) continue;  // the window grew; the rebuild is on its way
+            board_.SetTag(index, X, Y);
+            board_.Cell(index).ToolTip.clear();
+            if (Contents) mapedit::DrawContentsForSquare(board_, pass, X, Y);
+            if (OnePassPaint && Lines) {
+                if (!NoDoevents && !yieldStillValid()) return finish();
+                mapedit::DrawWallsForSquare(*map, X, Y, geometry, wallLines_);
+            }
+        }
+    }
+
+    if (Lines && !OnePassPaint) {
+        if (!NoDoevents && !yieldStillValid()) return finish();
+        for (qint32 Y = range.y0; Y <= range.y1; ++Y) {
+            for (qint32 X = range.x0; X <= range.x1; ++X) {
+                mapedit::DrawWallsForSquare(*map, X, Y, geometry, wallLines_);
+            }
+        }
+    }
+
+    if (Contents && ViewMode >= ViewHumans && ViewMode != ViewFloorTextures && overlay_) {
+        overlay_(*this, range);
+    }
+    if (ViewMode == ViewFloorTextures && TT_) TT_->Activate();
+    finish();
+}
+
+void MapView::SetLevel(qint32 level) {
+    Level = level;
+    UpdateMapCnt(true, true, false, false, false);
+    UpdateMapCnt(true, true, false, false, false);
+}
+
+void MapView::ScheduleUpdateDraw() {
+    tmrAutoUpdate_->stop();
+    tmrAutoUpdate_->start();
+}
+
+void MapView::OnTimer() {
+    tmrAutoUpdate_->stop();
+    if (!state_.MapName.isEmpty()) UpdateMapBase();
+}
+
+void MapView::ClearBoard() {
+    board_.UnloadCells();
+    wallLines_.clear();
+    floorTiles_.clear();
+    ReplaceToolTips(nullptr);
+    ++generation_;
+    lblSquare_->Invalidate();
+}
+
+void MapView::ChangeViewMode(int mode) {
+    PreviousViewMode = ViewMode;
+    ViewMode = static_cast<qint16>(mode);
+    if (ViewModeChangeRebuilds(PreviousViewMode, ViewMode)) {
+        UpdateMapBase();
+    } else {
+        UpdateMapCnt(true, true, false, false, false);
+    }
+}
+
+quint32 MapView::GetFieldBackColor(qint32 X, qint32 Y, qint32 L) {
+    Map* map = CurrentMap();
+    if (!SectorColors || map == nullptr) return ButtonFaceColor;
+    colors_.Reset(map->Sectors(), SectorColorTable);
+    return mapedit::GetFieldBackColor(*map, X, Y, L, SectorColors, colors_);
+}
+
+void MapView::DrawContentsForSquare(qint32 X, qint32 Y) {
+    Map* map = CurrentMap();
+    if (map == nullptr) return;
+    if (SectorColors) colors_.Reset(map->Sectors(), SectorColorTable);
+    if (ViewMode == ViewFloorTextures) floors_.BeginPass(&map->Sectors());
+    mapedit::DrawContentsForSquare(board_, MakeContentsPass(*map, Geometry()), X, Y);
+    lblSquare_->Invalidate();
+}
+
+void MapView::DrawWallsForSquare(qint32 X, qint32 Y) {
+    Map* map = CurrentMap();
+    if (map == nullptr) return;
+    mapedit::DrawWallsForSquare(*map, X, Y, Geometry(), wallLines_);
+    lblSquare_->Invalidate();
+}
+
+void MapView::ScrollChanged(QScrollBar* bar, qint32& origin) {
+    if (bar->value() == origin) return;
+    origin = bar->value();
+    UpdateMapCnt(true, false, true, false, false);
+    UpdateMapCnt(false, true, true, false, false);
+}
+
+void MapView::ScrollDragged(int value, qint32& origin) {
+    origin = value;
+    UpdateMapCnt(true, false, true, false, false);
+    if (state_.ScrollingMode == 1) {
+        ScheduleUpdateDraw();
+    } else {
+        UpdateMapCnt(false, true, true, false, false);
+    }
+}
+
+void MapView::OnCellHovered(int index) {
+    if (!board_.IsCell(index)) return;
+    const BoardCell& cell = board_.Cell(index);
+    if (cell.HasTag) emit squareHovered(cell.TagX, cell.TagY);
+}
+
+int MapView::CurrentWindowState() const {
+    const Qt::WindowStates states = window()->windowState();
+    if (states & Qt::WindowMinimized) return 1;
+    if (states & Qt::WindowMaximized) return 2;
+    return 0;
+}
+
+void MapView::Form_Resize() {
+    const int w = width(), h = height(), e = barExtent_;
+    hscVP_->setGeometry(0, std::max(0, h - e), std::max(0, w - e), e);
+    vscVP_->setGeometry(std::max(0, w - e), 0, e, std::max(0, h - e));
+    lblSquare_->setGeometry(0, 0, std::max(0, w - e), std::max(0, h - e));
+    if (state_.MapName.isEmpty()) return;
+    tmrAutoUpdate_->start();
+    const qint32 now = CurrentWindowState();
+    if (now == 1 && lastWindowState_ == 0) emit minimizedFromNormal();
+    if (now == 0 && lastWindowState_ == 1) emit restoredFromMinimized();
+    lastWindowState_ = now;
+}
+
+void MapView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void MapView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    QWidget* top = window();
+    if (top != watchedWindow_) {
+        if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+        watchedWindow_ = top;
+        watchedWindow_->installEventFilter(this);
+    }
+}
+
+bool MapView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedWindow_ && event->type() == QEvent::WindowStateChange) Form_Resize();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MapView::wheelEvent(QWheelEvent* event) {
+    const QPoint delta = event->angleDelta();
+    const bool horizontal = delta.x() != 0 || (event->modifiers() & Qt::ShiftModifier);
+    QScrollBar* bar = horizontal ? hscVP_ : vscVP_;
+    const int steps = (horizontal && delta.x() != 0 ? delta.x() : delta.y()) / 40;
+    if (steps == 0 || !bar->isEnabled()) return;
+    bar->setValue(bar->value() - steps);  // the change handler redraws
+    event->accept();
+}
+
+}  // namespace mapedit

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "view/boardcolors.h"
+#include "view/boardmodel.h"
+#include "view/contents.h"
+#include "view/floorpictures.h"
+#include "view/walls.h"
+
+class QScrollBar;
+class QTimer;
+
+namespace mapedit {
+
+class BoardWidget;
+class Map;
+class ToolTips;
+struct ModMapEdit;
+struct Selection;
+
+// The squares a redraw pass walks: x0..x1, y0..y1 on level Level, with C board columns.
+struct VisibleRange {
+    qint32 x0 = 1, x1 = 0, y0 = 1, y1 = 0;
+    qint32 Level = 1;
+    int Columns = 0;
+};
+
+// The board of the main window: one level of the open map as a grid of square cells, with the
+// scroll bars hscVP and vscVP and the deferred-rebuild timer tmrAutoUpdate. It owns the view
+// state (origin, level, view mode, view options) and the three redraw entry points UpdateMapCnt,
+// UpdateMapBase and ScheduleUpdateDraw that every edit calls.
+class MapView : public QWidget {
+    Q_OBJECT
+  public:
+    explicit MapView(ModMapEdit& state, QWidget* parent = nullptr);
+    ~MapView() override;
+
+    // View state. OriginX/OriginY: the square in the top-left cell; Level: the level shown.
+    qint32 OriginX = 1;
+    qint32 OriginY = 1;
+    qint32 Level = 1;
+    qint16 ViewMode = 0;
+    qint16 PreviousViewMode = 0;
+    bool MarkSelectedField = false;  // grey mark on the selected square
+    bool SectorColors = false;       // cells coloured by sector
+    SectorColorArray SectorColorTable = DefaultSectorColorTable();
+
+    bool UpdateBusy() const { return updateBusy_; }
+    qint32 LastWindowState() const { return lastWindowState_; }
+
+    // The selection the grey mark follows (owned by the main window); none: no mark.
+    void SetSelection(const Selection* selection) { selection_ = selection; }
+    // Where floor pictures come from first: key "b_" + floor name to picture file ("" = none).
+    void SetPictureResolver(FloorPictures::Resolver resolver);
+    // The placed-object overlay run at the end of a pass with contents in the object modes and
+    // the sector map. It may fill cell captions, replace the tooltips (NewToolTips) and run a
+    // nested wall pass (UpdateMapCnt with InnerCall set).
+    using ObjectOverlay = std::function<void(MapView& view, const VisibleRange& range)>;
+    void SetObjectOverlay(ObjectOverlay overlay) { overlay_ = std::move(overlay); }
+
+    // Rebuilds the cells for the window size and view mode, then redraws everything. Asked for
+    // while a pass runs, it runs when that pass ends.
+    void UpdateMapBase();
+    // One redraw pass over the visible squares.
+    void UpdateMapCnt(bool Contents, bool Lines, bool NoDoevents, bool InnerCall,
+                      bool OnePassPaint);
+    // Shows another level (two full redraws).
+    void SetLevel(qint32 level);
+    // The board index of a square: (Y - OriginY) * C + (X - OriginX + 1); not range-checked.
+    qint32 GetSquareIndexFromCoords(qint32 X, qint32 Y) const;
+    // (Re)starts the one-second delay after which the board is rebuilt.
+    void ScheduleUpdateDraw();
+    // Removes every cell but the template ("Schließen").
+    void ClearBoard();
+    // Switches the view mode: rebuild when the cell size changes, else a full redraw.
+    void ChangeViewMode(int mode);
+
+    quint32 GetFieldBackColor(qint32 X, qint32 Y, qint32 L);
+    // Paint one square's cell or walls now, with the current view state; no-ops without a map.
+    void DrawContentsForSquare(qint32 X, qint32 Y);
+    void DrawWallsForSquare(qint32 X, qint32 Y);
+
+    // The board's columns C and rows R for the current window size and cell size.
+    int Columns() const;
+    int Rows() const;
+    BoardGeometry Geometry() const;
+
+    BoardModel& Board() { return board_; }
+    const BoardModel& Board() const { return board_; }
+    const std::vector<WallLine>& WallLines() const { return wallLines_; }
+    const std::vector<FloorTile>& FloorTiles() const { return floorTiles_; }
+    BoardWidget* lblSquare() const { return lblSquare_; }
+    QScrollBar* hscVP() const { return hscVP_; }
+    QScrollBar* vscVP() const { return vscVP_; }
+    QTimer* tmrAutoUpdate() const { return tmrAutoUpdate_; }
+    int ScrollBarExtent() const { return barExtent_; }
+
+    // The board's tooltip object (none between passes that drop it) and a fresh one in its
+    // place; tools are rectangles of the window WindowId().
+    ToolTips* TT() const { return TT_.get(); }
+    ToolTips& NewToolTips();
+    quintptr WindowId() const { return reinterpret_cast<quintptr>(this); }
+
+    int RebuildCount() const { return rebuildCount_; }
+
+    // The resize step: places the scroll bars and, with a map open, starts the deferred rebuild
+    // and keeps the tool windows in step with a minimize or restore.
+    void Form_Resize();
+
+  signals:
+    void squareHovered(qint32 x, qint32 y);
+    void cellClicked(int index, Qt::MouseButton button, QPoint globalPos);
+    void textDropped(int index, const QString& text);
+    // The window went from normal to minimized: hide the tool windows (after noting which
+    // were shown). From minimized back to normal: show them again as noted.
+    void minimizedFromNormal();
+    void restoredFromMinimized();
+    void boardRebuilt();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    Map* CurrentMap() const;
+    void ConfigureBar(QScrollBar* bar, qint32 count, int cells, qint32& origin);
+    void ScrollChanged(QScrollBar* bar, qint32& origin);
+    void ScrollDragged(int value, qint32& origin);
+    void ReplaceToolTips(std::unique_ptr<ToolTips> tips);
+    void OnCellHovered(int index);
+    void OnTimer();
+    int CurrentWindowState() const;
+    ContentsPass MakeContentsPass(Map& map, const BoardGeometry& geometry);
+
+    ModMapEdit& state_;
+    const Selection* selection_ = nullptr;
+    ObjectOverlay overlay_;
+
+    BoardModel board_;
+    std::vector<WallLine> wallLines_;
+    std::vector<FloorTile> floorTiles_;
+    FloorPictures floors_;
+    SectorColorLookup colors_;
+    std::unique_ptr<ToolTips> TT_;
+
+    BoardWidget* lblSquare_ = nullptr;
+    QScrollBar* hscVP_ = nullptr;
+    QScrollBar* vscVP_ = nullptr;
+    QTimer* tmrAutoUpdate_ = nullptr;
+    int barExtent_ = 16;
+    QWidget* watchedWindow_ = nullptr;
+
+    bool updateBusy_ = false;
+    bool rebuildPending_ = false;
+    qint32 lastWindowState_ = 0;
+    quint64 generation_ = 0;  // counts rebuilds and clears, so a yielding pass sees them
+    int rebuildCount_ = 0;
+};
+
+}  // namespace mapedit

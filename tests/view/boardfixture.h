@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QImage>
+#include <QTimer>
+#include <memory>
+#include <ostream>
+
+#include "document/map.h"
+#include "document/modmapedit.h"
+#include "view/boardcolors.h"
+#include "view/ui/boardwidget.h"
+#include "view/ui/mapview.h"
+#include "view/viewmodes.h"
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace mapedit::test {
+
+// A map of the given size with the sector "default" on every square.
+inline std::unique_ptr<Map> MakeMap(qint32 countX, qint32 countY, qint32 countL = 1) {
+    auto map = std::make_unique<Map>();
+    map->SetCountX(countX);
+    map->SetCountY(countY);
+    map->SetCountL(countL);
+    map->CreateSquares();
+    map->Sectors().Add(QStringLiteral("default"));
+    for (qint32 l = 1; l <= countL; ++l) {
+        for (qint32 y = 1; y <= countY; ++y) {
+            for (qint32 x = 1; x <= countX; ++x) {
+                map->Square(x, y, l).SetSector(QStringLiteral("default"));
+            }
+        }
+    }
+    return map;
+}
+
+inline void SetWall(Map& map, qint32 x, qint32 y, qint32 l, int index, bool enabled,
+                    qint32 thickness, const QString& color) {
+    Wall wall = map.Square(x, y, l).Wall(index);
+    wall.SetEnabled(enabled);
+    wall.SetThickness(thickness);
+    wall.SetColor(color);
+}
+
+// An open map on a shown board of columns x rows cells in the given view mode.
+struct BoardFixture {
+    ModMapEdit state;
+    std::unique_ptr<MapView> view;
+
+    BoardFixture(qint32 countX, qint32 countY, int columns, int rows, int viewMode = 0,
+                 qint32 countL = 1) {
+        state.MapName = QStringLiteral("Test");
+        state.CurrentMap = MakeMap(countX, countY, countL);
+        view = std::make_unique<MapView>(state);
+        view->ViewMode = static_cast<qint16>(viewMode);
+        Resize(columns, rows);
+        view->show();
+        view->UpdateMapBase();
+        view->tmrAutoUpdate()->stop();  // the resize's deferred rebuild is not under test
+    }
+
+    Map& map() { return *state.CurrentMap; }
+
+    void Resize(int columns, int rows) {
+        const int cell = CellSizeForViewMode(view->ViewMode);
+        const int bars = view->ScrollBarExtent();
+        view->resize(columns * cell + bars, rows * cell + bars);
+    }
+
+    // The painted board surface.
+    QImage Grab() {
+        return view->lblSquare()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+inline QRgb Bgr(quint32 color) {
+    return OleColorToRgb(color) | 0xFF000000u;
+}
+
+}  // namespace mapedit::test
