@@ -92,6 +92,15 @@ ConversionResult Convert11To12(const QString& geoFile, const QString& infoFile,
             QStringLiteral("Die Karten-Datei kann nicht geschrieben werden: %1 (%2)")
                 .arg(infoFile, error));
     }
+    // The old info file travels as it is; a value the map loader refuses (a size with letters
+    // after the number, a flag word it does not know) would leave a map that converted but
+    // never opens. Such a map stays at 1.1, with the loader's reason.
+    Map check;
+    if (!check.LoadInfo(newInfo, 0) || !check.CreateSquares(1) || !check.LoadGeometry(newGeo)) {
+        return ConversionResult::failure(
+            QStringLiteral("Die konvertierte Karte wäre nicht lesbar: %1")
+                .arg(check.LastError().replace(newInfo, infoFile).replace(newGeo, geoFile)));
+    }
     if (!files.commit(&error)) {
         return ConversionResult::failure(
             QStringLiteral("Die konvertierte Karte kann nicht geschrieben werden: %1 (%2)")

@@ -153,11 +153,15 @@ TEST(Convert11To12, FailureLeavesFilesAsTheyWere) {
         const char* what;
         QByteArray info;
         bool backupBlocked;
+        const char* reason;  // part of the message
     };
     const Case cases[] = {
-        {"no size", CrLf({"Title=ohne Größe"}), false},
-        {"huge size", CrLf({"CountX=100000", "CountY=100000", "CountL=100"}), false},
-        {"backup blocked", CrLf({"CountX=1", "CountY=1", "CountL=1"}), true},
+        {"no size", CrLf({"Title=ohne Größe"}), false, "CountX=0"},
+        {"huge size", CrLf({"CountX=100000", "CountY=100000", "CountL=100"}), false,
+         "CountX=100000"},
+        {"backup blocked", CrLf({"CountX=1", "CountY=1", "CountL=1"}), true, ".bak.v1.1"},
+        {"unreadable result", CrLf({"CountX=1", "CountY=1", "CountL=1", "IsIndoor=vielleicht"}),
+         false, "M.inf, Zeile 5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,7 +177,8 @@ TEST(Convert11To12, FailureLeavesFilesAsTheyWere) {
             Convert11To12(dir.file("M/M.dat"), dir.file("M.inf"), conv.ctx);
 
         EXPECT_FALSE(result.ok);
-        EXPECT_FALSE(result.message.isEmpty());
+        EXPECT_TRUE(result.message.contains(QString::fromUtf8(c.reason)))
+            << result.message.toStdString();
         EXPECT_EQ(dir.read("M.inf"), c.info);
         EXPECT_EQ(dir.read("M/M.dat"), geometry);
         EXPECT_EQ(FilesBelow(dir.path()), before);
