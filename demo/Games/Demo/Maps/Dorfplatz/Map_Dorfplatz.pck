@@ -1,0 +1,11 @@
+package
+Folder=%maps%\Dorfplatz
+geo=Dorfplatz.dat
+Folder=%maps%\Dorfplatz\Humans
+*=*.inf
+Folder=%maps%\Dorfplatz\Creatures
+*=*.inf
+Folder=%maps%\Dorfplatz\Items
+*=*.inf
+Folder=%maps%\Dorfplatz\Sprites
+*=*.inf
