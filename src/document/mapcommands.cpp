@@ -265,11 +265,16 @@ void MapCommands::ConvertAllMaps(const QString& menuCaption) {
     // Claiming that every map is current after one failed would send the user on with a map
     // that cannot be opened; the failures are named instead.
     QStringList failed;
+    QStringList skipped;
     for (const ConvertResult& result : ConvertMaps(names)) {
         if (result.run.outcome == ConversionRun::Outcome::Failed) {
             failed.append(result.name + QStringLiteral(": ") + result.run.message);
         }
+        for (const ConversionWarning& warning : result.warnings) {
+            skipped.append(warning.toString());
+        }
     }
+    ShowSkipped(skipped);
     if (!failed.isEmpty()) {
         prompter_.message(QStringLiteral("Diese Karten konnten nicht konvertiert werden:") +
                               kLineBreak + failed.join(kLineBreak),
@@ -301,15 +306,19 @@ std::vector<MapCommands::ConvertResult> MapCommands::ConvertMaps(
 
 void MapCommands::ShowConversionTrouble(const ConversionRun& run,
                                         const std::vector<ConversionWarning>& warnings) {
-    // The steps report what they skipped or could not do; the user has to learn of both.
+    // The steps report what they could not do or skipped; the user has to learn of both.
     if (run.outcome == ConversionRun::Outcome::Failed) {
         prompter_.message(QStringLiteral("Die Karte konnte nicht konvertiert werden:") +
                               kLineBreak + run.message,
-                          MsgStyle::Exclamation, QStringLiteral("Konvertieren?"));
+                          MsgStyle::Exclamation, QStringLiteral("Konvertieren"));
     }
-    if (warnings.empty()) return;
     QStringList lines;
     for (const ConversionWarning& warning : warnings) lines.append(warning.toString());
+    ShowSkipped(lines);
+}
+
+void MapCommands::ShowSkipped(QStringList lines) {
+    if (lines.isEmpty()) return;
     constexpr qsizetype kShown = 20;
     if (lines.size() > kShown) {
         const qsizetype more = lines.size() - kShown;
@@ -360,8 +369,9 @@ bool MapCommands::Close() {
     }
     if (!ConfirmDiscard(QStringLiteral("Schließen"))) return false;
 
-    // The graphic views and their engine come with the graphic displays; until then there is
-    // nothing open to shut down beyond forgetting the (empty) list.
+    // Graphic views and their engine do not exist yet: Displays stays empty and GraphicsEngine
+    // unset, so there is no view to unload and no engine to shut down. Once they exist, close
+    // every view in Displays here and call the engine's ShutdownEngine before dropping it.
     state_.Displays.clear();
     state_.GeoFile.clear();
     state_.MapName.clear();

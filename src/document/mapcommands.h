@@ -88,6 +88,7 @@ private:
     void ShowFileMissing(const QString& file);
     void ShowConversionTrouble(const ConversionRun& run,
                                const std::vector<ConversionWarning>& warnings);
+    void ShowSkipped(QStringList lines);
 
     ModMapEdit& state_;
     Prompter& prompter_;

@@ -212,6 +212,29 @@ TEST_F(MapCommandsTest, NoToConversionChangesNothing) {
                 ElementsAre("Keller.dat"_s));
 }
 
+TEST_F(MapCommandsTest, ConversionTroubleIsShown) {
+    // A step that fails is reported, not passed over in silence; the map stays closed.
+    dir.write("Maps/Bruch.inf"_s, "CountX=1\r\nCountY=1\r\nCountL=1\r\nVersion=1.1\r\n");
+    EXPECT_FALSE(Open("Bruch"_s));
+    const QStringList shown = Shown(prompter);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], kConvertQuestion11);
+    EXPECT_TRUE(shown[1].startsWith("Die Karte konnte nicht konvertiert werden:\n"_s));
+    EXPECT_TRUE(shown[1].endsWith(" | Konvertieren | 48"_s));
+    EXPECT_THAT(host.calls, IsEmpty());
+
+    // What a step skipped is told once the map is converted; the map opens.
+    prompter.clear();
+    dir.write("Maps/Schief.inf"_s,
+              "countx=1\r\ncounty=1\r\ncountl=1\r\n[L1_Y9_X9]\r\nsector=weg\r\n");
+    EXPECT_TRUE(Open("Schief"_s));
+    const QString last = Shown(prompter).last();
+    EXPECT_TRUE(last.startsWith("Beim Konvertieren wurde Folgendes übersprungen:\n"_s +
+                                state.MapDir + "/Schief/Schief.dat"_s))
+        << last.toStdString();
+    EXPECT_TRUE(last.endsWith(" | Konvertierung abgeschlossen | 48"_s));
+}
+
 TEST_F(MapCommandsTest, FailedLoadsShowTheirMessageAndKeepLastMap) {
     struct Case {
         const char* what;
