@@ -1,12 +1,15 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "app/commandline.h"
+#include "app/ui/entryroutine.h"
+#include "toolkit/ui/translations.h"
 
 int main(int argc, char** argv) {
+    // A subcommand or option runs the command line, which needs no display.
+    if (mapedit::WantsCommandLine(argc, argv)) return mapedit::RunCommandLine(argc, argv);
+
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setObjectName("frmMapEditMain");
-    window.setWindowTitle("Orvo! Map Editor");
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("Orvo! Map Editor"));
+    mapedit::InstallGermanQtTranslations(app);
+    return mapedit::RunEditor(app);
 }

@@ -1,0 +1,200 @@
+#include "editing/ui/frmpopupcontrol.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "toolkit/conv.h"
+#include "toolkit/ui/windowposition.h"
+
+namespace mapedit {
+
+UpDown::UpDown(QWidget* parent) : QWidget(parent) {
+    up_ = new QToolButton(this);
+    up_->setArrowType(Qt::UpArrow);
+    up_->setAutoRepeat(true);
+    down_ = new QToolButton(this);
+    down_->setArrowType(Qt::DownArrow);
+    down_->setAutoRepeat(true);
+    for (QToolButton* b : {up_, down_}) b->setFixedSize(16, 11);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(up_);
+    layout->addWidget(down_);
+    connect(up_, &QToolButton::clicked, this, &UpDown::StepUp);
+    connect(down_, &QToolButton::clicked, this, &UpDown::StepDown);
+}
+
+void UpDown::SetMin(int value) {
+    min_ = value;
+    if (max_ < min_) max_ = min_;
+    if (value_ < min_) SetValue(min_);
+}
+
+void UpDown::SetMax(int value) {
+    max_ = value < min_ ? min_ : value;
+    if (value_ > max_) SetValue(max_);
+}
+
+void UpDown::SetValue(int value) {
+    value_ = qBound(min_, value, max_);
+    if (buddy_) buddy_->setText(QString::number(value_));
+}
+
+void UpDown::Step(int delta) {
+    const int next = qBound(min_, value_ + delta, max_);
+    if (next == value_) return;
+    SetValue(next);
+    emit Change();
+}
+
+frmPopupControl::frmPopupControl(QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Tool | Qt::FramelessWindowHint), mainWindow_(mainWindow) {
+    setObjectName(QStringLiteral("frmPopupControl"));
+    setWindowTitle(QStringLiteral("Tools"));
+
+    // The title area with its own close box: the window has no frame of the window system.
+    auto* Picture1 = new QFrame(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setAutoFillBackground(true);
+    Picture1->setBackgroundRole(QPalette::Highlight);
+    Label1_ = new QLabel(QStringLiteral("Tools"), Picture1);
+    Label1_->setObjectName(QStringLiteral("Label1"));
+    Label1_->setForegroundRole(QPalette::HighlightedText);
+    cmdClose_ = new QPushButton(QStringLiteral("X"), Picture1);
+    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose_->setFixedSize(18, 16);
+    auto* titleLayout = new QHBoxLayout(Picture1);
+    titleLayout->setContentsMargins(4, 1, 1, 1);
+    titleLayout->addWidget(Label1_, 1);
+    titleLayout->addWidget(cmdClose_);
+    connect(cmdClose_, &QPushButton::clicked, this, &QWidget::hide);
+    Picture1->installEventFilter(this);
+    Label1_->installEventFilter(this);
+
+    auto* cobTools = new QFrame(this);
+    cobTools->setObjectName(QStringLiteral("cobTools"));
+    cobTools->setFrameShape(QFrame::StyledPanel);
+
+    auto* picLevel = new QWidget(cobTools);
+    picLevel->setObjectName(QStringLiteral("picLevel"));
+    auto* Label2 = new QLabel(QStringLiteral("Ebene:"), picLevel);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    txtLevel_ = new QLineEdit(QStringLiteral("1"), picLevel);
+    txtLevel_->setObjectName(QStringLiteral("txtLevel"));
+    txtLevel_->setMaximumWidth(48);
+    updLevel_ = new UpDown(picLevel);
+    updLevel_->setObjectName(QStringLiteral("updLevel"));
+    updLevel_->SetBuddy(txtLevel_);
+    cmdUpdate_ = new QPushButton(QStringLiteral("Update"), picLevel);
+    cmdUpdate_->setObjectName(QStringLiteral("cmdUpdate"));
+    auto* levelLayout = new QHBoxLayout(picLevel);
+    levelLayout->setContentsMargins(4, 2, 4, 2);
+    levelLayout->addWidget(Label2);
+    levelLayout->addWidget(txtLevel_);
+    levelLayout->addWidget(updLevel_);
+    levelLayout->addStretch(1);
+    levelLayout->addWidget(cmdUpdate_);
+    connect(updLevel_, &UpDown::Change, this,
+            [this] { emit LevelChangeRequested(Conv::toInt32Or(txtLevel_->text(), 0)); });
+    connect(cmdUpdate_, &QPushButton::clicked, this, &frmPopupControl::UpdateRequested);
+
+    sbrOne_ = new QStatusBar(cobTools);
+    sbrOne_->setObjectName(QStringLiteral("sbrOne"));
+    sbrOne_->setSizeGripEnabled(false);
+    static const char* const kPanelTips[4] = {
+        "Kartenfeld unter dem Mauszeiger",
+        "Ausgewähltes Kartenfeld",
+        "Sektor des gewählten Kartenfeldes",
+        "Modus",
+    };
+    static const int kPanelStretch[4] = {1, 1, 2, 3};
+    for (int i = 0; i < 4; ++i) {
+        panels_[i] = new QLabel(sbrOne_);
+        panels_[i]->setObjectName(QStringLiteral("sbrOnePanel%1").arg(i + 1));
+        panels_[i]->setToolTip(QString::fromUtf8(kPanelTips[i]));
+        panels_[i]->setMinimumWidth(40);
+        sbrOne_->addWidget(panels_[i], kPanelStretch[i]);
+    }
+
+    auto* bandLayout = new QVBoxLayout(cobTools);
+    bandLayout->setContentsMargins(0, 0, 0, 0);
+    bandLayout->setSpacing(0);
+    bandLayout->addWidget(picLevel);
+    bandLayout->addWidget(sbrOne_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    layout->addWidget(Picture1);
+    layout->addWidget(cobTools);
+    resize(360, sizeHint().height());
+}
+
+void frmPopupControl::Load(SettingsStore& settings) {
+    if (RestoreWindowPosition(*this, settings, true)) return;
+    const QRect main = mainWindow_->frameGeometry();
+    move(main.left(), main.top() + main.height());
+}
+
+void frmPopupControl::Unload(SettingsStore& settings) {
+    SaveWindowPosition(*this, settings);
+}
+
+QString frmPopupControl::PanelText(int panel) const {
+    if (panel < 1 || panel > 4) return {};
+    return panels_[panel - 1]->text();
+}
+
+void frmPopupControl::SetPanelText(int panel, const QString& text) {
+    if (panel < 1 || panel > 4) return;
+    panels_[panel - 1]->setText(text);
+}
+
+void frmPopupControl::SetLevelRange(int countL) {
+    updLevel_->SetMin(1);
+    updLevel_->SetMax(countL);
+    updLevel_->SetValue(1);
+    txtLevel_->setText(QStringLiteral("1"));
+}
+
+void frmPopupControl::ResetLevel() {
+    updLevel_->SetValue(updLevel_->Min());
+}
+
+QString frmPopupControl::LevelText() const {
+    return txtLevel_->text();
+}
+
+bool frmPopupControl::eventFilter(QObject* watched, QEvent* event) {
+    // Dragging the title area moves the window by exactly the pointer's movement.
+    if (watched == Label1_ || watched->objectName() == QLatin1String("Picture1")) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::LeftButton) {
+                grab_ = e->globalPosition().toPoint() - pos();
+                dragging_ = true;
+                return true;
+            }
+        } else if (event->type() == QEvent::MouseMove && dragging_) {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->buttons() & Qt::LeftButton) {
+                const QPoint to = e->globalPosition().toPoint() - grab_;
+                if (to != pos()) move(to);
+            }
+            return true;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            dragging_ = false;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace mapedit

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QToolButton;
+
+namespace mapedit {
+
+class SettingsStore;
+
+// An up-down control bound to a text box: its arrows step Value between Min and Max and write
+// the value into the buddy. Only the arrows raise Change; setting the value from code does not,
+// so resetting the level selector never asks the board to change its level.
+class UpDown : public QWidget {
+    Q_OBJECT
+  public:
+    explicit UpDown(QWidget* parent = nullptr);
+
+    void SetBuddy(QLineEdit* buddy) { buddy_ = buddy; }
+    int Min() const { return min_; }
+    int Max() const { return max_; }
+    int Value() const { return value_; }
+    void SetMin(int value);
+    void SetMax(int value);
+    // Clamps into Min..Max and shows the value in the buddy.
+    void SetValue(int value);
+
+    void StepUp() { Step(1); }
+    void StepDown() { Step(-1); }
+
+  signals:
+    void Change();
+
+  private:
+    void Step(int delta);
+
+    QLineEdit* buddy_ = nullptr;
+    QToolButton* up_;
+    QToolButton* down_;
+    int min_ = 1;
+    int max_ = 1;
+    int value_ = 1;
+};
+
+// The toolbox: a small floating window beside the main window with the level chooser, a redraw
+// button and the status bar sbrOne whose four panels report the square under the pointer, the
+// selected square, its sector and the prompts and results of the commands.
+class frmPopupControl : public QWidget {
+    Q_OBJECT
+  public:
+    explicit frmPopupControl(QWidget* mainWindow);
+
+    // Places the window where it was last time, or, the first time, directly below the main
+    // window at its left edge.
+    void Load(SettingsStore& settings);
+    // Remembers the position for the next run.
+    void Unload(SettingsStore& settings);
+
+    // Panels are numbered 1 to 4.
+    QString PanelText(int panel) const;
+    void SetPanelText(int panel, const QString& text);
+
+    // A map was opened: levels 1 to countL, level 1 shown.
+    void SetLevelRange(int countL);
+    // The map was closed: the selector back at its lowest value, shown in its text.
+    void ResetLevel();
+    QString LevelText() const;
+
+  signals:
+    // The up-down control changed; the number is the level text's numeric value.
+    void LevelChangeRequested(int level);
+    void UpdateRequested();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QWidget* mainWindow_;
+    QLabel* Label1_;
+    QPushButton* cmdClose_;
+    QLineEdit* txtLevel_;
+    UpDown* updLevel_;
+    QPushButton* cmdUpdate_;
+    QStatusBar* sbrOne_;
+    QLabel* panels_[4];
+    QPoint grab_;
+    bool dragging_ = false;
+};
+
+}  // namespace mapedit
