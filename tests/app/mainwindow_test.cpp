@@ -1,0 +1,617 @@
+#include <QtTest/qtestspontaneevent.h>
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+#include "app/ui/frmmapeditmain.h"
+#include "app/ui/frmselectmap.h"
+#include "document/map.h"
+#include "document/modmapedit.h"
+#include "editing/ui/frmpopupcontrol.h"
+#include "support/installation.h"
+#include "toolkit/settingskeys.h"
+#include "version.h"
+
+// Readable QString values in failure messages.
+void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+using namespace mapedit;
+using mapedit::test::Installation;
+
+namespace {
+
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// A close through the title bar: the window system's close event is spontaneous, unlike the
+// program's own close(). Returns whether the window agreed to close.
+bool CloseByUser(QWidget& window) {
+    QCloseEvent event;
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(&window, &event);
+    return event.isAccepted();
+}
+
+// Runs action on the modal dialog named name as soon as it shows.
+void WhenDialogShown(QObject& scope, const QString& name, std::function<void(QWidget&)> action) {
+    auto* timer = new QTimer(&scope);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == name) {
+            timer->stop();
+            action(*modal);
+        }
+    });
+    timer->start();
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() {
+        state.GameKey = inst.game();
+        state.GamePath = inst.gamePath();
+        state.GameInfFile = inst.gameInfFile();
+        state.SharedPath = inst.sharedPath();
+        state.ResPath = inst.resPath();
+    }
+
+    frmMapEditMain& Window() {
+        if (!window) {
+            window = std::make_unique<frmMapEditMain>(state, inst.platform());
+            window->Load();
+            window->show();
+        }
+        return *window;
+    }
+    QAction* Item(const char* name) { return Window().Action(QString::fromLatin1(name)); }
+    QString Setting(const char* key) {
+        return inst.settings().get(QStringLiteral("OrvoEngine"), QStringLiteral("MapEdit"),
+                                   QString::fromLatin1(key), QStringLiteral("<none>"));
+    }
+    void SetSetting(const char* key, const QString& value) {
+        inst.settings().set(QStringLiteral("OrvoEngine"), QStringLiteral("MapEdit"),
+                            QString::fromLatin1(key), value);
+    }
+    void WriteDataIni(const QByteArray& bytes) {
+        inst.dir().write(QStringLiteral("Games/Demo/Demo.ini"), bytes);
+    }
+
+    Installation inst;
+    ModMapEdit state;
+    std::unique_ptr<frmMapEditMain> window;
+};
+
+struct ItemSpec {
+    const char* name;
+    int index;  // element of a menu array, -1 for none
+    const char* caption;
+    const char* shortcut;
+    bool enabled;
+    bool visible;
+    bool checkable;
+};
+
+// Every item under its menu, in order, as the window shows it after its load.
+const ItemSpec kMenuItems[] = {
+    {"mnuNew", -1, "Neu...", "Ctrl+N", true, true, false},
+    {"mnuOpen", -1, "Öffnen...", "Ctrl+O", true, true, false},
+    {"mnuConvertAllMaps", -1, "Alle Karten konvertieren", "", true, true, false},
+    {"mnuSave", -1, "Speichern", "Ctrl+S", false, true, false},
+    {"mnuExport", -1, "Exportieren für Orvo!Engine 2.0", "", false, true, false},
+    {"mnuClose", -1, "Schließen", "Ctrl+X", false, true, false},
+    {"mnuMassSelectSector", -1, "Sektor-Massenzuweisung", "F2", true, true, false},
+    {"mnuMassSelectWall", -1, "Wand-Massenzuweisung", "F3", true, true, false},
+    {"mnuUndoLast", -1, "Letztes Löschen rückgängig", "", false, true, false},
+    {"mnuEditMapProperties", -1, "Karten-Eigenschaften...", "", false, true, false},
+    {"mnuViewMarkSelectedField", -1, "Gewähltes Kartenfeld hervorheben", "", true, true, true},
+    {"mnuViewSectorColors", -1, "Sektoren farblich markieren", "", true, true, true},
+    {"mnuViewSep1", -1, "", "", true, true, false},
+    {"mnuViewToolbox", -1, "Hilfmittel", "", true, true, true},
+    {"mnuViewSectors", -1, "Sektoren", "", true, true, true},
+    {"mnuViewClasses", -1, "Klassen", "", true, true, true},
+    {"mnuViewSep2", -1, "", "", true, true, false},
+    {"mnuViewMode", 0, "Allgemein", "", true, true, true},
+    {"mnuViewMode", 1, "Humans (Menschen)", "", true, true, true},
+    {"mnuViewMode", 2, "Creatures (Kreaturen)", "", true, true, true},
+    {"mnuViewMode", 3, "Items (Gegenstände)", "", true, true, true},
+    {"mnuViewMode", 4, "Sprites (Objekte)", "", true, true, true},
+    {"mnuViewMode", 5, "Bodentexturen", "", true, true, true},
+    {"mnuViewMode", 6, "Sektorenkarte", "", true, true, true},
+    {"mnuViewSep3", -1, "", "", true, true, false},
+    {"mnuViewAddDisplay", -1, "Grafische Ansicht hinzufügen...", "", true, true, false},
+    {"mnuViewRemoveDisplay", -1, "Grafische Ansicht entfernen", "", true, true, false},
+    {"mnuViewRemoveDisplayThis", 0, "(Keine Displays vorhanden)", "", true, true, false},
+    {"mnuViewSep4", -1, "", "", true, true, false},
+    {"mnuTestMap", -1, "Karte testen", "F6", false, true, false},
+    {"mnuToolsSep1", -1, "", "", true, true, false},
+    {"mnuToolsSetCustomStart", -1, "Benutzerdefinierten Startpunkt festlegen", "", true, true,
+     false},
+    {"mnuToolsSep3", -1, "", "", true, true, false},
+    {"mnuToolsScript", -1, "Karten-Skript", "", false, true, false},
+    {"mnuToolsScriptEdit", -1, "Bearbeiten", "", true, true, false},
+    {"mnuToolsScriptAddProc", -1, "Prozedur hinzufügen...", "", true, true, false},
+    {"mnuToolsScriptEditor", -1, "Orvo Skript-Editor", "", false, true, false},
+    {"mnuToolsSep2", -1, "", "", true, true, false},
+    {"mnuClassManager", -1, "Klassen-Browser", "", false, true, false},
+    {"mnuToolsWindowsExplorer", -1, "Windows-Explorer", "", true, true, false},
+    {"mnuToolsDevCenter", -1, "Orvo DevCenter", "", true, true, false},
+    {"mnuToolsRegionEdit", -1, "Orvo RegionEdit", "", true, true, false},
+    {"mnuToolsClassDB", -1, "Klassen-Datenbank", "", true, true, false},
+    {"mnuShowClassDB", 0, "Humans (Menschen)", "", false, true, false},
+    {"mnuShowClassDB", 1, "Creatures (Kreaturen)", "", false, true, false},
+    {"mnuShowClassDB", 2, "Items (Gegenstände)", "", false, true, false},
+    {"mnuShowClassDB", 3, "Sprites (Objekte)", "", false, true, false},
+    {"mnuToolsClassDBSep1", -1, "", "", true, true, false},
+    {"mnuToolsSetClassDBs", -1, "Festlegen...", "", true, true, false},
+    {"mnuWallThickness", -1, "Dicke", "", true, true, false},
+    {"mnuWallColor", -1, "Farbe", "", true, true, false},
+    {"mnuWallNameID", -1, "Namens-ID", "", true, true, false},
+    {"mnuWallStability", -1, "Stabilität", "", true, true, false},
+    {"mnuWallHeat", -1, "Hitze", "", true, true, false},
+    {"mnuSectorSelection", 0, "Sektor X", "", true, true, false},
+    {"mnuInsNew", -1, "(Neu)", "", true, true, false},
+    // A hidden action is never enabled in Qt.
+    {"mnuEditOld", 0, "\"...\" ändern", "", false, false, false},
+    {"mnuDelObj", -1, "Löschen", "", true, true, false},
+    {"mnuDelOld", 0, "vvv    (bitte wählen)    vvv", "", true, true, false},
+};
+
+// The item names of a menu, in its order; an array element as name(index).
+QStringList ItemNames(const QMenu& menu) {
+    QStringList names;
+    for (QAction* a : menu.actions()) {
+        const QVariant index = a->property("index");
+        names.append(index.isValid() ? a->objectName() + QStringLiteral("(%1)").arg(index.toInt())
+                                     : a->objectName());
+    }
+    return names;
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, TheMenuBarCarriesEveryMenuInOrderWithTheFourPopupsHidden) {
+    QStringList names, captions, visible;
+    for (QAction* a : Window().menuBar()->actions()) {
+        names.append(a->objectName());
+        captions.append(a->text());
+        if (a->isVisible()) visible.append(a->objectName());
+    }
+    EXPECT_EQ(names.join(u' '),
+              QStringLiteral("mnuMap mnuEdit mnuView mnuUpdate mnuTools mnuAbout "
+                             "mnuSquare mnuWall mnuSectorSelect mnuInsObj"));
+    EXPECT_EQ(captions.join(u'|'),
+              U("Karte|Bearbeiten|Ansicht|Update!|Extras|Info!|Kartenfeld|Wand|Sektor wählen|"
+                "Objekt Einfügen"));
+    EXPECT_EQ(visible.join(u' '),
+              QStringLiteral("mnuMap mnuEdit mnuView mnuUpdate mnuTools mnuAbout"));
+    EXPECT_EQ(Item("mnuUpdate")->shortcut(), QKeySequence(QStringLiteral("F5")));
+    EXPECT_EQ(Window().windowTitle(), QStringLiteral("Orvo! Map Editor"));
+
+    EXPECT_EQ(ItemNames(*Window().Menu(QStringLiteral("mnuView"))).join(u' '),
+              QStringLiteral("mnuViewMarkSelectedField mnuViewSectorColors mnuViewSep1 "
+                             "mnuViewToolbox mnuViewSectors mnuViewClasses mnuViewSep2 "
+                             "mnuViewMode(0) mnuViewMode(1) mnuViewMode(2) mnuViewMode(3) "
+                             "mnuViewMode(4) mnuViewMode(5) mnuViewMode(6) mnuViewSep3 "
+                             "mnuViewAddDisplay mnuViewRemoveDisplay mnuViewSep4"));
+    EXPECT_EQ(ItemNames(*Window().Menu(QStringLiteral("mnuTools"))).join(u' '),
+              QStringLiteral("mnuTestMap mnuToolsSep1 mnuToolsSetCustomStart mnuToolsSep3 "
+                             "mnuToolsScript mnuToolsSep2 mnuClassManager "
+                             "mnuToolsWindowsExplorer mnuToolsDevCenter mnuToolsRegionEdit "
+                             "mnuToolsClassDB"));
+    EXPECT_EQ(ItemNames(*Window().Menu(QStringLiteral("mnuInsObj"))).join(u' '),
+              QStringLiteral("mnuInsNew mnuEditOld(0) mnuDelObj"));
+    EXPECT_EQ(Window().Menu(QStringLiteral("mnuInsObj"))->defaultAction(), Item("mnuInsNew"));
+    EXPECT_EQ(Window().Menu(QStringLiteral("mnuSquare"))->actions().size(), 1);
+    EXPECT_EQ(Window().Menu(QStringLiteral("mnuSquare"))->actions()[0]->text(),
+              QStringLiteral("Sektor"));
+}
+
+TEST_F(MainWindowTest, EveryItemHasItsCaptionShortcutAndStateAfterTheLoad) {
+    for (const ItemSpec& spec : kMenuItems) {
+        const QString name = QString::fromLatin1(spec.name);
+        QAction* a =
+            spec.index < 0 ? Window().Action(name) : Window().MenuElement(name, spec.index);
+        ASSERT_NE(a, nullptr) << spec.name << spec.index;
+        const std::string what = std::string(spec.name) + "(" + std::to_string(spec.index) + ")";
+        EXPECT_EQ(a->text(), U(spec.caption)) << what;
+        EXPECT_EQ(a->isSeparator(), *spec.caption == 0) << what;
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(spec.shortcut))) << what;
+        EXPECT_EQ(a->isEnabled(), spec.enabled) << what;
+        EXPECT_EQ(a->isVisible(), spec.visible) << what;
+        EXPECT_EQ(a->isCheckable(), spec.checkable) << what;
+    }
+    // The view mode 0 carries the check mark; the check items start unchecked.
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(Window().MenuElement(QStringLiteral("mnuViewMode"), i)->isChecked(), i == 0)
+            << i;
+    }
+    EXPECT_FALSE(Item("mnuViewMarkSelectedField")->isChecked());
+}
+
+TEST_F(MainWindowTest, TheMapMenusFollowWhetherAMapIsOpen) {
+    const char* const noMapOnly[] = {"mnuNew", "mnuOpen", "mnuConvertAllMaps"};
+    const char* const mapOnly[] = {"mnuSave",        "mnuExport",  "mnuClose",
+                                   "mnuEdit",        "mnuView",    "mnuUpdate",
+                                   "mnuToolsScript", "mnuTestMap", "mnuEditMapProperties"};
+    for (bool open : {true, false, true}) {
+        Window().SetMapMenus(open);
+        for (const char* name : noMapOnly) EXPECT_EQ(Item(name)->isEnabled(), !open) << name;
+        for (const char* name : mapOnly) EXPECT_EQ(Item(name)->isEnabled(), open) << name;
+    }
+    // Items outside the table keep their state.
+    EXPECT_FALSE(Item("mnuUndoLast")->isEnabled());
+    EXPECT_TRUE(Item("mnuMassSelectSector")->isEnabled());
+    EXPECT_FALSE(Item("mnuClassManager")->isEnabled());
+}
+
+TEST_F(MainWindowTest, TheMapsFolderIsWorkedOutFromTheGamesIniFiles) {
+    const QString elsewhere = inst.file(QStringLiteral("Elsewhere"));
+    const QByteArray elsewhereText = "[Linker]\r\nMapEditDir=" + elsewhere.toUtf8() + "\r\n";
+    struct Case {
+        const char* what;
+        QByteArray infFile;
+        QByteArray dataIni;
+        QString mapDir;
+    } cases[] = {
+        {"MapEditDir of the data file", "[Engine1.0]\r\nAppData=%app%\\Demo.ini\r\n",
+         elsewhereText, elsewhere},
+        {"no MapEditDir", "[Engine1.0]\r\nAppData=%app%\\Demo.ini\r\n", "[Linker]\r\n",
+         inst.mapDir()},
+        {"no AppData", "[Engine1.0]\r\nTitle=Demo\r\n", elsewhereText, inst.mapDir()},
+        {"%APP% is not %app%", "[Engine1.0]\r\nAppData=%APP%\\Demo.ini\r\n", elsewhereText,
+         inst.mapDir()},
+        {"no info file", QByteArray(), elsewhereText, inst.mapDir()},
+    };
+    for (const Case& c : cases) {
+        if (c.infFile.isNull()) {
+            QFile::remove(inst.gameInfFile());
+        } else {
+            inst.dir().write(QStringLiteral("Games/Demo/orvoengine.inf"), c.infFile);
+        }
+        WriteDataIni(c.dataIni);
+        QDir().mkpath(elsewhere);
+        inst.prompter.clear();
+        frmMapEditMain w(state, inst.platform());
+        w.Load();
+        EXPECT_EQ(state.MapDir, c.mapDir) << c.what;
+        EXPECT_TRUE(inst.prompter.transcript().empty()) << c.what;
+    }
+}
+
+TEST_F(MainWindowTest, AMissingMapsFolderIsCreatedOnlyWhenTheUserSaysYes) {
+    const QString deep = inst.file(QStringLiteral("Karten/Neu"));
+    WriteDataIni("[Linker]\r\nMapEditDir=" + deep.toUtf8() + "\r\n");
+    for (int answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        inst.prompter.clear();
+        inst.prompter.queueButton(answer);
+        frmMapEditMain w(state, inst.platform());
+        w.Load();
+        ASSERT_EQ(inst.prompter.transcript().size(), 1u);
+        const PromptRecord& asked = inst.prompter.transcript()[0];
+        EXPECT_EQ(asked.text, QStringLiteral("Das Kartenverzeichnis ") + deep +
+                                  QStringLiteral(" existiert nicht. Soll es erstellt werden?"));
+        EXPECT_EQ(asked.title, QStringLiteral("Map path"));
+        EXPECT_EQ(asked.style, 4);
+        EXPECT_EQ(QFileInfo(deep).isDir(), answer == MsgAnswer::Yes);
+    }
+}
+
+TEST_F(MainWindowTest, QuittingThroughTheTitleBarAsksAndOnlyYesCloses) {
+    Window();
+    inst.prompter.queueButton(MsgAnswer::No);
+    EXPECT_FALSE(CloseByUser(Window()));
+    ASSERT_EQ(inst.prompter.transcript().size(), 1u);
+    EXPECT_EQ(inst.prompter.transcript()[0].text, QStringLiteral("Beenden?"));
+    EXPECT_EQ(inst.prompter.transcript()[0].title, QStringLiteral("Beenden"));
+    EXPECT_EQ(inst.prompter.transcript()[0].style, 36);
+    EXPECT_EQ(Setting("frmMapEditMain.Left"), QStringLiteral("<none>"));  // not unloaded
+
+    inst.prompter.queueButton(MsgAnswer::Yes);
+    EXPECT_TRUE(CloseByUser(Window()));
+    EXPECT_EQ(inst.prompter.transcript().size(), 2u);
+    EXPECT_NE(Setting("frmMapEditMain.Left"), QStringLiteral("<none>"));
+}
+
+TEST_F(MainWindowTest, TheProgramsOwnCloseAsksNothing) {
+    Window().close();
+    EXPECT_FALSE(Window().isVisible());
+    EXPECT_TRUE(inst.prompter.transcript().empty());
+}
+
+TEST_F(MainWindowTest, HostedByAnEngineTheWindowOnlyHidesAndOffersTheClassManager) {
+    state.EngineHooked = true;
+    EXPECT_TRUE(Item("mnuClassManager")->isEnabled());
+    inst.prompter.queueButton(MsgAnswer::Yes);
+    EXPECT_FALSE(CloseByUser(Window()));
+    EXPECT_FALSE(Window().isVisible());
+    EXPECT_EQ(inst.prompter.texts(), QStringList{QStringLiteral("Beenden?")});
+}
+
+TEST_F(MainWindowTest, PositionAndViewSettingsAreRestoredOnLoadAndSavedOnUnload) {
+    SetSetting("frmMapEditMain.Left", QStringLiteral("40"));
+    SetSetting("frmMapEditMain.Top", QStringLiteral("30"));
+    SetSetting("frmMapEditMain.Width", QStringLiteral("640"));
+    SetSetting("frmMapEditMain.Height", QStringLiteral("480"));
+    SetSetting("MarkSelectedField", QStringLiteral("Wahr"));
+    SetSetting("SectorColors", QStringLiteral("0"));
+    EXPECT_EQ(Window().pos(), QPoint(40, 30));
+    EXPECT_EQ(Window().size(), QSize(640, 480));
+    EXPECT_TRUE(Window().MarkSelectedField);
+    EXPECT_FALSE(Window().SectorColors);
+
+    Window().move(70, 50);
+    Window().resize(700, 500);
+    Window().MarkSelectedField = false;
+    Window().SectorColors = true;
+    Window().close();
+    EXPECT_EQ(Setting("frmMapEditMain.Left"), QStringLiteral("70"));
+    EXPECT_EQ(Setting("frmMapEditMain.Top"), QStringLiteral("50"));
+    EXPECT_EQ(Setting("frmMapEditMain.Width"), QStringLiteral("700"));
+    EXPECT_EQ(Setting("frmMapEditMain.Height"), QStringLiteral("500"));
+    EXPECT_EQ(Setting("MarkSelectedField"), QStringLiteral("False"));
+    EXPECT_EQ(Setting("SectorColors"), QStringLiteral("True"));
+}
+
+TEST_F(MainWindowTest, TheClassDatabasePathsSitInTheItemsAndEnableThemWhenPresent) {
+    inst.registry().WriteValue(Hive::LocalMachine,
+                               QString::fromLatin1(SettingsKeys::kEngineClassDbKey),
+                               QStringLiteral("Items"), inst.file(QStringLiteral("db/items.ods")));
+    inst.dir().write(QStringLiteral("db/items.ods"), "x");
+    inst.dir().write(QStringLiteral("Games/Demo/Information/Humans.xls"), "x");
+    const QString expected[4] = {
+        inst.gamePath() + QStringLiteral("/Information/Humans.xls"),
+        inst.resPath() + QStringLiteral("/Information/Creatures.xls"),
+        inst.file(QStringLiteral("db/items.ods")),
+        inst.resPath() + QStringLiteral("/Information/Sprites.xls"),
+    };
+    const bool enabled[4] = {true, false, true, false};
+    for (int i = 0; i < 4; ++i) {
+        QAction* item = Window().MenuElement(QStringLiteral("mnuShowClassDB"), i);
+        EXPECT_EQ(item->data().toString(), expected[i]) << i;
+        EXPECT_EQ(item->isEnabled(), enabled[i]) << i;
+    }
+}
+
+TEST_F(MainWindowTest, InfoShowsTheAboutBox) {
+    Item("mnuAbout")->trigger();
+    ASSERT_EQ(inst.prompter.transcript().size(), 1u);
+    const PromptRecord& about = inst.prompter.transcript()[0];
+    EXPECT_EQ(about.text, QStringLiteral("Orvo!Engine Map Editor (Karten-Editor)\r\n\r\n"
+                                         "Version: %1.%2.%3\r\nGame: Demo\r\n\r\n")
+                              .arg(MAPEDIT_VERSION_MAJOR)
+                              .arg(MAPEDIT_VERSION_MINOR)
+                              .arg(MAPEDIT_VERSION_PATCH));
+    EXPECT_EQ(about.title, QStringLiteral("Info"));
+    EXPECT_EQ(about.style, 64);
+    EXPECT_EQ(QStringLiteral("%1.%2.%3")
+                  .arg(MAPEDIT_VERSION_MAJOR)
+                  .arg(MAPEDIT_VERSION_MINOR)
+                  .arg(MAPEDIT_VERSION_PATCH),
+              QStringLiteral(MAPEDIT_VERSION));
+}
+
+TEST_F(MainWindowTest, SelectMapListsTheMapsAndReturnsOnlyAConfirmedName) {
+    inst.dir().write(QStringLiteral("Games/Demo/Maps/Burg.inf"), "");
+    inst.dir().write(QStringLiteral("Games/Demo/Maps/alt.INF"), "");
+    inst.dir().write(QStringLiteral("Games/Demo/Maps/notes.txt"), "");
+    inst.dir().write(QStringLiteral("Games/Demo/Maps/Burg/Burg.dat"), "");
+    frmSelectMap dialog;
+    EXPECT_EQ(dialog.windowTitle(), U("Karte auswählen"));
+    dialog.LookWhere = inst.mapDir();
+    dialog.Ready();
+    dialog.Ready();  // filling twice lists each map once
+    auto* cmbMaps = dialog.findChild<QComboBox*>(QStringLiteral("cmbMaps"));
+    auto* cmdOK = dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"));
+    ASSERT_EQ(cmbMaps->count(), 2);
+    EXPECT_EQ(cmbMaps->itemText(0), QStringLiteral("alt"));
+    EXPECT_EQ(cmbMaps->itemText(1), QStringLiteral("Burg"));
+    EXPECT_EQ(cmdOK->text(), QStringLiteral("OK"));
+
+    dialog.show();
+    dialog.reject();  // closed without "OK"
+    EXPECT_EQ(dialog.SelectedMap, QString());
+    cmbMaps->setCurrentText(QStringLiteral("Getippt"));  // a typed name counts as it is
+    cmdOK->click();
+    EXPECT_EQ(dialog.SelectedMap, QStringLiteral("Getippt"));
+    EXPECT_FALSE(dialog.isVisible());
+
+    frmSelectMap again;
+    again.LookWhere = inst.mapDir();
+    again.Ready();
+    again.show();
+    auto* edit = again.findChild<QComboBox*>(QStringLiteral("cmbMaps"))->lineEdit();
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), edit->mapToGlobal(QPointF(2, 2)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &dbl);
+    EXPECT_EQ(again.SelectedMap, QStringLiteral("alt"));
+    EXPECT_FALSE(again.isVisible());
+}
+
+TEST_F(MainWindowTest, OpenSaveCloseAndReopenAMapThroughTheMenus) {
+    ASSERT_TRUE(Window().Commands().CreateMap(QStringLiteral("Burg"), 5, 4, 2));
+    inst.prompter.clear();
+
+    QObject scope;
+    QStringList listed;
+    WhenDialogShown(scope, QStringLiteral("frmSelectMap"), [&](QWidget& dialog) {
+        auto* cmbMaps = dialog.findChild<QComboBox*>(QStringLiteral("cmbMaps"));
+        for (int i = 0; i < cmbMaps->count(); ++i) listed.append(cmbMaps->itemText(i));
+        cmbMaps->setCurrentIndex(0);
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    Item("mnuOpen")->trigger();
+    EXPECT_EQ(listed, QStringList{QStringLiteral("Burg")});
+    ASSERT_EQ(state.MapName, QStringLiteral("Burg"));
+    EXPECT_TRUE(inst.prompter.transcript().empty());
+    EXPECT_EQ(inst.prompter.beeps(), 1);
+    EXPECT_EQ(Window().windowTitle(), QStringLiteral("Orvo! Map Editor - Burg"));
+    EXPECT_TRUE(Item("mnuSave")->isEnabled());
+    EXPECT_FALSE(Item("mnuOpen")->isEnabled());
+    EXPECT_FALSE(Window().findChild<QProgressBar*>(QStringLiteral("pbrOp"))->isVisible());
+    frmPopupControl& toolbox = Window().PopupControl();
+    EXPECT_TRUE(toolbox.isVisible());
+    EXPECT_EQ(toolbox.PanelText(4), QStringLiteral("Karte geladen."));
+    EXPECT_EQ(toolbox.LevelText(), QStringLiteral("1"));
+    EXPECT_EQ(toolbox.findChild<UpDown*>(QStringLiteral("updLevel"))->Max(), 2);
+    EXPECT_EQ(Window().Level, 1);
+
+    // A change marks the title until it is saved.
+    state.CurrentMap->Square(2, 3, 2).Wall(0).SetEnabled(true);
+    Window().Commands().SetModified(true);
+    EXPECT_EQ(Window().windowTitle(), QStringLiteral("Orvo! Map Editor - Burg *"));
+    Item("mnuSave")->trigger();
+    EXPECT_EQ(toolbox.PanelText(4), QStringLiteral("Karte gespeichert."));
+    EXPECT_EQ(Window().windowTitle(), QStringLiteral("Orvo! Map Editor - Burg"));
+
+    Item("mnuExport")->trigger();
+    ASSERT_FALSE(inst.prompter.transcript().empty());
+    EXPECT_EQ(inst.prompter.transcript().back().title, QStringLiteral("Fertig"));
+    EXPECT_FALSE(Window().findChild<QProgressBar*>(QStringLiteral("pbrOp"))->isVisible());
+
+    inst.prompter.clear();
+    inst.prompter.queueButton(MsgAnswer::Yes);
+    Item("mnuClose")->trigger();
+    EXPECT_EQ(inst.prompter.texts(), QStringList{U("Karte schließen?")});
+    EXPECT_EQ(state.MapName, QString());
+    EXPECT_EQ(Window().windowTitle(), QStringLiteral("Orvo! Map Editor"));
+    EXPECT_TRUE(Item("mnuOpen")->isEnabled());
+    EXPECT_FALSE(Item("mnuSave")->isEnabled());
+    EXPECT_FALSE(Item("mnuEdit")->isEnabled());
+
+    WhenDialogShown(scope, QStringLiteral("frmSelectMap"), [&](QWidget& dialog) {
+        dialog.findChild<QComboBox*>(QStringLiteral("cmbMaps"))
+            ->setCurrentText(QStringLiteral("Burg"));
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    Item("mnuOpen")->trigger();
+    ASSERT_EQ(state.MapName, QStringLiteral("Burg"));
+    EXPECT_TRUE(state.CurrentMap->Square(2, 3, 2).Wall(0).Enabled());
+    EXPECT_FALSE(state.CurrentMap->Square(2, 3, 1).Wall(0).Enabled());
+}
+
+TEST_F(MainWindowTest, UnsavedChangesAreAskedForWhenClosingAndWhenQuitting) {
+    ASSERT_TRUE(Window().Commands().CreateMap(QStringLiteral("Burg"), 3, 3, 3));
+    ASSERT_TRUE(Window().Commands().LoadMap(QStringLiteral("Burg"), false));
+    Window().MapOpened();
+    Window().SelX = 2;
+    Window().SelY = 2;
+    Window().SelL = 1;
+    Window().ViewMode = 3;
+    Window().UndoFile = QStringLiteral("x");
+    Item("mnuUndoLast")->setEnabled(true);
+    Window().Commands().SetModified(true);
+    inst.prompter.clear();
+    const QString changed =
+        QStringLiteral("Die Karte wurde geändert. Sollen die Änderungen gespeichert werden?");
+
+    // Quitting: "Beenden?" first, then the changes; Cancel keeps everything.
+    inst.prompter.queueButton(MsgAnswer::Yes);
+    inst.prompter.queueButton(MsgAnswer::Cancel);
+    EXPECT_FALSE(CloseByUser(Window()));
+    ASSERT_EQ(inst.prompter.transcript().size(), 2u);
+    EXPECT_EQ(inst.prompter.transcript()[1].text, changed);
+    EXPECT_EQ(inst.prompter.transcript()[1].title, U("Schließen"));
+    EXPECT_EQ(inst.prompter.transcript()[1].style, 51);
+    EXPECT_EQ(state.MapName, QStringLiteral("Burg"));
+    EXPECT_EQ(Setting("frmMapEditMain.Left"), QStringLiteral("<none>"));
+
+    // Closing the map: No drops the changes and resets the window's state.
+    inst.prompter.clear();
+    inst.prompter.queueButton(MsgAnswer::Yes);
+    inst.prompter.queueButton(MsgAnswer::No);
+    Window().PopupControl().findChild<UpDown*>(QStringLiteral("updLevel"))->StepUp();
+    EXPECT_EQ(Window().PopupControl().LevelText(), QStringLiteral("2"));
+    Item("mnuClose")->trigger();
+    EXPECT_EQ(inst.prompter.texts(), (QStringList{U("Karte schließen?"), changed}));
+    EXPECT_EQ(state.MapName, QString());
+    EXPECT_EQ(Window().windowTitle(), QStringLiteral("Orvo! Map Editor"));
+    EXPECT_EQ(Window().SelX + Window().SelY + Window().SelL + Window().ViewMode, 0);
+    EXPECT_TRUE(Window().MenuElement(QStringLiteral("mnuViewMode"), 0)->isChecked());
+    EXPECT_EQ(Window().UndoFile, QString());
+    EXPECT_FALSE(Item("mnuUndoLast")->isEnabled());
+    EXPECT_EQ(Window().PopupControl().LevelText(), QStringLiteral("1"));
+
+    // Without changes quitting asks only "Beenden?".
+    inst.prompter.clear();
+    inst.prompter.queueButton(MsgAnswer::Yes);
+    EXPECT_TRUE(CloseByUser(Window()));
+    EXPECT_EQ(inst.prompter.texts(), QStringList{QStringLiteral("Beenden?")});
+}
+
+TEST_F(MainWindowTest, TheToolboxStartsBelowTheMainWindowAndKeepsItsPlace) {
+    Window().move(100, 80);
+    Window().resize(600, 400);
+    frmPopupControl& toolbox = Window().PopupControl();
+    const QRect main = Window().frameGeometry();
+    EXPECT_EQ(toolbox.pos(), QPoint(main.left(), main.top() + main.height()));
+    EXPECT_TRUE(toolbox.isWindow());
+    EXPECT_FALSE(toolbox.isVisible());
+
+    const char* const tips[4] = {"Kartenfeld unter dem Mauszeiger", "Ausgewähltes Kartenfeld",
+                                 "Sektor des gewählten Kartenfeldes", "Modus"};
+    auto* sbrOne = toolbox.findChild<QStatusBar*>(QStringLiteral("sbrOne"));
+    ASSERT_NE(sbrOne, nullptr);
+    const auto panels = sbrOne->findChildren<QLabel*>();
+    ASSERT_EQ(panels.size(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(panels[i]->toolTip(), U(tips[i])) << i;
+    toolbox.SetPanelText(1, QStringLiteral("12 - 7"));
+    EXPECT_EQ(panels[0]->text(), QStringLiteral("12 - 7"));
+    EXPECT_EQ(toolbox.findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+              QStringLiteral("Tools"));
+    EXPECT_EQ(toolbox.findChild<QLabel*>(QStringLiteral("Label2"))->text(),
+              QStringLiteral("Ebene:"));
+    EXPECT_EQ(toolbox.findChild<QPushButton*>(QStringLiteral("cmdUpdate"))->text(),
+              QStringLiteral("Update"));
+
+    toolbox.show();
+    toolbox.findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+    EXPECT_FALSE(toolbox.isVisible());
+    toolbox.move(300, 20);
+    const QSize size = toolbox.size();
+    Window().close();
+    EXPECT_EQ(Setting("frmPopupControl.Left"), QStringLiteral("300"));
+    EXPECT_EQ(Setting("frmPopupControl.Top"), QStringLiteral("20"));
+
+    // The next run puts it back there, keeping its own size.
+    SetSetting("frmPopupControl.Width", QStringLiteral("900"));
+    window.reset();
+    EXPECT_EQ(Window().PopupControl().pos(), QPoint(300, 20));
+    EXPECT_EQ(Window().PopupControl().size(), size);
+}
+
+TEST_F(MainWindowTest, TheLevelArrowsStepWithinTheMapsLevels) {
+    frmPopupControl& toolbox = Window().PopupControl();
+    auto* updLevel = toolbox.findChild<UpDown*>(QStringLiteral("updLevel"));
+    QList<int> requested;
+    QObject::connect(&toolbox, &frmPopupControl::LevelChangeRequested,
+                     [&](int level) { requested.append(level); });
+    toolbox.SetLevelRange(2);
+    auto arrows = updLevel->findChildren<QToolButton*>();
+    ASSERT_EQ(arrows.size(), 2);
+    arrows[0]->click();  // up
+    arrows[0]->click();  // already at the top: nothing
+    EXPECT_EQ(toolbox.LevelText(), QStringLiteral("2"));
+    arrows[1]->click();  // down
+    EXPECT_EQ(toolbox.LevelText(), QStringLiteral("1"));
+    EXPECT_EQ(requested, (QList<int>{2, 1}));
+    toolbox.SetLevelRange(5);
+    toolbox.ResetLevel();
+    EXPECT_EQ(requested.size(), 2);  // set from code: no request
+}
