@@ -30,7 +30,7 @@ struct Platform;
 // the dynamic property "index"; MenuElement finds one.
 class frmMapEditMain : public QMainWindow, public MapCommandsHost {
     Q_OBJECT
-  public:
+public:
     static constexpr const char* kCaption = "Orvo! Map Editor";
 
     frmMapEditMain(ModMapEdit& state, Platform& platform, QWidget* parent = nullptr);
@@ -82,10 +82,10 @@ class frmMapEditMain : public QMainWindow, public MapCommandsHost {
     QString UndoBakFile;
     QString UndoCaption;
 
-  protected:
+protected:
     void closeEvent(QCloseEvent* event) override;
 
-  private:
+private:
     // Menu construction and wiring (mainmenus.cpp).
     void BuildMenus();
     void ConnectMenus();

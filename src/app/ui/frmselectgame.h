@@ -16,7 +16,7 @@ struct Platform;
 // the window; "Cancel" or closing the window leaves GameKey empty.
 class frmSelectGame : public QWidget {
     Q_OBJECT
-  public:
+public:
     frmSelectGame(ModMapEdit& state, Platform& platform, QWidget* parent = nullptr);
 
     // Lists the registered games.
@@ -26,10 +26,10 @@ class frmSelectGame : public QWidget {
     void cmdRegister_Click();
     void cmdCancel_Click();
 
-  protected:
+protected:
     void closeEvent(QCloseEvent* event) override;
 
-  private:
+private:
     ModMapEdit& state_;
     Platform& platform_;
     QListWidget* lstGames_;

@@ -13,7 +13,7 @@ namespace mapedit {
 // which stays empty unless the user confirmed with "OK" or a double click.
 class frmSelectMap : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit frmSelectMap(QWidget* parent = nullptr);
 
     QString LookWhere;
@@ -22,10 +22,10 @@ class frmSelectMap : public QDialog {
     // Fills cmbMaps with the names of the "*.inf" files in LookWhere.
     void Ready();
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     void cmdOK_Click();
 
     QComboBox* cmbMaps_;

@@ -9,7 +9,7 @@ namespace mapedit {
 // Long operations report through this onto the main window's progress bar pbrOp, which shows
 // while they run and hides when they finish.
 class ProgressBarProgress : public Progress {
-  public:
+public:
     explicit ProgressBarProgress(QProgressBar& bar) : bar_(bar) {}
 
     void start(qint64 maximum) override;
@@ -17,7 +17,7 @@ class ProgressBarProgress : public Progress {
     void finish() override;
     void processEvents() override;
 
-  private:
+private:
     QProgressBar& bar_;
     // Values beyond the bar's int range are divided down to it.
     qint64 divisor_ = 1;

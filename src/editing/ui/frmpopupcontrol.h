@@ -19,7 +19,7 @@ class SettingsStore;
 // so resetting the level selector never asks the board to change its level.
 class UpDown : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit UpDown(QWidget* parent = nullptr);
 
     void SetBuddy(QLineEdit* buddy) { buddy_ = buddy; }
@@ -34,10 +34,10 @@ class UpDown : public QWidget {
     void StepUp() { Step(1); }
     void StepDown() { Step(-1); }
 
-  signals:
+signals:
     void Change();
 
-  private:
+private:
     void Step(int delta);
 
     QLineEdit* buddy_ = nullptr;
@@ -53,7 +53,7 @@ class UpDown : public QWidget {
 // selected square, its sector and the prompts and results of the commands.
 class frmPopupControl : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit frmPopupControl(QWidget* mainWindow);
 
     // Places the window where it was last time, or, the first time, directly below the main
@@ -72,15 +72,15 @@ class frmPopupControl : public QWidget {
     void ResetLevel();
     QString LevelText() const;
 
-  signals:
+signals:
     // The up-down control changed; the number is the level text's numeric value.
     void LevelChangeRequested(int level);
     void UpdateRequested();
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     QWidget* mainWindow_;
     QLabel* Label1_;
     QPushButton* cmdClose_;
