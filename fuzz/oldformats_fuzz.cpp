@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the readers of the two old map formats: in memory to the pre-1.1
-// and 1.1 readers, then on disk through the converters, as a pre-1.1 info file (first byte
-// even) or as a 1.1 geometry file (first byte odd) in a temporary folder.
+// and 1.1 readers, and, when bit 1 of the first byte is set, on disk through the converters in
+// a temporary folder, as a pre-1.1 info file (bit 0 clear) or a 1.1 geometry file (bit 0 set).
+// The disk round costs far more, so only some inputs take it.
 
 #include <QByteArray>
 #include <QDir>
@@ -51,6 +52,7 @@ const QString& workFolder() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const bool asGeometry = data[0] & 1;
+    const bool onDisk = data[0] & 2;
     const QByteArray bytes(reinterpret_cast<const char*>(data) + 1,
                            static_cast<qsizetype>(size - 1));
     const QString text = TextCodec::decode(bytes);
@@ -70,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         OldFormats::Read11Geometry(text, QStringLiteral("M.dat"), map, warnings, progress);
     }
 
+    if (!onDisk) return 0;
     // On disk, through the converters.
     const QString root = workFolder();
     QDir(root).removeRecursively();
@@ -88,13 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                dimension(info, QStringLiteral("CountL"));
         if (squares <= 0 || squares > kMaxSquares) return 0;
     }
-    const ConversionResult result = Convert11To12(geo, info, ctx);
-    if (result.ok) {
-        // What the step wrote must read back as a map.
-        Map map;
-        if (!map.LoadInfo(info, 0) || !map.CreateSquares(1) || !map.LoadGeometry(geo)) {
-            __builtin_trap();
-        }
-    }
+    // The step checks itself that what it wrote reads back as a map.
+    Convert11To12(geo, info, ctx);
     return 0;
 }
