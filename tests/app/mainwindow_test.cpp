@@ -39,6 +39,12 @@ QString U(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
+QByteArray ReadFixture(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) ADD_FAILURE() << "fixture missing: " << path.toStdString();
+    return f.readAll();
+}
+
 // A close through the title bar: the window system's close event is spontaneous, unlike the
 // program's own close(). Returns whether the window agreed to close.
 bool CloseByUser(QWidget& window) {
@@ -614,4 +620,95 @@ TEST_F(MainWindowTest, TheLevelArrowsStepWithinTheMapsLevels) {
     toolbox.SetLevelRange(5);
     toolbox.ResetLevel();
     EXPECT_EQ(requested.size(), 2);  // set from code: no request
+}
+
+TEST_F(MainWindowTest, NewRefusesBadAnswersAndOffersTheXValueForY) {
+    struct Case {
+        const char* what;
+        QStringList answers;
+        QString yPreset;  // preset of the Y question; empty when it is not asked
+        QString refusal;
+    } cases[] = {
+        {"invalid name",
+         {QStringLiteral("a/b")},
+         QString(),
+         U("Der gewählte Name kann nicht als Kartenname verwendet werden.")},
+        {"X of 0",
+         {QStringLiteral("Feld"), QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("1")},
+         QStringLiteral("0"),
+         U("Ungültige Daten.")},
+        {"X of 12abc, L of 0",
+         {QStringLiteral("Feld"), QStringLiteral("12abc"), QStringLiteral("7"),
+          QStringLiteral("0")},
+         QStringLiteral("12"),
+         U("Ungültige Daten.")},
+    };
+    for (const Case& c : cases) {
+        Window();
+        inst.prompter.clear();
+        for (const QString& a : c.answers) inst.prompter.queueText(a);
+        Item("mnuNew")->trigger();
+        const auto& t = inst.prompter.transcript();
+        ASSERT_FALSE(t.empty()) << c.what;
+        EXPECT_EQ(t[0].text, QStringLiteral("Kartenname (ohne Pfad = ") + inst.mapDir() + u')')
+            << c.what;
+        EXPECT_EQ(t[0].title, QStringLiteral("Neu")) << c.what;
+        if (!c.yPreset.isEmpty()) {
+            ASSERT_GE(t.size(), 3u) << c.what;
+            EXPECT_EQ(t[1].preset, QStringLiteral("20")) << c.what;
+            EXPECT_EQ(t[2].text, QStringLiteral("Felder in Y-Richtung:")) << c.what;
+            EXPECT_EQ(t[2].preset, c.yPreset) << c.what;
+        }
+        EXPECT_EQ(t.back().text, c.refusal) << c.what;
+        EXPECT_EQ(t.back().title, QStringLiteral("Fehler")) << c.what;
+        EXPECT_EQ(t.back().style, 48) << c.what;
+        EXPECT_EQ(QDir(inst.mapDir()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                  QStringList())
+            << c.what;
+        EXPECT_EQ(state.MapName, QString()) << c.what;
+    }
+}
+
+TEST_F(MainWindowTest, AMapTwoVersionsOldOpensThroughTwoQuestionsUnlessTheUserSaysNo) {
+    const QString from = QStringLiteral(MAPEDIT_TEST_DATA "/convert/v11_sectors");
+    inst.dir().write(QStringLiteral("Games/Demo/Maps/Cave.inf"),
+                     ReadFixture(from + QStringLiteral("/Cave.inf")));
+    inst.dir().write(QStringLiteral("Games/Demo/Maps/Cave/Cave.dat"),
+                     ReadFixture(from + QStringLiteral("/Cave/Cave.dat")));
+    const QString question =
+        U("Diese Karte liegt vermutlich in einem älteren Format (%1) vor. "
+          "Soll sie konvertiert werden?");
+    const QString done = QStringLiteral("Die Karte wurde konvertiert.");
+    QObject scope;
+    auto chooseCave = [&] {
+        WhenDialogShown(scope, QStringLiteral("frmSelectMap"), [](QWidget& dialog) {
+            dialog.findChild<QComboBox*>(QStringLiteral("cmbMaps"))
+                ->setCurrentText(QStringLiteral("Cave"));
+            dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        });
+    };
+
+    Window();
+    inst.prompter.queueButton(MsgAnswer::No);
+    chooseCave();
+    Item("mnuOpen")->trigger();
+    EXPECT_EQ(inst.prompter.texts(), QStringList{question.arg(QStringLiteral("1.1"))});
+    EXPECT_EQ(state.MapName, QString());
+    EXPECT_FALSE(Window().HasPopupControl());
+    EXPECT_TRUE(Item("mnuOpen")->isEnabled());
+
+    inst.prompter.clear();
+    chooseCave();
+    Item("mnuOpen")->trigger();  // every question answered with its first button
+    EXPECT_EQ(inst.prompter.texts(), (QStringList{question.arg(QStringLiteral("1.1")), done,
+                                                  question.arg(QStringLiteral("1.2")), done}));
+    const auto& t = inst.prompter.transcript();
+    ASSERT_EQ(t.size(), 4u);
+    EXPECT_EQ(t[0].title, QStringLiteral("Konvertieren?"));
+    EXPECT_EQ(t[0].style, 36);
+    EXPECT_EQ(t[1].title, QStringLiteral("Konvertierung abgeschlossen"));
+    EXPECT_EQ(t[1].style, 64);
+    EXPECT_EQ(state.MapName, QStringLiteral("Cave"));
+    EXPECT_EQ(Window().windowTitle(), QStringLiteral("Orvo! Map Editor - Cave"));
+    EXPECT_EQ(Window().PopupControl().PanelText(4), QStringLiteral("Karte geladen."));
 }
