@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -62,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<ConversionWarning> warnings;
 
     // In memory.
-    OldFormats::ReadPre11(text, QStringLiteral("M.inf"), [] { return true; }, warnings, progress);
+    OldFormats::ReadPre11(
+        text, QStringLiteral("M.inf"), [] { return true; }, warnings, progress);
     {
         Map map;
         map.SetCountX(4);

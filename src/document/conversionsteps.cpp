@@ -42,10 +42,14 @@ ConversionResult RunConversionStep(ConversionStep step, const QString& infoFile,
                                    const QString& geoFile, const QString& mapName,
                                    ConversionContext& ctx) {
     switch (step) {
-        case ConversionStep::Pre11: return ConvertPre11(infoFile, ctx);
-        case ConversionStep::From11: return Convert11To12(geoFile, infoFile, ctx);
-        case ConversionStep::From12: return Convert12To125(geoFile, infoFile, mapName, ctx);
-        case ConversionStep::None: break;
+        case ConversionStep::Pre11:
+            return ConvertPre11(infoFile, ctx);
+        case ConversionStep::From11:
+            return Convert11To12(geoFile, infoFile, ctx);
+        case ConversionStep::From12:
+            return Convert12To125(geoFile, infoFile, mapName, ctx);
+        case ConversionStep::None:
+            break;
     }
     return ConversionResult::success();
 }
@@ -74,8 +78,9 @@ ConversionRun ConvertToCurrent(const QString& infoFile, const QString& geoFile,
         // Steps only ever move forward; one that did not would run again and again.
         if (next <= step) {
             run.outcome = ConversionRun::Outcome::Failed;
-            run.message = QStringLiteral("Die Konvertierung hat das Format der Karte nicht "
-                                         "geändert: %1")
+            run.message = QStringLiteral(
+                              "Die Konvertierung hat das Format der Karte nicht "
+                              "geändert: %1")
                               .arg(infoFile);
             return run;
         }

@@ -85,9 +85,9 @@ ConversionResult Convert11To12(const QString& geoFile, const QString& infoFile,
     }
     const QString newInfo = files.stageBytes(
         infoFile, TextCodec::encode(infoText(TextCodec::decode(oldInfo), map.Sectors())), &error);
-    if (newInfo.isEmpty() || !FileTools::WriteIniValue(newInfo, QStringLiteral("General"),
-                                                       QStringLiteral("Version"),
-                                                       QStringLiteral("1.2"))) {
+    if (newInfo.isEmpty() ||
+        !FileTools::WriteIniValue(newInfo, QStringLiteral("General"), QStringLiteral("Version"),
+                                  QStringLiteral("1.2"))) {
         return ConversionResult::failure(
             QStringLiteral("Die Karten-Datei kann nicht geschrieben werden: %1 (%2)")
                 .arg(infoFile, error));

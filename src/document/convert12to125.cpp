@@ -39,9 +39,8 @@ ConversionResult Convert12To125(const QString& geoFile, const QString& infoFile,
         // are found by the letter their kind puts in front of the old name. Longer names go
         // first, so "hx.inf" is out of the way before "x.inf" takes its name.
         QStringList names = FileTools::ListFiles(folder, QStringLiteral("*.inf"));
-        std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-            return a.size() > b.size();
-        });
+        std::stable_sort(names.begin(), names.end(),
+                         [](const QString& a, const QString& b) { return a.size() > b.size(); });
         for (const QString& name : names) {
             const QString from = folder + u'/' + name;
             const QString to = folder + u'/' + QLatin1String(letter) + name;

@@ -1,8 +1,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "document/convert.h"
 #include "document/conversionpaths.h"
+#include "document/convert.h"
 #include "document/filereplacement.h"
 #include "document/oldformats.h"
 #include "toolkit/atomicfile.h"
@@ -38,8 +38,7 @@ ConversionResult ConvertPre11(const QString& infoFile, ConversionContext& ctx) {
 
     const MapPaths paths = MapPathsOfInfoFile(infoFile);
     const auto ask = [&ctx] {
-        return ctx.prompter.message(kAllowTravelQuestion,
-                                    MsgStyle::YesNo | MsgStyle::Information,
+        return ctx.prompter.message(kAllowTravelQuestion, MsgStyle::YesNo | MsgStyle::Information,
                                     QStringLiteral("Ladefehler")) == MsgAnswer::Yes;
     };
     const OldFormats::Pre11Texts texts = OldFormats::ReadPre11(

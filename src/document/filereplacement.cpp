@@ -1,21 +1,25 @@
 #include "document/filereplacement.h"
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 namespace mapedit {
 
 namespace {
 
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
 
-QString lastSystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString lastSystemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 
 QString uniqueSibling(const QString& target, const char* kind) {
     return target + u'.' + QLatin1String(kind) + u'-' +
@@ -80,8 +84,7 @@ QString FileReplacement::stageBytes(const QString& target, const QByteArray& byt
     return temp;
 }
 
-bool FileReplacement::stageCopyOf(const QString& target, const QString& source,
-                                  QString* error) {
+bool FileReplacement::stageCopyOf(const QString& target, const QString& source, QString* error) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString temp = uniqueSibling(target, "new");
         if (::link(native(source).constData(), native(temp).constData()) == 0) {

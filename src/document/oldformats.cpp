@@ -1,6 +1,5 @@
 #include "document/oldformats.h"
 
-
 #include "document/map.h"
 #include "toolkit/conv.h"
 #include "toolkit/progress.h"
@@ -31,7 +30,9 @@ private:
     Progress& progress_;
 };
 
-QString quoted(const QString& text) { return u'"' + text + u'"'; }
+QString quoted(const QString& text) {
+    return u'"' + text + u'"';
+}
 
 // Lines split as TextCodec::splitLines splits them (CR LF, LF or a lone CR; a final line end
 // adds no empty line), as views into the text: old maps have hundreds of thousands of lines.
@@ -86,7 +87,9 @@ HeaderKind ClassifyHeader(QStringView line, QStringView* inner) {
     return HeaderKind::None;
 }
 
-QString SectorNameOf(QStringView inner) { return inner.sliced(7).toString(); }
+QString SectorNameOf(QStringView inner) {
+    return inner.sliced(7).toString();
+}
 
 std::optional<SquareRef> ParseSquareHeader(QStringView inner) {
     // Positions are 0-based here; "L" is at 0. The level runs from 1 up to two characters
@@ -109,11 +112,16 @@ std::optional<SquareRef> ParseSquareHeader(QStringView inner) {
 
 int WallIndexOfDigit(QChar digit) {
     switch (digit.unicode()) {
-        case u'1': return 0;
-        case u'2': return 1;
-        case u'3': return 3;
-        case u'4': return 2;
-        default: return -1;
+        case u'1':
+            return 0;
+        case u'2':
+            return 1;
+        case u'3':
+            return 3;
+        case u'4':
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -124,10 +132,14 @@ Pre11Texts ReadPre11(const QString& text, const QString& fileName,
         const char16_t* key;
         QString written;
     } kMapWide[] = {
-        {u"countx", QStringLiteral("CountX=")},       {u"county", QStringLiteral("CountY=")},
-        {u"countl", QStringLiteral("CountL=")},       {u"title", QStringLiteral("Title=")},
-        {u"region", QStringLiteral("Region=")},       {u"regionpoint", QStringLiteral("RegionPoint=")},
-        {u"ambience", QStringLiteral("Ambience=")},   {u"bgimage", QStringLiteral("BGImage=")},
+        {u"countx", QStringLiteral("CountX=")},
+        {u"county", QStringLiteral("CountY=")},
+        {u"countl", QStringLiteral("CountL=")},
+        {u"title", QStringLiteral("Title=")},
+        {u"region", QStringLiteral("Region=")},
+        {u"regionpoint", QStringLiteral("RegionPoint=")},
+        {u"ambience", QStringLiteral("Ambience=")},
+        {u"bgimage", QStringLiteral("BGImage=")},
     };
 
     Pre11Texts out;
@@ -172,8 +184,8 @@ Pre11Texts ReadPre11(const QString& text, const QString& fileName,
                     travel = askAllowTravel ? askAllowTravel() : false;
                     foreign = true;
                 }
-                out.info += travel ? QStringLiteral("AllowTravel=1")
-                                   : QStringLiteral("AllowTravel=0");
+                out.info +=
+                    travel ? QStringLiteral("AllowTravel=1") : QStringLiteral("AllowTravel=0");
                 out.info += kCrLf;
                 return;
             }
@@ -232,16 +244,26 @@ void setSectorKey(Sector& sector, QStringView key, const QString& value,
         }
         field = f.value_or(false);
     };
-    if (equalsAnyCase(key, u"title")) sector.Title = value;
-    else if (equalsAnyCase(key, u"bottom")) sector.Bottom = value;
-    else if (equalsAnyCase(key, u"ceiling")) sector.Ceiling = value;
-    else if (equalsAnyCase(key, u"audioenv")) sector.AudioEnv = value;
-    else if (equalsAnyCase(key, u"visibility")) number(sector.Visibility);
-    else if (equalsAnyCase(key, u"lighting")) number(sector.Lighting);
-    else if (equalsAnyCase(key, u"canenter")) flag(sector.CanEnter);
-    else if (equalsAnyCase(key, u"issecret")) flag(sector.IsSecret);
-    else if (equalsAnyCase(key, u"weathertemperature")) number(sector.Weather.WeatherTemperature);
-    else if (equalsAnyCase(key, u"weatherwind")) number(sector.Weather.WeatherWind);
+    if (equalsAnyCase(key, u"title"))
+        sector.Title = value;
+    else if (equalsAnyCase(key, u"bottom"))
+        sector.Bottom = value;
+    else if (equalsAnyCase(key, u"ceiling"))
+        sector.Ceiling = value;
+    else if (equalsAnyCase(key, u"audioenv"))
+        sector.AudioEnv = value;
+    else if (equalsAnyCase(key, u"visibility"))
+        number(sector.Visibility);
+    else if (equalsAnyCase(key, u"lighting"))
+        number(sector.Lighting);
+    else if (equalsAnyCase(key, u"canenter"))
+        flag(sector.CanEnter);
+    else if (equalsAnyCase(key, u"issecret"))
+        flag(sector.IsSecret);
+    else if (equalsAnyCase(key, u"weathertemperature"))
+        number(sector.Weather.WeatherTemperature);
+    else if (equalsAnyCase(key, u"weatherwind"))
+        number(sector.Weather.WeatherWind);
     else if (equalsAnyCase(key, u"weatherrain")) {
         sector.Weather.PrecipitationKind = 1;
         number(sector.Weather.PrecipitationAmount);
