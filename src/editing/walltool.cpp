@@ -1,0 +1,191 @@
+#include "editing/walltool.h"
+
+#include <limits>
+
+#include "document/map.h"
+#include "document/modmapedit.h"
+#include "toolkit/conv.h"
+#include "toolkit/prompter.h"
+
+namespace mapedit {
+
+namespace {
+
+qint32 Get(const Wall& wall, WallValue value) {
+    switch (value) {
+        case WallValue::Thickness:
+            return wall.Thickness();
+        case WallValue::NameID:
+            return wall.NameID();
+        case WallValue::Stability:
+            return wall.Stability();
+        case WallValue::Heat:
+            return wall.Heat();
+    }
+    return 0;
+}
+
+void Set(Wall& wall, WallValue value, qint32 number) {
+    switch (value) {
+        case WallValue::Thickness:
+            wall.SetThickness(number);
+            break;
+        case WallValue::NameID:
+            wall.SetNameID(number);
+            break;
+        case WallValue::Stability:
+            wall.SetStability(number);
+            break;
+        case WallValue::Heat:
+            wall.SetHeat(number);
+            break;
+    }
+}
+
+bool IsBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
+}  // namespace
+
+QString WallValueTitle(WallValue value) {
+    switch (value) {
+        case WallValue::Thickness:
+            return QStringLiteral("Dicke");
+        case WallValue::NameID:
+            return QStringLiteral("Namens-ID");
+        case WallValue::Stability:
+            return QStringLiteral("Stabilität");
+        case WallValue::Heat:
+            return QStringLiteral("Hitze");
+    }
+    return {};
+}
+
+std::optional<qint32> ParseWholeNumber(const QString& text) {
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    bool negative = false;
+    if (begin < end && (text[begin] == u'+' || text[begin] == u'-')) {
+        negative = text[begin] == u'-';
+        ++begin;
+    }
+    if (begin == end) return std::nullopt;
+    // Accumulate the magnitude in 64 bits and stop as soon as it leaves the 32-bit range, so
+    // any number of digits is safe.
+    const qint64 limit = negative ? -qint64(std::numeric_limits<qint32>::min())
+                                  : qint64(std::numeric_limits<qint32>::max());
+    qint64 magnitude = 0;
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return std::nullopt;
+        magnitude = magnitude * 10 + (c - u'0');
+        if (magnitude > limit) return std::nullopt;
+    }
+    return static_cast<qint32>(negative ? -magnitude : magnitude);
+}
+
+WallTool::WallTool(ModMapEdit& state, Selection& selection, Prompter& prompter,
+                   std::function<void()> changed)
+    : state_(state), selection_(selection), prompter_(prompter), changed_(std::move(changed)) {}
+
+Map* WallTool::CurrentMap() const {
+    return state_.IsMapOpen() ? state_.CurrentMap.get() : nullptr;
+}
+
+template <typename Fn>
+bool WallTool::ForTargets(Map& map, Fn&& fn) {
+    if (const auto range = WallRange(selection_)) {
+        const qint32 level = selection_.SelL;
+        ForEachSquare(*range, map.CountX(), map.CountY(),
+                      [&](qint32 x, qint32 y) { fn(map.Square(x, y, level)); });
+        return true;
+    }
+    if (!selection_.HasSquare()) return false;
+    fn(map.Square(selection_.SelX, selection_.SelY, selection_.SelL));
+    return true;
+}
+
+bool WallTool::SwitchWall(int index, int value) {
+    Map* map = CurrentMap();
+    if (!map) return false;
+    const bool on = value == 1;
+    bool changed = false;
+    ForTargets(*map, [&](const Square& square) {
+        Wall wall = square.Wall(index);
+        if (square.IsValid() && wall.Enabled() != on) {
+            wall.SetEnabled(on);
+            changed = true;
+        }
+    });
+    if (changed && changed_) changed_();
+    return changed;
+}
+
+bool WallTool::EditColor(int index) {
+    Map* map = CurrentMap();
+    if (!map) return false;
+    const bool range = WallRange(selection_).has_value();
+    if (!range && !selection_.HasSquare()) return false;
+
+    qint32 preset = 0;
+    if (!range) {
+        const Wall wall =
+            map->Square(selection_.SelX, selection_.SelY, selection_.SelL).Wall(index);
+        preset = Conv::toInt32Or(wall.Color(), 0);
+    }
+    const std::optional<quint32> chosen = prompter_.pickColor(static_cast<quint32>(preset));
+    // The old design wrote the default back on cancel, which blackened a whole range; a
+    // cancel here leaves every wall as it was.
+    if (!chosen) return false;
+    const QString text = QString::number(static_cast<qint32>(*chosen));
+
+    bool changed = false;
+    ForTargets(*map, [&](const Square& square) {
+        Wall wall = square.Wall(index);
+        if (square.IsValid() && wall.Color() != text) {
+            wall.SetColor(text);
+            changed = true;
+        }
+    });
+    if (changed && changed_) changed_();
+    return changed;
+}
+
+bool WallTool::EditValue(WallValue value, int index) {
+    Map* map = CurrentMap();
+    if (!map) return false;
+    const bool range = WallRange(selection_).has_value();
+    if (!range && !selection_.HasSquare()) return false;
+
+    QString preset;
+    if (!range) {
+        const Wall wall =
+            map->Square(selection_.SelX, selection_.SelY, selection_.SelL).Wall(index);
+        preset = QString::number(Get(wall, value));
+    }
+    const std::optional<QString> answer =
+        prompter_.input(QStringLiteral("Neuer Wert:"), WallValueTitle(value), preset);
+    // An input box cannot tell OK on an empty field from Cancel; both leave the walls alone.
+    if (!answer || answer->trimmed().isEmpty()) return false;
+    const std::optional<qint32> number = ParseWholeNumber(*answer);
+    if (!number) {
+        prompter_.message(QStringLiteral("Ungültige Daten."), MsgStyle::Exclamation,
+                          QStringLiteral("Fehler"));
+        return false;
+    }
+
+    bool changed = false;
+    ForTargets(*map, [&](const Square& square) {
+        Wall wall = square.Wall(index);
+        if (square.IsValid() && Get(wall, value) != *number) {
+            Set(wall, value, *number);
+            changed = true;
+        }
+    });
+    if (changed && changed_) changed_();
+    return changed;
+}
+
+}  // namespace mapedit

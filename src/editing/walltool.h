@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <optional>
+
+#include "editing/rangeselection.h"
+
+namespace mapedit {
+
+class Map;
+class Prompter;
+struct ModMapEdit;
+
+// The whole-number values of a wall that the wall menu edits besides its colour.
+enum class WallValue { Thickness, NameID, Stability, Heat };
+
+// The wall menu's caption for a value, which is also its input box's title: "Dicke",
+// "Namens-ID", "Stabilität", "Hitze".
+QString WallValueTitle(WallValue value);
+
+// A whole number as typed into an input box: blanks (spaces, tabs) around it, an optional "+"
+// or "-", then one or more digits 0-9, and nothing else; the value must fit a signed 32-bit
+// integer. Anything else ("1.5", "1e3", "&H10", "12abc", "", "2147483648") is nullopt.
+std::optional<qint32> ParseWholeNumber(const QString& text);
+
+// The wall tools: switching walls on or off and the editors of the wall menu, for the selected
+// square or, in wall-range state 13, for the same wall of every square of the range (walked
+// from the smaller to the larger corner, whichever was clicked first) on level SelL.
+//
+// Every edit that changed a value calls `changed` (the map's "changed" mark). Nothing happens
+// while no map is open or no square is selected.
+class WallTool {
+public:
+    WallTool(ModMapEdit& state, Selection& selection, Prompter& prompter,
+             std::function<void()> changed);
+
+    // The wall the wall menu works on: the index of the last "Wall0Cfg".."Wall3Cfg" pressed.
+    qint32 CfgWall = 0;
+
+    // The wall toggle with wall index `index` now has `value` (1 pressed: on; else off).
+    // True when a wall changed.
+    bool SwitchWall(int index, int value);
+
+    // "Farbe": the colour dialog preset with the wall's colour (0 for a range, and for a
+    // colour text that holds no 32-bit number); the chosen colour is written as decimal text.
+    // Cancel changes nothing, for one wall and for a range. True when a wall changed.
+    bool EditColor(int index);
+
+    // "Dicke", "Namens-ID", "Stabilität", "Hitze": an input box "Neuer Wert:" preset with the
+    // wall's value (empty for a range). Cancel or an empty answer changes nothing; an answer
+    // that is no whole number is refused with "Ungültige Daten." and changes nothing. True
+    // when a wall changed.
+    bool EditValue(WallValue value, int index);
+
+private:
+    Map* CurrentMap() const;
+    // Calls fn(square) for the squares the tools act on; false when there are none.
+    template <typename Fn>
+    bool ForTargets(Map& map, Fn&& fn);
+
+    ModMapEdit& state_;
+    Selection& selection_;
+    Prompter& prompter_;
+    std::function<void()> changed_;
+};
+
+}  // namespace mapedit

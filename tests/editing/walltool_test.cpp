@@ -1,0 +1,256 @@
+#include "editing/walltool.h"
+
+#include <gmock/gmock.h>
+
+#include "editing/editfixture.h"
+
+namespace mapedit {
+namespace {
+
+using Kind = PromptRecord::Kind;
+
+TEST(WallSwitch, ChangesOnlyTheSelectedSquaresWall) {
+    test::EditFixture f;
+    f.wall(6, 5, 3).SetEnabled(true);
+    f.select(5, 5);
+
+    EXPECT_TRUE(f.walls.SwitchWall(2, 1));
+    EXPECT_TRUE(f.wall(5, 5, 2).Enabled());
+    EXPECT_TRUE(f.wall(6, 5, 3).Enabled());  // the neighbour's own west wall is untouched
+    EXPECT_EQ(f.wallsOn(2), QStringList({"5,5"}));
+    EXPECT_EQ(f.changes, 1);
+
+    EXPECT_TRUE(f.walls.SwitchWall(2, 0));
+    EXPECT_TRUE(f.wallsOn(2).isEmpty());
+    EXPECT_FALSE(f.walls.SwitchWall(2, 0));  // already off: nothing changed, no mark
+    EXPECT_EQ(f.changes, 2);
+}
+
+TEST(WallSwitch, RangeSwitchesTheSameWallOfEverySquareOnTheSelectedLevel) {
+    for (const bool reversed : {false, true}) {
+        test::EditFixture f;
+        f.wall(3, 2, 0).SetEnabled(true);
+        f.wall(5, 2, 0).SetEnabled(true);  // outside the range
+        if (reversed)
+            f.selectWallRange(4, 3, 2, 2);
+        else
+            f.selectWallRange(2, 2, 4, 3);
+
+        EXPECT_TRUE(f.walls.SwitchWall(0, 1));
+        EXPECT_EQ(f.wallsOn(0), QStringList({"2,2", "3,2", "4,2", "5,2", "2,3", "3,3", "4,3"}));
+        EXPECT_TRUE(f.wallsOn(0, 2).isEmpty());
+        EXPECT_TRUE(f.wallsOn(1).isEmpty());
+
+        // Releasing switches off all six, also where the wall was already off.
+        f.wall(3, 3, 0).SetEnabled(false);
+        EXPECT_TRUE(f.walls.SwitchWall(0, 0));
+        EXPECT_EQ(f.wallsOn(0), QStringList({"5,2"}));
+        EXPECT_EQ(f.selection.SelectionMode, 13);  // the range stays for the next tool
+        EXPECT_EQ(f.changes, 2);
+    }
+}
+
+TEST(WallSwitch, RangeOnLevelTwoLeavesLevelOneAlone) {
+    test::EditFixture f;
+    f.selectWallRange(1, 1, 2, 1, 2);
+    f.walls.SwitchWall(3, 1);
+    EXPECT_EQ(f.wallsOn(3, 2), QStringList({"1,1", "2,1"}));
+    EXPECT_TRUE(f.wallsOn(3, 1).isEmpty());
+}
+
+TEST(WallTools, DoNothingWithoutAMapOrASelectedSquare) {
+    test::EditFixture f;
+    EXPECT_FALSE(f.walls.SwitchWall(0, 1));
+    EXPECT_FALSE(f.walls.EditColor(0));
+    EXPECT_FALSE(f.walls.EditValue(WallValue::Heat, 0));
+    f.select(1, 1);
+    f.state.MapName.clear();  // map closed
+    EXPECT_FALSE(f.walls.SwitchWall(0, 1));
+    EXPECT_FALSE(f.walls.EditColor(0));
+    EXPECT_TRUE(f.prompter.transcript().empty());
+    EXPECT_TRUE(f.wallsOn(0).isEmpty());
+    EXPECT_EQ(f.changes, 0);
+}
+
+TEST(EditColor, PresetsTheDialogFromTheStoredColourText) {
+    struct Case {
+        const char* stored;
+        const char* preset;
+    };
+    for (const Case c : {Case{"255", "255"}, Case{"16711680", "16711680"}, Case{"abc", "0"},
+                         Case{"99999999999", "0"}, Case{"", "0"}}) {
+        test::EditFixture f;
+        f.wall(5, 5, 1).SetColor(QString::fromUtf8(c.stored));
+        f.select(5, 5);
+        f.prompter.queue(quint32{0x00FF00});
+        EXPECT_TRUE(f.walls.EditColor(1)) << c.stored;
+        ASSERT_EQ(f.prompter.transcript().size(), 1u);
+        EXPECT_EQ(f.prompter.transcript()[0].kind, Kind::Color);
+        EXPECT_EQ(f.prompter.transcript()[0].preset, QString::fromUtf8(c.preset)) << c.stored;
+        EXPECT_EQ(f.wall(5, 5, 1).Color(), QStringLiteral("65280"));
+        EXPECT_EQ(f.wall(5, 5, 0).Color(), QStringLiteral("0"));
+        EXPECT_EQ(f.changes, 1);
+    }
+}
+
+TEST(EditColor, CancelKeepsTheOldColourOfOneWallAndOfARange) {
+    test::EditFixture f;
+    f.wall(5, 5, 1).SetColor(QStringLiteral("not a colour"));
+    f.select(5, 5);
+    f.prompter.queueCancel();
+    EXPECT_FALSE(f.walls.EditColor(1));
+    EXPECT_EQ(f.wall(5, 5, 1).Color(), QStringLiteral("not a colour"));
+
+    f.wall(2, 2, 1).SetColor(QStringLiteral("255"));
+    f.selectWallRange(2, 2, 4, 3);
+    f.prompter.queueCancel();
+    EXPECT_FALSE(f.walls.EditColor(1));
+    EXPECT_EQ(f.wall(2, 2, 1).Color(), QStringLiteral("255"));
+    EXPECT_EQ(f.wall(3, 2, 1).Color(), QStringLiteral("0"));
+    EXPECT_EQ(f.changes, 0);
+}
+
+TEST(EditColor, RangeOpensBlackAndColoursTheWallOfEverySquare) {
+    test::EditFixture f;
+    f.wall(3, 3, 2).SetColor(QStringLiteral("255"));
+    f.selectWallRange(4, 3, 2, 2);
+    f.prompter.queue(quint32{0xFF0000});
+    EXPECT_TRUE(f.walls.EditColor(2));
+    EXPECT_EQ(f.prompter.transcript()[0].preset, QStringLiteral("0"));
+    for (qint32 y = 1; y <= 4; ++y) {
+        for (qint32 x = 1; x <= 5; ++x) {
+            const bool inside = x >= 2 && x <= 4 && y >= 2 && y <= 3;
+            EXPECT_EQ(f.wall(x, y, 2).Color(),
+                      inside ? QStringLiteral("16711680") : QStringLiteral("0"))
+                << x << "," << y;
+            EXPECT_EQ(f.wall(x, y, 3).Color(), QStringLiteral("0"));
+        }
+    }
+}
+
+TEST(ParseWholeNumber, AcceptsSignedDigitsWithBlanksAroundWithin32Bits) {
+    struct Case {
+        const char* text;
+        std::optional<qint32> value;
+    };
+    const Case cases[] = {
+        {"7", 7},
+        {"  -12\t", -12},
+        {"+5", 5},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", std::numeric_limits<qint32>::min()},
+        {"2147483648", {}},
+        {"-2147483649", {}},
+        {"99999999999999999999999", {}},
+        {"", {}},
+        {"  ", {}},
+        {"-", {}},
+        {"1.5", {}},
+        {"1e3", {}},
+        {"&H10", {}},
+        {"12abc", {}},
+        {"1 2", {}},
+        {"--1", {}},
+        {"٣", {}},  // a digit of another script
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseWholeNumber(QString::fromUtf8(c.text)), c.value) << c.text;
+    }
+}
+
+struct ValueCase {
+    const char* name;
+    WallValue value;
+    const char* title;
+    qint32 (Wall::*get)() const;
+    void (Wall::*set)(qint32);
+};
+
+class EditValue : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(EditValue, OneWallPresetWithItsValue) {
+    const ValueCase& c = GetParam();
+    test::EditFixture f;
+    Wall target = f.wall(5, 5, 3);
+    (target.*c.set)(42);
+    f.select(5, 5);
+    f.prompter.queueText(QStringLiteral(" -7 "));
+
+    EXPECT_TRUE(f.walls.EditValue(c.value, 3));
+    ASSERT_EQ(f.prompter.transcript().size(), 1u);
+    const PromptRecord& box = f.prompter.transcript()[0];
+    EXPECT_EQ(box.kind, Kind::Input);
+    EXPECT_EQ(box.text, QStringLiteral("Neuer Wert:"));
+    EXPECT_EQ(box.title, QString::fromUtf8(c.title));
+    EXPECT_EQ(box.preset, QStringLiteral("42"));
+    EXPECT_EQ((target.*c.get)(), -7);
+    const qint32 untouched = (f.wall(1, 1, 0).*c.get)();
+    EXPECT_EQ((f.wall(5, 5, 2).*c.get)(), untouched);  // another wall of the square
+    EXPECT_EQ((f.wall(4, 5, 3).*c.get)(), untouched);  // the same wall of a neighbour
+    EXPECT_EQ(f.changes, 1);
+}
+
+TEST_P(EditValue, RangePresetEmptyAndAppliedToEverySquare) {
+    const ValueCase& c = GetParam();
+    test::EditFixture f;
+    const qint32 before = (f.wall(1, 1, 0).*c.get)();
+    f.selectWallRange(2, 3, 4, 2);
+    f.prompter.queueText(QStringLiteral("900"));
+
+    EXPECT_TRUE(f.walls.EditValue(c.value, 0));
+    EXPECT_EQ(f.prompter.transcript()[0].preset, QString());
+    for (qint32 y = 1; y <= 4; ++y) {
+        for (qint32 x = 1; x <= 5; ++x) {
+            const bool inside = x >= 2 && x <= 4 && y >= 2 && y <= 3;
+            EXPECT_EQ((f.wall(x, y, 0).*c.get)(), inside ? 900 : before) << x << "," << y;
+            EXPECT_EQ((f.wall(x, y, 1).*c.get)(), before);
+        }
+    }
+    EXPECT_EQ(f.changes, 1);
+}
+
+TEST_P(EditValue, RefusedTextCancelAndEmptyAnswerChangeNothing) {
+    const ValueCase& c = GetParam();
+    test::EditFixture f;
+    (f.wall(5, 5, 1).*c.set)(42);
+    (f.wall(2, 2, 1).*c.set)(42);
+
+    f.select(5, 5);
+    f.prompter.queueText(QStringLiteral("12,5"));
+    f.prompter.queueCancel();
+    f.prompter.queueText(QStringLiteral("  "));
+    EXPECT_FALSE(f.walls.EditValue(c.value, 1));
+    EXPECT_FALSE(f.walls.EditValue(c.value, 1));
+    EXPECT_FALSE(f.walls.EditValue(c.value, 1));
+    f.selectWallRange(2, 2, 4, 3);
+    f.prompter.queueText(QStringLiteral("x"));
+    EXPECT_FALSE(f.walls.EditValue(c.value, 1));
+
+    const auto& shown = f.prompter.transcript();
+    ASSERT_EQ(shown.size(), 6u);
+    for (size_t i : {size_t{1}, size_t{5}}) {
+        EXPECT_EQ(shown[i].kind, Kind::Message);
+        EXPECT_EQ(shown[i].text, QStringLiteral("Ungültige Daten."));
+        EXPECT_EQ(shown[i].title, QStringLiteral("Fehler"));
+        EXPECT_EQ(shown[i].style, 48);
+    }
+    EXPECT_EQ((f.wall(5, 5, 1).*c.get)(), 42);
+    EXPECT_EQ((f.wall(2, 2, 1).*c.get)(), 42);
+    EXPECT_EQ((f.wall(3, 2, 1).*c.get)(), (f.wall(8, 8, 1).*c.get)());
+    EXPECT_EQ(f.changes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, EditValue,
+    ::testing::Values(ValueCase{"Thickness", WallValue::Thickness, "Dicke", &Wall::Thickness,
+                                &Wall::SetThickness},
+                      ValueCase{"NameID", WallValue::NameID, "Namens-ID", &Wall::NameID,
+                                &Wall::SetNameID},
+                      ValueCase{"Stability", WallValue::Stability, "Stabilität", &Wall::Stability,
+                                &Wall::SetStability},
+                      ValueCase{"Heat", WallValue::Heat, "Hitze", &Wall::Heat, &Wall::SetHeat}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mapedit
