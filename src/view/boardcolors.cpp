@@ -113,13 +113,14 @@ void SectorColorLookup::Reset(const Sectors& sectors, const SectorColorArray& ta
 }
 
 quint32 SectorColorLookup::ColorFor(const QString& sectorName) {
-    const auto found = memo_.constFind(sectorName);
-    if (found != memo_.constEnd()) return *found;
+    const void* key = sectorName.constData();
+    const auto found = memo_.constFind(key);
+    if (found != memo_.constEnd() && found->name == sectorName) return found->color;
     const int last = static_cast<int>(table_.size()) - 1;  // the colour for unknown sectors
     int index = indexByLowerName_.value(sectorName.toLower(), 0);
     index = index == 0 ? last : (index - 1) % (last - 1) + 1;
     const quint32 color = table_[index];
-    memo_.insert(sectorName, color);
+    memo_.insert(key, Memo{sectorName, color});
     return color;
 }
 

@@ -31,14 +31,20 @@ const SectorColorArray& DefaultSectorColorTable();
 // The colour of a square's sector name against one sector list. Built once per redraw pass so
 // that a pass costs one hash lookup per cell, not a walk of the sector list.
 class SectorColorLookup {
-  public:
+public:
     void Reset(const Sectors& sectors, const SectorColorArray& table);
     quint32 ColorFor(const QString& sectorName);
 
-  private:
+private:
     SectorColorArray table_{};
     QHash<QString, int> indexByLowerName_;  // the last sector of a name wins
-    QHash<QString, quint32> memo_;          // by the name exactly as the square holds it
+    // Answers by the name's character data: squares share their sector name's text, so this
+    // hashes a pointer instead of the characters. The name is kept, so its data stays alive.
+    struct Memo {
+        QString name;
+        quint32 color;
+    };
+    QHash<const void*, Memo> memo_;
 };
 
 // The back colour of the cell of square (x, y, l): the button-face colour unless sector colours

@@ -41,7 +41,7 @@ QString CoordText(qint32 x, qint32 y);
 // The board's cells: element 0 is the template that carries the cell size and is never shown;
 // elements 1..N are the cells, laid out row by row.
 class BoardModel {
-  public:
+public:
     BoardModel();
 
     int Count() const { return static_cast<int>(cells_.size()); }  // template included
@@ -77,7 +77,7 @@ class BoardModel {
     QString Caption(int index) const;
     void SetCaption(int index, const QString& caption);
 
-  private:
+private:
     std::vector<BoardCell> cells_;
     int templateWidth_ = 24;
     int templateHeight_ = 24;

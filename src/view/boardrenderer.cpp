@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 
 namespace mapedit {
 
@@ -10,15 +11,6 @@ namespace {
 
 // Glyphs kept per cache; past it a cache starts afresh, so memory follows the texts on screen.
 constexpr qsizetype MaxGlyphs = 8192;
-
-void FillRect(QImage& target, QRect rect, QRgb color) {
-    rect &= target.rect();
-    if (rect.isEmpty()) return;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(target.scanLine(y));
-        std::fill(line + rect.left(), line + rect.right() + 1, color);
-    }
-}
 
 }  // namespace
 
@@ -57,11 +49,14 @@ BoardRenderer::Glyph BoardRenderer::MakeGlyph(const QString& text, int pointSize
         painter.setPen(Qt::black);
         painter.drawText(0, info.ascent, text);
     }
-    glyph.alpha.resize(static_cast<size_t>(glyph.width) * glyph.height);
     for (int y = 0; y < glyph.height; ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < glyph.width; ++x) {
-            glyph.alpha[static_cast<size_t>(y) * glyph.width + x] = qAlpha(line[x]);
+            const int alpha = qAlpha(line[x]);
+            if (alpha != 0) {
+                glyph.ink.push_back(
+                    {static_cast<qint16>(x), static_cast<qint16>(y), static_cast<quint8>(alpha)});
+            }
         }
     }
     return glyph;
@@ -83,28 +78,30 @@ const BoardRenderer::Glyph& BoardRenderer::NumberGlyph(qint32 number, int pointS
     return *numberGlyphs_.insert(key, MakeGlyph(QString::number(number), pointSize));
 }
 
-void BoardRenderer::DrawLine(QImage& target, const Glyph& glyph, const QRect& clip, int x, int y,
-                             CellAlignment alignment, int cellWidth) {
+void BoardRenderer::DrawLine(const Pixels& target, const Glyph& glyph, const QRect& clip, int x,
+                             int y, CellAlignment alignment, int cellWidth) {
     if (glyph.width == 0) return;
     if (alignment == CellAlignment::Center) x += (cellWidth - glyph.width) / 2;
     if (alignment == CellAlignment::Right) x += cellWidth - glyph.width;
-    const QRect area = QRect(x, y, glyph.width, glyph.height) & clip;
-    for (int ty = area.top(); ty <= area.bottom(); ++ty) {
-        QRgb* line = reinterpret_cast<QRgb*>(target.scanLine(ty));
-        const quint8* alpha = glyph.alpha.data() + static_cast<size_t>(ty - y) * glyph.width;
-        for (int tx = area.left(); tx <= area.right(); ++tx) {
-            const int a = alpha[tx - x];
-            if (a == 0) continue;
-            const QRgb d = line[tx];
-            const int keep = 255 - a;  // black text: only the back colour's share remains
-            line[tx] = qRgb(qRed(d) * keep / 255, qGreen(d) * keep / 255, qBlue(d) * keep / 255);
+    const bool inside = clip.contains(QRect(x, y, glyph.width, glyph.height));
+    for (const Ink& ink : glyph.ink) {
+        const int tx = x + ink.x, ty = y + ink.y;
+        if (!inside && !clip.contains(tx, ty)) continue;
+        QRgb& pixel = target.Line(ty)[tx];
+        if (ink.alpha == 255) {
+            pixel = qRgb(0, 0, 0);
+        } else {
+            const int keep = 255 - ink.alpha;  // black text: only the back colour's share stays
+            pixel = qRgb(qRed(pixel) * keep / 255, qGreen(pixel) * keep / 255,
+                         qBlue(pixel) * keep / 255);
         }
     }
 }
 
-void BoardRenderer::DrawCaption(QImage& target, const BoardModel& board, const BoardCell& cell) {
+void BoardRenderer::DrawCaption(const Pixels& target, const BoardModel& board,
+                                const BoardCell& cell) {
     const QRect clip =
-        QRect(cell.Left, cell.Top, board.CellWidth(), board.CellHeight()) & target.rect();
+        QRect(cell.Left, cell.Top, board.CellWidth(), board.CellHeight()) & target.Rect();
     if (clip.isEmpty()) return;
     const int lineHeight = Font(cell.FontSize).lineHeight;
     if (cell.CaptionIsTag) {
@@ -131,14 +128,34 @@ void BoardRenderer::Render(QImage& target, const BoardModel& board,
                            const std::vector<WallLine>& walls, quint32 surfaceColor) {
     Q_ASSERT(target.format() == QImage::Format_RGB32 ||
              target.format() == QImage::Format_ARGB32_Premultiplied);
-    target.fill(OleColorToRgb(surfaceColor));
+    const Pixels pixels{target.bits(), target.bytesPerLine(), target.width(), target.height()};
+    const QRgb surface = OleColorToRgb(surfaceColor);
+    const int width = pixels.width, height = pixels.height;
+
+    // Cell backgrounds row by row: one pixel line per board row, copied down the row.
+    const int columns = board.GridColumns(), rows = board.GridRows();
+    const int cellWidth = board.CellWidth(), cellHeight = board.CellHeight();
+    line_.resize(static_cast<size_t>(width));
+    int filled = 0;  // pixel lines done
+    for (int r = 0; r < rows && filled < height; ++r) {
+        std::fill(line_.begin(), line_.end(), surface);
+        for (int c = 0; c < columns; ++c) {
+            const BoardCell& cell = board.Cell(r * columns + c + 1);
+            if (!cell.Visible) continue;
+            const int from = std::min(c * cellWidth, width);
+            const int to = std::min(from + cellWidth, width);
+            std::fill(line_.begin() + from, line_.begin() + to, OleColorToRgb(cell.BackColor));
+        }
+        const int last = std::min(filled + cellHeight, height);
+        for (; filled < last; ++filled) {
+            std::memcpy(pixels.Line(filled), line_.data(), static_cast<size_t>(width) * 4);
+        }
+    }
+    for (; filled < height; ++filled) std::fill_n(pixels.Line(filled), width, surface);
 
     for (int i = 1; i < board.Count(); ++i) {
         const BoardCell& cell = board.Cell(i);
-        if (!cell.Visible) continue;
-        FillRect(target, QRect(cell.Left, cell.Top, board.CellWidth(), board.CellHeight()),
-                 OleColorToRgb(cell.BackColor));
-        DrawCaption(target, board, cell);
+        if (cell.Visible) DrawCaption(pixels, board, cell);
     }
 
     for (const FloorTile& tile : floors) {
@@ -149,13 +166,12 @@ void BoardRenderer::Render(QImage& target, const BoardModel& board,
         for (int y = area.top(); y <= area.bottom(); ++y) {
             const QRgb* from =
                 reinterpret_cast<const QRgb*>(tile.Picture.constScanLine(y - tile.Top));
-            QRgb* to = reinterpret_cast<QRgb*>(target.scanLine(y));
+            QRgb* to = pixels.Line(y);
             std::copy(from + (area.left() - tile.Left), from + (area.right() - tile.Left) + 1,
                       to + area.left());
         }
     }
 
-    const int width = target.width(), height = target.height();
     for (const WallLine& wall : walls) {
         const QRgb color = OleColorToRgb(wall.Color);
         if (wall.Y1 == wall.Y2) {
@@ -166,7 +182,7 @@ void BoardRenderer::Render(QImage& target, const BoardModel& board,
             from = std::max(from, 0);
             to = std::min(to, width - 1);
             if (from > to) continue;
-            QRgb* line = reinterpret_cast<QRgb*>(target.scanLine(wall.Y1));
+            QRgb* line = pixels.Line(wall.Y1);
             std::fill(line + from, line + to + 1, color);
         } else if (wall.X1 == wall.X2) {
             if (wall.X1 < 0 || wall.X1 >= width) continue;
@@ -175,7 +191,7 @@ void BoardRenderer::Render(QImage& target, const BoardModel& board,
             from = std::max(from, 0);
             to = std::min(to, height - 1);
             for (int y = from; y <= to; ++y) {
-                reinterpret_cast<QRgb*>(target.scanLine(y))[wall.X1] = color;
+                pixels.Line(y)[wall.X1] = color;
             }
         }
     }

@@ -15,7 +15,7 @@ namespace mapedit {
 // their captions, the floor pictures, then the wall lines on top. Caption lines are rendered
 // once per text and size and then copied, so a frame costs pixel copies, not text layout.
 class BoardRenderer {
-  public:
+public:
     // target must be Format_RGB32 or Format_ARGB32_Premultiplied; every pixel is written.
     void Render(QImage& target, const BoardModel& board, const std::vector<FloorTile>& floors,
                 const std::vector<WallLine>& walls, quint32 surfaceColor = ButtonFaceColor);
@@ -24,11 +24,28 @@ class BoardRenderer {
     // without smoothing so the small digits stay crisp.
     static QFont CaptionFont(int pointSize);
 
-  private:
+    // The target's pixels, fetched once per frame: QImage::scanLine checks for sharing on each
+    // call.
+    struct Pixels {
+        uchar* bits;
+        qsizetype bytesPerLine;
+        int width;
+        int height;
+        QRgb* Line(int y) const { return reinterpret_cast<QRgb*>(bits + y * bytesPerLine); }
+        QRect Rect() const { return QRect(0, 0, width, height); }
+    };
+
+private:
+    // A rendered text line: its box and the pixels with ink, so copying it skips the blank.
+    struct Ink {
+        qint16 x;
+        qint16 y;
+        quint8 alpha;
+    };
     struct Glyph {
         int width = 0;
         int height = 0;
-        std::vector<quint8> alpha;
+        std::vector<Ink> ink;
     };
     struct FontInfo {
         QFont font;
@@ -40,13 +57,14 @@ class BoardRenderer {
     const Glyph& TextGlyph(const QString& text, int pointSize);
     const Glyph& NumberGlyph(qint32 number, int pointSize);
     Glyph MakeGlyph(const QString& text, int pointSize);
-    void DrawCaption(QImage& target, const BoardModel& board, const BoardCell& cell);
-    void DrawLine(QImage& target, const Glyph& glyph, const QRect& clip, int x, int y,
+    void DrawCaption(const Pixels& target, const BoardModel& board, const BoardCell& cell);
+    void DrawLine(const Pixels& target, const Glyph& glyph, const QRect& clip, int x, int y,
                   CellAlignment alignment, int cellWidth);
 
     QHash<int, FontInfo> fonts_;
     QHash<QPair<QString, int>, Glyph> textGlyphs_;
     QHash<qint64, Glyph> numberGlyphs_;
+    std::vector<QRgb> line_;  // one pixel line of a board row
 };
 
 }  // namespace mapedit

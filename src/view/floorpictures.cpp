@@ -107,8 +107,9 @@ void FloorPictures::BeginPass(const Sectors* sectors) {
 }
 
 FloorPictures::SectorFloor FloorPictures::ForSector(const QString& sectorName) {
-    auto found = sectorFloors_.constFind(sectorName);
-    if (found != sectorFloors_.constEnd()) return *found;
+    const void* key = sectorName.constData();
+    auto found = sectorFloors_.constFind(key);
+    if (found != sectorFloors_.constEnd() && found->name == sectorName) return found->floor;
     SectorFloor floor;
     const Sector* sector = sectors_ ? sectors_->Find(sectorName) : nullptr;
     if (sector) {
@@ -118,7 +119,7 @@ FloorPictures::SectorFloor FloorPictures::ForSector(const QString& sectorName) {
     } else {
         floor.Picture = missing_;
     }
-    sectorFloors_.insert(sectorName, floor);
+    sectorFloors_.insert(key, SectorMemo{sectorName, floor});
     return floor;
 }
 

@@ -17,7 +17,7 @@ class Sectors;
 // file B + ".bmp" (any case) in the texture folder. A floor without a readable picture shows the
 // missing-picture mark, so it stays visible as missing.
 class FloorPictures {
-  public:
+public:
     using Resolver = std::function<QString(const QString& key)>;
 
     void SetResolver(Resolver resolver);
@@ -48,7 +48,7 @@ class FloorPictures {
     // The mark for a missing picture: a red cross on white in a dark red frame.
     static QImage MissingPicture(int size);
 
-  private:
+private:
     QString FindFile(const QString& bottom);
     QImage Load(const QString& path) const;
 
@@ -60,7 +60,12 @@ class FloorPictures {
     QImage missing_ = MissingPicture(36);
     QHash<QString, QImage> pictures_;
     const Sectors* sectors_ = nullptr;
-    QHash<QString, SectorFloor> sectorFloors_;
+    // By the sector name's character data, as SectorColorLookup does; the entry keeps the name.
+    struct SectorMemo {
+        QString name;
+        SectorFloor floor;
+    };
+    QHash<const void*, SectorMemo> sectorFloors_;
 };
 
 }  // namespace mapedit

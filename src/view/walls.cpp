@@ -22,9 +22,9 @@ void DrawWallsForSquare(Map& map, qint32 x, qint32 y, const BoardGeometry& g,
     const qint64 r = static_cast<qint64>(y) - g.OriginY + 1;
     const qint64 left = W * (c - 1), right = W * c, top = H * (r - 1), bottom = H * r;
     for (int i = 0; i < 4; ++i) {
-        const mapedit::Wall wall = square.Wall(i);
-        if (!wall.Enabled()) continue;
-        const qint64 thickness = wall.Thickness();
+        const WallData wall = square.Wall(i).Data();  // one look-up for all three fields
+        if (!wall.Enabled) continue;
+        const qint64 thickness = wall.Thickness;
         if (thickness <= 0) continue;
         // Line k lies k - 1 pixels inside the wall's edge; stop where it would leave the surface.
         qint64 last = thickness;
@@ -43,7 +43,7 @@ void DrawWallsForSquare(Map& map, qint32 x, qint32 y, const BoardGeometry& g,
                 break;
         }
         if (last <= 0) continue;
-        const quint32 color = WallColorFromText(wall.Color());
+        const quint32 color = WallColorFromText(wall.Color);
         for (qint64 k = 1; k <= last; ++k) {
             WallLine line;
             line.Color = color;

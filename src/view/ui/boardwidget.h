@@ -18,7 +18,7 @@ class ToolTips;
 // Hidden cells take no clicks, moves or drops, as a hidden cell label did not.
 class BoardWidget : public QWidget {
     Q_OBJECT
-  public:
+public:
     BoardWidget(const BoardModel& board, const std::vector<FloorTile>& floors,
                 const std::vector<WallLine>& walls, QWidget* parent = nullptr);
 
@@ -30,12 +30,12 @@ class BoardWidget : public QWidget {
     // The visible cell under a pixel, 0 for none.
     int VisibleCellAt(QPoint pixel) const;
 
-  signals:
+signals:
     void cellHovered(int index);
     void cellClicked(int index, Qt::MouseButton button, QPoint globalPos);
     void textDropped(int index, const QString& text);
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -45,7 +45,7 @@ class BoardWidget : public QWidget {
     void dropEvent(QDropEvent* event) override;
     bool event(QEvent* event) override;
 
-  private:
+private:
     const BoardModel& board_;
     const std::vector<FloorTile>& floors_;
     const std::vector<WallLine>& walls_;

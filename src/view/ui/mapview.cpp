@@ -175,6 +175,7 @@ void MapView::UpdateMapCnt(bool Contents, bool Lines, bool NoDoevents, bool Inne
         QCoreApplication::processEvents();
         return CurrentMap() == map && generation_ == generation && isVisible();
     };
+    // The widget repaints once the pass is complete, so a yield shows the last whole frame.
     auto finish = [&] {
         updateBusy_ = wasBusy;
         lblSquare_->Invalidate();

@@ -35,7 +35,7 @@ struct VisibleRange {
 // UpdateMapBase and ScheduleUpdateDraw that every edit calls.
 class MapView : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit MapView(ModMapEdit& state, QWidget* parent = nullptr);
     ~MapView() override;
 
@@ -111,7 +111,7 @@ class MapView : public QWidget {
     // and keeps the tool windows in step with a minimize or restore.
     void Form_Resize();
 
-  signals:
+signals:
     void squareHovered(qint32 x, qint32 y);
     void cellClicked(int index, Qt::MouseButton button, QPoint globalPos);
     void textDropped(int index, const QString& text);
@@ -121,13 +121,13 @@ class MapView : public QWidget {
     void restoredFromMinimized();
     void boardRebuilt();
 
-  protected:
+protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     Map* CurrentMap() const;
     void ConfigureBar(QScrollBar* bar, qint32 count, int cells, qint32& origin);
     void ScrollChanged(QScrollBar* bar, qint32& origin);

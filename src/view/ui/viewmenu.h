@@ -19,7 +19,7 @@ class MapView;
 // as the actions named "mnuViewMode" in the order the view menu lists them.
 class ViewMenu : public QObject {
     Q_OBJECT
-  public:
+public:
     ViewMenu(QWidget& window, MapView& view, QObject* parent = nullptr);
 
     // The tool windows the check items show and hide: toolbox, sector editor, class browser.
@@ -40,11 +40,11 @@ class ViewMenu : public QObject {
     void HideToolWindows();
     void RestoreToolWindows();
 
-  signals:
+signals:
     // A mode change empties the first panel of the toolbox's status bar.
     void statusPanel1Cleared();
 
-  private:
+private:
     QAction* Find(const QString& name) const;
     QAction* FindModeAction(int index, const QList<QAction*>& menuActions) const;
     void ToggleWindow(QAction* item, const WindowSource& source);

@@ -1,0 +1,204 @@
+// The board's redraw: a full pass (UpdateMapCnt with contents and walls, then the board widget's
+// paint into an offscreen image) on a 1920 x 1080 board surface, and one scroll step.
+//
+//   board_bench                                  every case
+//   board_bench --benchmark_filter=/100$         the small map only (CI)
+//
+// The argument is the map's width and height; walls are on at every square, so every visible
+// square draws four lines. The pass must cost the same on every map size.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+
+#include "document/map.h"
+#include "document/modmapedit.h"
+#include "view/ui/boardwidget.h"
+#include "view/ui/mapview.h"
+#include "view/viewmodes.h"
+
+using namespace mapedit;
+
+namespace {
+
+constexpr int SurfaceWidth = 1920;
+constexpr int SurfaceHeight = 1080;
+constexpr int Floors = 12;
+
+// Twelve 32 x 32 floor pictures in a temporary shared folder.
+const QString& SharedFolder() {
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString textures = dir.path() + QStringLiteral("/Images/Textures");
+        QDir().mkpath(textures);
+        for (int i = 1; i <= Floors; ++i) {
+            QImage image(32, 32, QImage::Format_RGB32);
+            image.fill(qRgb(20 * i, 255 - 20 * i, 128));
+            QPainter(&image).drawLine(0, 0, 31, 31);
+            image.save(textures + QStringLiteral("/%1.bmp").arg(i, 4, 10, QLatin1Char('0')));
+        }
+        return dir.path();
+    }();
+    return path;
+}
+
+// A square map with walls on at every square and twelve sectors in stripes.
+std::unique_ptr<Map> BuildMap(int size) {
+    auto map = std::make_unique<Map>();
+    map->SetCountX(size);
+    map->SetCountY(size);
+    map->SetCountL(1);
+    map->CreateSquares();
+    for (int i = 1; i <= Floors; ++i) {
+        map->Sectors().Add(QStringLiteral("sector%1").arg(i)).Bottom =
+            QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+    }
+    QStringList names;
+    for (int i = 1; i <= Floors; ++i) names << QStringLiteral("sector%1").arg(i);
+    for (int y = 1; y <= size; ++y) {
+        for (int x = 1; x <= size; ++x) {
+            Square square = map->Square(x, y, 1);
+            square.SetSector(names[(x / 7 + y / 5) % Floors]);
+            for (int i = 0; i < 4; ++i) {
+                Wall wall = square.Wall(i);
+                wall.SetEnabled(true);
+                wall.SetThickness(1 + (x + i) % 2);
+                wall.SetColor(QString::number(0x20 * i));
+            }
+        }
+    }
+    return map;
+}
+
+struct Board {
+    ModMapEdit state;
+    std::unique_ptr<MapView> view;
+    QImage image{SurfaceWidth, SurfaceHeight, QImage::Format_ARGB32_Premultiplied};
+
+    Board(int mapSize, int mode) {
+        state.MapName = QStringLiteral("Bench");
+        state.SharedPath = SharedFolder();
+        state.ScrollingMode = 0;
+        state.CurrentMap = BuildMap(mapSize);
+        view = std::make_unique<MapView>(state);
+        view->ViewMode = static_cast<qint16>(mode);
+        view->SectorColors = true;
+        view->resize(SurfaceWidth + view->ScrollBarExtent(),
+                     SurfaceHeight + view->ScrollBarExtent());
+        view->show();
+        view->UpdateMapBase();
+        view->tmrAutoUpdate()->stop();
+        // Start inside the map so scrolling can go both ways.
+        view->OriginX = view->OriginY = std::max(1, mapSize / 2 - 100);
+    }
+
+    void Paint() { view->lblSquare()->render(&image); }
+
+    // Outside the timing: the screen repaint the pass asked for, which the event loop would do
+    // before the next pass; without it the next pass's yield would do it.
+    static void Settle(benchmark::State& st) {
+        st.PauseTiming();
+        QCoreApplication::processEvents();
+        st.ResumeTiming();
+    }
+};
+
+// Lazily built boards, one per map size and mode: building a 1000 x 1000 map takes a while.
+Board& BoardFor(int mapSize, int mode) {
+    static std::map<std::pair<int, int>, std::unique_ptr<Board>> boards;
+    auto& board = boards[{mapSize, mode}];
+    if (!board) board = std::make_unique<Board>(mapSize, mode);
+    return *board;
+}
+
+void FullPass(benchmark::State& st, int mode) {
+    Board& board = BoardFor(static_cast<int>(st.range(0)), mode);
+    for (auto _ : st) {
+        board.view->UpdateMapCnt(true, true, false, false, false);
+        board.Paint();
+        Board::Settle(st);
+    }
+    st.counters["cells"] = board.view->Board().CellCount();
+    st.counters["walls"] = static_cast<double>(board.view->WallLines().size());
+}
+
+void BM_FullPassGeneral(benchmark::State& st) {
+    FullPass(st, ViewGeneral);
+}
+void BM_FullPassSectorMap(benchmark::State& st) {
+    FullPass(st, ViewSectorMap);
+}
+void BM_FullPassFloorTextures(benchmark::State& st) {
+    FullPass(st, ViewFloorTextures);
+}
+
+// One step of the horizontal bar: the contents-only pass and the paint, alternating between two
+// origins so every step shows other squares.
+void BM_ScrollStepContents(benchmark::State& st) {
+    Board& board = BoardFor(static_cast<int>(st.range(0)), ViewGeneral);
+    const qint32 start = board.view->OriginX;
+    int step = 0;
+    for (auto _ : st) {
+        board.view->OriginX = start + (step++ & 1);
+        board.view->UpdateMapCnt(true, false, true, false, false);
+        board.Paint();
+        Board::Settle(st);
+    }
+}
+
+// The whole change of an arrow click: contents pass, wall pass, paint.
+void BM_ScrollStepWithWalls(benchmark::State& st) {
+    Board& board = BoardFor(static_cast<int>(st.range(0)), ViewGeneral);
+    const qint32 start = board.view->OriginX;
+    int step = 0;
+    for (auto _ : st) {
+        board.view->OriginX = start + (step++ & 1);
+        board.view->UpdateMapCnt(true, false, true, false, false);
+        board.view->UpdateMapCnt(false, true, true, false, false);
+        board.Paint();
+        Board::Settle(st);
+    }
+}
+
+// The two halves of a full pass in the coordinate mode, apart.
+void BM_PassOnlyGeneral(benchmark::State& st) {
+    Board& board = BoardFor(static_cast<int>(st.range(0)), ViewGeneral);
+    for (auto _ : st) {
+        board.view->UpdateMapCnt(true, true, true, false, false);
+        Board::Settle(st);
+    }
+}
+
+void BM_PaintOnlyGeneral(benchmark::State& st) {
+    Board& board = BoardFor(static_cast<int>(st.range(0)), ViewGeneral);
+    for (auto _ : st) {
+        board.view->lblSquare()->Invalidate();
+        board.Paint();
+        Board::Settle(st);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_PassOnlyGeneral)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintOnlyGeneral)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullPassGeneral)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullPassSectorMap)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullPassFloorTextures)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollStepContents)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollStepWithWalls)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
