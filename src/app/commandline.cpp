@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 #include <QTextStream>
 #include <cstdio>
@@ -44,7 +45,7 @@ const char kUsageText[] =
     "Exit-Code: 0 Erfolg, 1 Fehler, 2 falscher Aufruf.\n";
 
 class Console {
-  public:
+public:
     Console() : out_(stdout), err_(stderr) {}
     void print(const QString& line) { out_ << line << '\n' << Qt::flush; }
     void error(const QString& line) {
@@ -54,7 +55,7 @@ class Console {
     QTextStream& out() { return out_; }
     QTextStream& err() { return err_; }
 
-  private:
+private:
     QTextStream out_;
     QTextStream err_;
 };
@@ -63,7 +64,7 @@ class Console {
 // and go to standard output; warnings, errors and questions to the error stream through the
 // console prompter, which also answers the questions.
 class CommandLinePrompter : public Prompter {
-  public:
+public:
     CommandLinePrompter(ConsolePrompter& console, Console& io) : console_(console), io_(io) {}
 
     int message(const QString& text, int style, const QString& title) override {
@@ -92,14 +93,14 @@ class CommandLinePrompter : public Prompter {
     void closeBusy(int handle) override { console_.closeBusy(handle); }
     void beep() override {}
 
-  private:
+private:
     ConsolePrompter& console_;
     Console& io_;
 };
 
 // The map commands without a window: no menus, no status bar, no progress bar.
 class HeadlessHost : public MapCommandsHost {
-  public:
+public:
     void SetMapMenus(bool) override {}
     void SetStatusText(const QString&) override {}
     Progress& MapProgress() override { return progress_; }
@@ -107,7 +108,7 @@ class HeadlessHost : public MapCommandsHost {
     void MapClosed() override {}
     void MapModifiedChanged(bool) override {}
 
-  private:
+private:
     NoProgress progress_;
 };
 
@@ -135,10 +136,21 @@ Arguments Parse(int argc, char** argv) {
 // Everything one run needs: the editor state of the maps folder and the commands on it.
 struct Session {
     Session(const QString& mapDir, bool assumeYes, Console& io)
-        : console(assumeYes), prompter(console, io), commands(state, prompter, settings, host) {
+        : errorStream(OpenErrorStream()),
+          console(nullptr, errorStream.get(), false, assumeYes),
+          prompter(console, io),
+          commands(state, prompter, settings, host) {
         state.MapDir = mapDir;
     }
+    static std::unique_ptr<QFile> OpenErrorStream() {
+        auto file = std::make_unique<QFile>();
+        file->open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+        return file;
+    }
     ModMapEdit state;
+    std::unique_ptr<QFile> errorStream;
+    // Never interactive, even on a terminal: a batch run answers the same way every time, No
+    // unless --yes, and says so on the error stream.
     ConsolePrompter console;
     CommandLinePrompter prompter;
     // A batch run leaves the settings of the user's editor alone ("LastMap").
