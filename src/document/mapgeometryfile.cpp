@@ -37,7 +37,9 @@ struct CrcTables {
     }
 };
 
-quint32 crc32(const char* data, qsizetype size) {
+}  // namespace
+
+quint32 GeometryChecksum(const char* data, qsizetype size) {
     static const CrcTables tables;
     const auto& t = tables.t;
     quint32 c = 0xFFFFFFFFu;
@@ -54,10 +56,12 @@ quint32 crc32(const char* data, qsizetype size) {
     return c ^ 0xFFFFFFFFu;
 }
 
+namespace {
+
 // ---- writing ----
 
 class Writer {
-  public:
+public:
     explicit Writer(qsizetype reserve) { out_.reserve(reserve); }
     void bytes(const char* p, qsizetype n) { out_.append(p, n); }
     void u8(quint8 v) { out_.append(static_cast<char>(v)); }
@@ -88,7 +92,7 @@ class Writer {
     }
     QByteArray& data() { return out_; }
 
-  private:
+private:
     QByteArray out_;
 };
 
@@ -154,7 +158,7 @@ void writeColumn(Writer& w, const IndexColumn& column, const Remap& remap) {
 // ---- reading ----
 
 class Reader {
-  public:
+public:
     Reader(const QByteArray& data, qsizetype end) : p_(data.constData()), end_(end) {}
     qsizetype remaining() const { return end_ - pos_; }
     qsizetype pos() const { return pos_; }
@@ -213,7 +217,7 @@ class Reader {
     }
     const char* here() const { return p_ + pos_; }
 
-  private:
+private:
     const char* p_;
     qsizetype end_;
     qsizetype pos_ = 0;
@@ -325,7 +329,7 @@ bool Map::SaveGeometry(const QString& path) const {
     writeColumn(w, s.sector, sectors);
     writeColumn(w, s.text, texts);
     for (const auto& column : s.wall) writeColumn(w, column, walls);
-    w.u32(crc32(w.data().constData(), w.data().size()));
+    w.u32(GeometryChecksum(w.data().constData(), w.data().size()));
 
     QString error;
     if (!AtomicFile::write(path, w.data(), &error)) {
@@ -366,7 +370,7 @@ bool Map::LoadGeometry(const QString& path) {
     if (version != kLayoutVersion || flags != 0) {
         return fail(QStringLiteral("unbekannte Version %1 des Formats.").arg(version));
     }
-    if (crc32(data.constData(), size - 4) !=
+    if (GeometryChecksum(data.constData(), size - 4) !=
         qFromLittleEndian<quint32>(data.constData() + size - 4)) {
         return fail(QStringLiteral("Prüfsumme falsch; die Datei ist beschädigt."));
     }

@@ -18,6 +18,9 @@ inline constexpr qint64 kMaxSquares = qint64(1) << 28;
 
 size_t qHash(const WallData& wall, size_t seed = 0);
 
+// The CRC-32 (zlib polynomial) that ends a geometry file.
+quint32 GeometryChecksum(const char* data, qsizetype size);
+
 // A whole number as the map files write it: the complete text (blanks around it aside) is a
 // decimal number, possibly with a fraction or exponent, or "&H"/"&O" notation; it is rounded
 // to 32 bits. nullopt for any other text and for a value out of range.
@@ -29,7 +32,7 @@ std::optional<bool> ParseFlag(const QString& text);
 // array at all; otherwise the array is as narrow as the table allows (1, 2 or 4 bytes) and
 // widens when a larger index is stored.
 class IndexColumn {
-  public:
+public:
     void reset(qint64 count, quint32 value = 0);
     quint32 get(qint64 i) const {
         switch (width_) {
@@ -58,7 +61,7 @@ class IndexColumn {
         return tableSize <= 0x100u ? 1 : (tableSize <= 0x10000u ? 2 : 4);
     }
 
-  private:
+private:
     void widenTo(int width);
 
     int width_ = 0;
@@ -73,7 +76,7 @@ class IndexColumn {
 // lives (the writers drop unused ones), so an index once given stays valid.
 template <typename T>
 class InternTable {
-  public:
+public:
     quint32 intern(const T& value) {
         const auto it = index_.constFind(value);
         if (it != index_.constEnd()) return it.value();
@@ -96,7 +99,7 @@ class InternTable {
         index_.reserve(n);
     }
 
-  private:
+private:
     std::vector<T> items_;
     QHash<T, quint32> index_;
 };
