@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -322,7 +323,7 @@ TEST(MapView, APassStopsWhenTheMapIsClosedWhileItYields) {
     EXPECT_EQ(f.Grab().pixel(0, 0), Face);
 }
 
-TEST(MapView, PointerOverAShownCellReportsItsSquare) {
+TEST(MapView, PointerClicksAndDropsReachOnlyShownCells) {
     BoardFixture f(30, 30, 10, 10);
     f.view->hscVP()->setValue(10);
     f.view->vscVP()->setValue(5);
@@ -347,11 +348,25 @@ TEST(MapView, PointerOverAShownCellReportsItsSquare) {
     SendMouse(board, QEvent::MouseButtonRelease, inCell + QPoint(24, 0), Qt::LeftButton);
     EXPECT_EQ(clicked.size(), 1u);
 
+    std::vector<std::pair<int, QString>> dropped;
+    QObject::connect(f.view.get(), &MapView::textDropped,
+                     [&](int index, const QString& text) { dropped.emplace_back(index, text); });
+    QMimeData data;
+    data.setText(QStringLiteral("Soldier"));
+    QDropEvent drop(QPointF(0 * 24 + 3, 1 * 24 + 3), Qt::CopyAction, &data, Qt::NoButton,
+                    Qt::NoModifier);
+    // Straight to the widget: the application delivers drops only during a real drag.
+    static_cast<QObject*>(board)->event(&drop);
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0], std::make_pair(11, QStringLiteral("Soldier")));  // row 2, column 1
+
     f.view->ClearBoard();  // no cells: nothing to report
     SendMouse(board, QEvent::MouseMove, inCell, Qt::NoButton);
     Click(board, inCell);
+    static_cast<QObject*>(board)->event(&drop);
     EXPECT_EQ(hovered.size(), 1u);
     EXPECT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(dropped.size(), 1u);
 }
 
 TEST(MapView, MinimizeAndRestoreAskForTheToolWindowsWithAMapOpen) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,7 +28,10 @@ struct MenuFixture {
     std::unique_ptr<ViewMenu> viewMenu;
     int panel1Cleared = 0;
 
-    explicit MenuFixture(const QString& modeName = QStringLiteral("mnuViewMode_%1")) {
+    // Mode elements share one name and carry their number in the property "index", unless
+    // modeName holds a place for the number or byIndex is false.
+    explicit MenuFixture(const QString& modeName = QStringLiteral("mnuViewMode"),
+                         bool byIndex = true) {
         menu = window.menuBar()->addMenu(QStringLiteral("Ansicht"));
         menu->setObjectName(QStringLiteral("mnuView"));
         Add(QStringLiteral("mnuViewMarkSelectedField"), "Gewähltes Kartenfeld hervorheben");
@@ -37,9 +41,13 @@ struct MenuFixture {
         Add(QStringLiteral("mnuViewSectors"), "Sektoren");
         Add(QStringLiteral("mnuViewClasses"), "Klassen");
         menu->addSeparator();
+        auto* group = new QActionGroup(menu);
         for (int i = 0; i < ViewModeCount; ++i) {
             QAction* item = menu->addAction(ViewModeCaption(i));
             item->setObjectName(modeName.contains(u'%') ? modeName.arg(i) : modeName);
+            if (byIndex) item->setProperty("index", i);
+            item->setCheckable(true);
+            group->addAction(item);
         }
         QAction* update = window.menuBar()->addAction(QStringLiteral("Update!"));
         update->setObjectName(QStringLiteral("mnuUpdate"));

@@ -103,6 +103,7 @@ bool BoardWidget::event(QEvent* event) {
             QToolTip::hideText();
             event->ignore();
         } else {
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             QToolTip::showText(help->globalPos(), text, this);
         }
         return true;

@@ -69,6 +69,11 @@ QAction* ViewMenu::Find(const QString& name) const {
 
 QAction* ViewMenu::FindModeAction(int index, const QList<QAction*>& menuActions) const {
     const QString base = QStringLiteral("mnuViewMode");
+    const QList<QAction*> elements = window_.findChildren<QAction*>(base);
+    for (QAction* item : elements) {
+        const QVariant number = item->property("index");
+        if (number.isValid() && number.toInt() == index) return item;
+    }
     const QString number = QString::number(index);
     for (const QString& name :
          {base + u'_' + number, base + number, base + u'(' + number + u')'}) {

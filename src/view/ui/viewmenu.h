@@ -14,9 +14,10 @@ namespace mapedit {
 class MapView;
 
 // The "Ansicht" menu and "Update!" of the main window, wired onto the window's actions found by
-// objectName: the two view options, the three tool-window items, the seven view modes. Elements
-// of the mode array are found as "mnuViewMode_<i>", "mnuViewMode<i>" or "mnuViewMode(<i>)", or
-// as the actions named "mnuViewMode" in the order the view menu lists them.
+// objectName: the two view options, the three tool-window items, the seven view modes. An element
+// of the mode array is the action named "mnuViewMode" whose property "index" holds its number;
+// failing that, "mnuViewMode_<i>", "mnuViewMode<i>" or "mnuViewMode(<i>)", or the actions named
+// "mnuViewMode" in the order the view menu lists them.
 class ViewMenu : public QObject {
     Q_OBJECT
 public:
