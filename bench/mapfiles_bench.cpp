@@ -2,7 +2,7 @@
 // maps from 20 x 20 x 1 up to 2000 x 2000 x 4 squares.
 //
 //   mapfiles_bench                                   every size
-//   mapfiles_bench --benchmark_filter=/20/20/1$      the tiny map only (CI)
+//   mapfiles_bench --benchmark_filter=20x20x1        the tiny map only (CI)
 //   mapfiles_bench --rss 1000 1000 4                 peak memory of loading one map
 //
 // The maps are what a large real map looks like at worst: 16 sectors in blocks of 50 x 50
@@ -82,21 +82,17 @@ Fixture& fixture(int cx, int cy, int cl) {
     return *f;
 }
 
-qint64 squares(const benchmark::State& state) {
-    return state.range(0) * state.range(1) * state.range(2);
-}
-
-void BM_Save(benchmark::State& state) {
-    Fixture& f = fixture(state.range(0), state.range(1), state.range(2));
+void BM_Save(benchmark::State& state, int cx, int cy, int cl) {
+    Fixture& f = fixture(cx, cy, cl);
     for (auto _ : state) {
         if (!f.map.SaveInfo(f.info) || !f.map.SaveGeometry(f.geo)) state.SkipWithError("save");
     }
     state.counters["file_bytes_per_square"] =
-        double(QFileInfo(f.geo).size()) / double(squares(state));
+        double(QFileInfo(f.geo).size()) / (double(cx) * cy * cl);
 }
 
-void BM_Load(benchmark::State& state) {
-    Fixture& f = fixture(state.range(0), state.range(1), state.range(2));
+void BM_Load(benchmark::State& state, int cx, int cy, int cl) {
+    Fixture& f = fixture(cx, cy, cl);
     qint64 memory = 0;
     for (auto _ : state) {
         Map map;
@@ -105,28 +101,35 @@ void BM_Load(benchmark::State& state) {
         }
         memory = map.SquareMemoryBytes();
     }
-    state.counters["memory_bytes_per_square"] = double(memory) / double(squares(state));
+    state.counters["memory_bytes_per_square"] = double(memory) / (double(cx) * cy * cl);
 }
 
-void BM_Export(benchmark::State& state) {
-    Fixture& f = fixture(state.range(0), state.range(1), state.range(2));
+void BM_Export(benchmark::State& state, int cx, int cy, int cl) {
+    Fixture& f = fixture(cx, cy, cl);
     NoProgress progress;
     const QString path = ExportFilePath(f.geo);
     for (auto _ : state) {
         if (!WriteExportFile(f.map, path, progress)) state.SkipWithError("export");
     }
     state.counters["export_bytes_per_square"] =
-        double(QFileInfo(path).size()) / double(squares(state));
+        double(QFileInfo(path).size()) / (double(cx) * cy * cl);
 }
 
-void sizes(benchmark::internal::Benchmark* b) {
-    b->Args({20, 20, 1})->Args({100, 100, 1})->Args({1000, 1000, 4})->Args({2000, 2000, 4});
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
+// Named BM_Load/1000x1000x4 and so on, so a size can be picked with --benchmark_filter.
+void registerAll() {
+    const Size sizes[] = {{20, 20, 1}, {100, 100, 1}, {1000, 1000, 4}, {2000, 2000, 4}};
+    const std::pair<const char*, void (*)(benchmark::State&, int, int, int)> runs[] = {
+        {"BM_Save", BM_Save}, {"BM_Load", BM_Load}, {"BM_Export", BM_Export}};
+    for (const auto& [name, run] : runs) {
+        for (const auto& [cx, cy, cl] : sizes) {
+            const std::string label = std::string(name) + "/" + std::to_string(cx) + "x" +
+                                      std::to_string(cy) + "x" + std::to_string(cl);
+            benchmark::RegisterBenchmark(label.c_str(), run, cx, cy, cl)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+    }
 }
-
-BENCHMARK(BM_Save)->Apply(sizes);
-BENCHMARK(BM_Load)->Apply(sizes);
-BENCHMARK(BM_Export)->Apply(sizes);
 
 long maxRssKiB() {
     rusage usage{};
@@ -169,6 +172,7 @@ int main(int argc, char** argv) {
     if (argc == 5 && QByteArray(argv[1]) == "--rss") {
         return measureRss(atoi(argv[2]), atoi(argv[3]), atoi(argv[4]));
     }
+    registerAll();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

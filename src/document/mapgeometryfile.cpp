@@ -353,8 +353,9 @@ bool Map::LoadGeometry(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
     if (file.size() > maxSize) return fail(QStringLiteral("Datei zu groß."));
-    const QByteArray data = file.read(maxSize + 1);
+    const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) return fail(file.errorString());
+    if (data.size() > maxSize) return fail(QStringLiteral("Datei zu groß."));
     file.close();
 
     const qsizetype size = data.size();
