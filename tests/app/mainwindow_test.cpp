@@ -23,6 +23,7 @@
 #include "editing/ui/frmpopupcontrol.h"
 #include "support/installation.h"
 #include "toolkit/settingskeys.h"
+#include "view/ui/mapview.h"
 #include "version.h"
 
 // Readable QString values in failure messages.
@@ -359,13 +360,13 @@ TEST_F(MainWindowTest, PositionAndViewSettingsAreRestoredOnLoadAndSavedOnUnload)
     SetSetting("SectorColors", QStringLiteral("0"));
     EXPECT_EQ(Window().pos(), QPoint(40, 30));
     EXPECT_EQ(Window().size(), QSize(640, 480));
-    EXPECT_TRUE(Window().MarkSelectedField);
-    EXPECT_FALSE(Window().SectorColors);
+    EXPECT_TRUE(Window().View().MarkSelectedField);
+    EXPECT_FALSE(Window().View().SectorColors);
 
     Window().move(70, 50);
     Window().resize(700, 500);
-    Window().MarkSelectedField = false;
-    Window().SectorColors = true;
+    Window().View().MarkSelectedField = false;
+    Window().View().SectorColors = true;
     Window().close();
     EXPECT_EQ(Setting("frmMapEditMain.Left"), QStringLiteral("70"));
     EXPECT_EQ(Setting("frmMapEditMain.Top"), QStringLiteral("50"));
@@ -476,7 +477,7 @@ TEST_F(MainWindowTest, OpenSaveCloseAndReopenAMapThroughTheMenus) {
     EXPECT_EQ(toolbox.PanelText(4), QStringLiteral("Karte geladen."));
     EXPECT_EQ(toolbox.LevelText(), QStringLiteral("1"));
     EXPECT_EQ(toolbox.findChild<UpDown*>(QStringLiteral("updLevel"))->Max(), 2);
-    EXPECT_EQ(Window().Level, 1);
+    EXPECT_EQ(Window().View().Level, 1);
 
     // A change marks the title until it is saved.
     state.CurrentMap->Square(2, 3, 2).Wall(0).SetEnabled(true);
@@ -516,10 +517,10 @@ TEST_F(MainWindowTest, UnsavedChangesAreAskedForWhenClosingAndWhenQuitting) {
     ASSERT_TRUE(Window().Commands().CreateMap(QStringLiteral("Burg"), 3, 3, 3));
     ASSERT_TRUE(Window().Commands().LoadMap(QStringLiteral("Burg"), false));
     Window().MapOpened();
-    Window().SelX = 2;
-    Window().SelY = 2;
-    Window().SelL = 1;
-    Window().ViewMode = 3;
+    Window().Selection().SelX = 2;
+    Window().Selection().SelY = 2;
+    Window().Selection().SelL = 1;
+    Window().View().ViewMode = 3;
     Window().UndoFile = QStringLiteral("x");
     Item("mnuUndoLast")->setEnabled(true);
     Window().Commands().SetModified(true);
@@ -548,7 +549,9 @@ TEST_F(MainWindowTest, UnsavedChangesAreAskedForWhenClosingAndWhenQuitting) {
     EXPECT_EQ(inst.prompter.texts(), (QStringList{U("Karte schließen?"), changed}));
     EXPECT_EQ(state.MapName, QString());
     EXPECT_EQ(Window().windowTitle(), QStringLiteral("Orvo! Map Editor"));
-    EXPECT_EQ(Window().SelX + Window().SelY + Window().SelL + Window().ViewMode, 0);
+    EXPECT_EQ(Window().Selection().SelX + Window().Selection().SelY + Window().Selection().SelL +
+                  Window().View().ViewMode,
+              0);
     EXPECT_TRUE(Window().MenuElement(QStringLiteral("mnuViewMode"), 0)->isChecked());
     EXPECT_EQ(Window().UndoFile, QString());
     EXPECT_FALSE(Item("mnuUndoLast")->isEnabled());

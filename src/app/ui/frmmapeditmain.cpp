@@ -2,13 +2,19 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QMenu>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
 #include "app/ui/progressbar.h"
 #include "document/map.h"
 #include "document/modmapedit.h"
+#include "editing/rangeselection.h"
+#include "editing/tooldispatch.h"
 #include "editing/ui/frmpopupcontrol.h"
+#include "editing/ui/tooltoolbar.h"
+#include "editing/walltool.h"
 #include "toolkit/fileseek.h"
 #include "toolkit/filetools.h"
 #include "toolkit/platform.h"
@@ -16,6 +22,8 @@
 #include "toolkit/settingskeys.h"
 #include "toolkit/systools.h"
 #include "toolkit/ui/windowposition.h"
+#include "view/ui/mapview.h"
+#include "view/ui/viewmenu.h"
 
 namespace mapedit {
 
@@ -44,7 +52,10 @@ frmMapEditMain::frmMapEditMain(ModMapEdit& state, Platform& platform, QWidget* p
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addStretch(1);
+    view_ = new MapView(state_, central);
+    view_->setObjectName(QStringLiteral("MapView"));
+    view_->SetSelection(&selection_);
+    layout->addWidget(view_, 1);
     pbrOp_ = new QProgressBar(central);
     pbrOp_->setObjectName(QStringLiteral("pbrOp"));
     pbrOp_->setTextVisible(false);
@@ -53,8 +64,12 @@ frmMapEditMain::frmMapEditMain(ModMapEdit& state, Platform& platform, QWidget* p
     setCentralWidget(central);
     progress_ = std::make_unique<ProgressBarProgress>(*pbrOp_);
 
+    walls_ = std::make_unique<WallTool>(state_, selection_, platform_.prompter,
+                                        [this] { commands_->SetModified(true); });
+
     BuildMenus();
     ConnectMenus();
+    ConnectBoard();
 }
 
 frmMapEditMain::~frmMapEditMain() = default;
@@ -76,8 +91,8 @@ void frmMapEditMain::Load() {
     }
 
     UpdateMenuView();
-    MarkSelectedField = SettingsKeys::ReadMarkSelectedField(platform_.settings);
-    SectorColors = SettingsKeys::ReadSectorColors(platform_.settings);
+    view_->MarkSelectedField = SettingsKeys::ReadMarkSelectedField(platform_.settings);
+    view_->SectorColors = SettingsKeys::ReadSectorColors(platform_.settings);
     RestoreWindowPosition(*this, platform_.settings, false);
     StoreClassDBPaths();
     EnableDisableClassDBMenus();
@@ -111,6 +126,13 @@ frmPopupControl& frmMapEditMain::PopupControl() {
     if (!popup_) {
         popup_ = new frmPopupControl(this);
         popup_->Load(platform_.settings);
+        connect(popup_, &frmPopupControl::ToolButtonClicked, this,
+                &frmMapEditMain::ToolButtonClick);
+        connect(popup_, &frmPopupControl::LevelChangeRequested, view_, &MapView::SetLevel);
+        connect(popup_, &frmPopupControl::UpdateRequested, this, [this] {
+            FullRedraw();
+            update();
+        });
     }
     return *popup_;
 }
@@ -154,8 +176,8 @@ void frmMapEditMain::Unload() {
         delete popup_;
         popup_ = nullptr;
     }
-    SettingsKeys::WriteMarkSelectedField(platform_.settings, MarkSelectedField);
-    SettingsKeys::WriteSectorColors(platform_.settings, SectorColors);
+    SettingsKeys::WriteMarkSelectedField(platform_.settings, view_->MarkSelectedField);
+    SettingsKeys::WriteSectorColors(platform_.settings, view_->SectorColors);
     FileSeek_.reset();
 }
 
@@ -168,27 +190,27 @@ Progress& frmMapEditMain::MapProgress() {
 }
 
 void frmMapEditMain::MapOpened() {
-    OriginX = 1;
-    OriginY = 1;
-    Level = 1;
+    view_->OriginX = 1;
+    view_->OriginY = 1;
+    view_->Level = 1;
     frmPopupControl& popup = PopupControl();
     popup.show();
     popup.SetLevelRange(state_.CurrentMap ? state_.CurrentMap->CountL() : 1);
     UpdateTitle();
+    view_->UpdateMapBase();
 }
 
 void frmMapEditMain::MapClosed() {
-    SelX = SelY = SelL = 0;
-    CfgWall = 0;
-    SelectionMode = 0;
-    ViewMode = PreviousViewMode = 0;
+    selection_ = mapedit::Selection();
+    walls_->CfgWall = 0;
+    view_->ClearBoard();
+    view_->ViewMode = view_->PreviousViewMode = 0;
     UpdateMenuView();
     UndoFile.clear();
     UndoBakFile.clear();
     UndoCaption.clear();
     // Nothing is left to restore once the map is gone.
     Action(QStringLiteral("mnuUndoLast"))->setEnabled(false);
-    UpdateBusy = false;
     if (popup_) popup_->ResetLevel();
     UpdateTitle();
 }
@@ -204,6 +226,119 @@ void frmMapEditMain::UpdateTitle() {
         if (commands_->Modified()) title += QStringLiteral(" *");
     }
     setWindowTitle(title);
+}
+
+void frmMapEditMain::ConnectBoard() {
+    viewMenu_ = new ViewMenu(*this, *view_, this);
+    viewMenu_->SetToolWindows([this]() -> QWidget* { return &PopupControl(); }, nullptr, nullptr);
+    connect(viewMenu_, &ViewMenu::statusPanel1Cleared, this,
+            [this] { PopupControl().SetPanelText(1, QString()); });
+    connect(view_, &MapView::squareHovered, this,
+            [this](qint32 x, qint32 y) { PopupControl().SetPanelText(1, CoordText(x, y)); });
+    connect(view_, &MapView::cellClicked, this, [this](int index, Qt::MouseButton button) {
+        // A cell label raised its click for the left button only.
+        if (button == Qt::LeftButton) lblSquare_Click(index);
+    });
+    connect(view_, &MapView::textDropped, this, &frmMapEditMain::lblSquare_DragDrop);
+
+    connect(Action(QStringLiteral("mnuMassSelectSector")), &QAction::triggered, this,
+            &frmMapEditMain::mnuMassSelectSector_Click);
+    connect(Action(QStringLiteral("mnuMassSelectWall")), &QAction::triggered, this,
+            &frmMapEditMain::mnuMassSelectWall_Click);
+    const std::pair<const char*, std::optional<WallValue>> wallItems[] = {
+        {"mnuWallThickness", WallValue::Thickness}, {"mnuWallColor", std::nullopt},
+        {"mnuWallNameID", WallValue::NameID},       {"mnuWallStability", WallValue::Stability},
+        {"mnuWallHeat", WallValue::Heat},
+    };
+    for (const auto& [name, value] : wallItems) {
+        connect(Action(QString::fromLatin1(name)), &QAction::triggered, this,
+                [this, value] { EditWall(value); });
+    }
+}
+
+void frmMapEditMain::FullRedraw() {
+    view_->UpdateMapCnt(true, true, false, false, false);
+}
+
+void frmMapEditMain::lblSquare_Click(int Index) {
+    const BoardModel& board = view_->Board();
+    if (!board.IsCell(Index) || !board.Cell(Index).HasTag) return;
+    const BoardCell& cell = board.Cell(Index);
+    Map* map = state_.IsMapOpen() ? state_.CurrentMap.get() : nullptr;
+    const CellClick click =
+        ClickSquare(selection_, map, cell.TagX, cell.TagY, view_->Level, view_->MarkSelectedField);
+
+    frmPopupControl& popup = PopupControl();
+    popup.SetPanelText(2, click.Panel2);
+    popup.SetPanelText(3, click.Panel3);
+    for (int i = 0; i < 4; ++i) {
+        popup.tbrOne().SetValue(QStringLiteral("Wall%1").arg(i), click.Walls[i] ? 1 : 0);
+    }
+    if (click.MarkRedraw) FullRedraw();
+    // The sector assignment over click.SectorRange comes with the sector tools; until then the
+    // second corner only ends the range.
+    popup.SetPanelText(4, click.Panel4);
+    if (click.RangeRedraw) FullRedraw();
+}
+
+QPoint frmMapEditMain::SquareAtCell(int Index) const {
+    const int C = view_->Columns();
+    if (C <= 0 || Index < 1) return {};
+    return QPoint((Index - 1) % C + view_->OriginX, (Index - 1) / C + view_->OriginY);
+}
+
+void frmMapEditMain::lblSquare_DragDrop(int Index, const QString& text) {
+    const QPoint square = SquareAtCell(Index);
+    // The new object, InsertNewThing(text, square.x(), square.y()) on the level shown, comes
+    // with the placed-object tools; until then a drop changes nothing.
+    Q_UNUSED(square);
+    Q_UNUSED(text);
+}
+
+void frmMapEditMain::mnuMassSelectSector_Click() {
+    PopupControl().SetPanelText(4, MassSelect(selection_, RangeKind::Sector));
+}
+
+void frmMapEditMain::mnuMassSelectWall_Click() {
+    PopupControl().SetPanelText(4, MassSelect(selection_, RangeKind::Wall));
+}
+
+void frmMapEditMain::ToolButtonClick(const QString& Key, int Value) {
+    const ToolOutcome outcome =
+        mapedit::ToolButtonClick(Key, Value, selection_, *walls_, platform_.prompter);
+    switch (outcome.kind) {
+        case ToolOutcome::Kind::NoSquare: {
+            ToolBar& tools = PopupControl().tbrOne();
+            if (tools.IsToggle(Key)) tools.SetValue(Key, 0);
+            return;
+        }
+        case ToolOutcome::Kind::WallMenu:
+            Menu(QStringLiteral("mnuWall"))->popup(QCursor::pos());
+            break;
+        case ToolOutcome::Kind::ObjectMenu:
+            // The object menu comes with the placed-object tools.
+            break;
+        case ToolOutcome::Kind::SectorChoice:
+            // The sector choice comes with the sector tools.
+            break;
+        case ToolOutcome::Kind::WallSwitched:
+        case ToolOutcome::Kind::None:
+            break;
+    }
+    if (outcome.redraw) FullRedraw();
+}
+
+void frmMapEditMain::EditWall(std::optional<WallValue> value) {
+    if (value) {
+        walls_->EditValue(*value, walls_->CfgWall);
+    } else {
+        walls_->EditColor(walls_->CfgWall);
+    }
+    FullRedraw();
+}
+
+quint32 frmMapEditMain::PickColor(quint32 Default) {
+    return platform_.prompter.pickColor(Default).value_or(Default);
 }
 
 }  // namespace mapedit

@@ -4,8 +4,10 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "document/mapcommands.h"
+#include "editing/selection.h"
 
 class QAction;
 class QMenu;
@@ -15,14 +17,18 @@ namespace mapedit {
 
 class FileSeek;
 class FileTools;
+class MapView;
 class ProgressBarProgress;
+class ViewMenu;
+class WallTool;
 class frmPopupControl;
+enum class WallValue;
 struct ModMapEdit;
 struct Platform;
 
-// The main editor window: the menu bar with every menu of the editor, the progress bar pbrOp,
-// the view and selection state, and the toolbox it owns. It runs the map commands and is their
-// host.
+// The main editor window: the menu bar with every menu of the editor, the board (MapView, which
+// holds the view state), the progress bar pbrOp, the selection, and the toolbox it owns. It runs
+// the map commands and is their host, and it dispatches the clicks on the board and the toolbox.
 //
 // Every menu and item carries its name as objectName; a menu's QMenu and its menuAction carry the
 // same name, so both findChild<QMenu*> and findChild<QAction*> reach it. Elements of a menu array
@@ -62,21 +68,31 @@ public:
     // Enables each class-database item whose document (the item's data) exists.
     void EnableDisableClassDBMenus();
 
-    // View state.
-    qint32 OriginX = 1;
-    qint32 OriginY = 1;
-    qint32 Level = 1;
-    int ViewMode = 0;
-    int PreviousViewMode = 0;
-    bool MarkSelectedField = false;
-    bool SectorColors = false;
-    bool UpdateBusy = false;
-    // Selection state: 0 in any of SelX, SelY, SelL means no square is selected.
-    qint32 SelX = 0;
-    qint32 SelY = 0;
-    qint32 SelL = 0;
-    int SelectionMode = 0;
-    qint32 CfgWall = 0;
+    // The board with the view state (OriginX, OriginY, Level, ViewMode, MarkSelectedField,
+    // SectorColors) and the redraw entry points.
+    MapView& View() { return *view_; }
+    // The selected square and the range selection; 0 in any of SelX, SelY, SelL: none.
+    mapedit::Selection& Selection() { return selection_; }
+    // The wall tools; CfgWall is the wall the wall menu works on.
+    WallTool& Walls() { return *walls_; }
+
+    // A click on board cell Index: selects its square, mirrors its walls on the toolbox and
+    // steps the range selection.
+    void lblSquare_Click(int Index);
+    // Text dropped on board cell Index: a new object of that class on the cell's square.
+    void lblSquare_DragDrop(int Index, const QString& text);
+    // The square a board cell stands for by its place on the board: (column, row) from the
+    // origin, whatever its Tag says.
+    QPoint SquareAtCell(int Index) const;
+    // "Sektor-Massenzuweisung" and "Wand-Massenzuweisung".
+    void mnuMassSelectSector_Click();
+    void mnuMassSelectWall_Click();
+    // Every tool bar button of the toolbox ends here.
+    void ToolButtonClick(const QString& Key, int Value);
+    // The colour dialog preset with Default (a BGR colour); the chosen colour, or Default when
+    // the dialog was cancelled.
+    quint32 PickColor(quint32 Default);
+
     // The last deleted object, for "Letztes Löschen rückgängig".
     QString UndoFile;
     QString UndoBakFile;
@@ -98,6 +114,11 @@ private:
     bool QueryUnload(bool byUser);
     void Unload();
 
+    void ConnectBoard();
+    // A wall menu item: the editor of that value for wall CfgWall, then a full redraw.
+    void EditWall(std::optional<WallValue> value);
+    void FullRedraw();
+
     void ResolveMapDir();
     void StoreClassDBPaths();
     void UpdateTitle();
@@ -109,6 +130,10 @@ private:
     std::unique_ptr<FileSeek> FileSeek_;
     QProgressBar* pbrOp_;
     std::unique_ptr<ProgressBarProgress> progress_;
+    MapView* view_;
+    ViewMenu* viewMenu_ = nullptr;
+    mapedit::Selection selection_;
+    std::unique_ptr<WallTool> walls_;
     frmPopupControl* popup_ = nullptr;  // a child: deleted with the window or by Unload
     bool unloaded_ = false;
 };

@@ -14,6 +14,7 @@
 #include "document/modmapedit.h"
 #include "toolkit/filetools.h"
 #include "toolkit/platform.h"
+#include "view/ui/viewmenu.h"
 
 namespace mapedit {
 
@@ -214,8 +215,7 @@ void frmMapEditMain::SetMapMenus(bool mapOpen) {
 }
 
 void frmMapEditMain::UpdateMenuView() {
-    for (int i = 0; i < 7; ++i)
-        MenuElement(QStringLiteral("mnuViewMode"), i)->setChecked(i == ViewMode);
+    viewMenu_->UpdateMenuView();
 }
 
 void frmMapEditMain::EnableDisableClassDBMenus() {

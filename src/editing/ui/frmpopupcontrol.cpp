@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "editing/ui/tooltoolbar.h"
 #include "toolkit/conv.h"
 #include "toolkit/ui/windowposition.h"
 
@@ -83,6 +84,9 @@ frmPopupControl::frmPopupControl(QWidget* mainWindow)
     cobTools->setObjectName(QStringLiteral("cobTools"));
     cobTools->setFrameShape(QFrame::StyledPanel);
 
+    tbrOne_ = new ToolBar(cobTools);
+    connect(tbrOne_, &ToolBar::ButtonClick, this, &frmPopupControl::ToolButtonClicked);
+
     auto* picLevel = new QWidget(cobTools);
     picLevel->setObjectName(QStringLiteral("picLevel"));
     auto* Label2 = new QLabel(QStringLiteral("Ebene:"), picLevel);
@@ -127,6 +131,7 @@ frmPopupControl::frmPopupControl(QWidget* mainWindow)
     auto* bandLayout = new QVBoxLayout(cobTools);
     bandLayout->setContentsMargins(0, 0, 0, 0);
     bandLayout->setSpacing(0);
+    bandLayout->addWidget(tbrOne_);
     bandLayout->addWidget(picLevel);
     bandLayout->addWidget(sbrOne_);
 
@@ -139,9 +144,11 @@ frmPopupControl::frmPopupControl(QWidget* mainWindow)
 }
 
 void frmPopupControl::Load(SettingsStore& settings) {
-    if (RestoreWindowPosition(*this, settings, true)) return;
-    const QRect main = mainWindow_->frameGeometry();
-    move(main.left(), main.top() + main.height());
+    if (!RestoreWindowPosition(*this, settings, true)) {
+        const QRect main = mainWindow_->frameGeometry();
+        move(main.left(), main.top() + main.height());
+    }
+    tbrOne_->SetImages(ToolImages());
 }
 
 void frmPopupControl::Unload(SettingsStore& settings) {
@@ -174,27 +181,52 @@ QString frmPopupControl::LevelText() const {
 }
 
 bool frmPopupControl::eventFilter(QObject* watched, QEvent* event) {
-    // Dragging the title area moves the window by exactly the pointer's movement.
-    if (watched == Label1_ || watched->objectName() == QLatin1String("Picture1")) {
-        if (event->type() == QEvent::MouseButtonPress) {
+    if ((watched == Label1_ || watched->objectName() == QLatin1String("Picture1")) &&
+        DragEvent(event)) {
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmPopupControl::mousePressEvent(QMouseEvent* event) {
+    if (!DragEvent(event)) QWidget::mousePressEvent(event);
+}
+
+void frmPopupControl::mouseMoveEvent(QMouseEvent* event) {
+    if (!DragEvent(event)) QWidget::mouseMoveEvent(event);
+}
+
+void frmPopupControl::mouseReleaseEvent(QMouseEvent* event) {
+    if (!DragEvent(event)) QWidget::mouseReleaseEvent(event);
+}
+
+bool frmPopupControl::DragEvent(QEvent* event) {
+    // Global pointer positions: the window moves under the pointer, so positions in its own
+    // coordinates would shift with every step.
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
             auto* e = static_cast<QMouseEvent*>(event);
-            if (e->button() == Qt::LeftButton) {
-                grab_ = e->globalPosition().toPoint() - pos();
-                dragging_ = true;
-                return true;
-            }
-        } else if (event->type() == QEvent::MouseMove && dragging_) {
+            if (e->button() != Qt::LeftButton) return false;
+            grab_ = e->globalPosition().toPoint() - pos();
+            dragging_ = true;
+            return true;
+        }
+        case QEvent::MouseMove: {
             auto* e = static_cast<QMouseEvent*>(event);
+            if (!dragging_) return false;
             if (e->buttons() & Qt::LeftButton) {
                 const QPoint to = e->globalPosition().toPoint() - grab_;
                 if (to != pos()) move(to);
             }
             return true;
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            dragging_ = false;
         }
+        case QEvent::MouseButtonRelease:
+            if (!dragging_) return false;
+            dragging_ = false;
+            return true;
+        default:
+            return false;
     }
-    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace mapedit

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QLineEdit;
+class QMouseEvent;
 class QPushButton;
 class QStatusBar;
 class QToolButton;
@@ -13,6 +14,7 @@ class QToolButton;
 namespace mapedit {
 
 class SettingsStore;
+class ToolBar;
 
 // An up-down control bound to a text box: its arrows step Value between Min and Max and write
 // the value into the buddy. Only the arrows raise Change; setting the value from code does not,
@@ -48,16 +50,17 @@ private:
     int value_ = 1;
 };
 
-// The toolbox: a small floating window beside the main window with the level chooser, a redraw
-// button and the status bar sbrOne whose four panels report the square under the pointer, the
-// selected square, its sector and the prompts and results of the commands.
+// The toolbox: a small floating window beside the main window with the tool bar tbrOne whose
+// buttons edit the selected square, the level chooser, a redraw button and the status bar sbrOne
+// whose four panels report the square under the pointer, the selected square, its sector and the
+// prompts and results of the commands. Dragging the title area, or the window itself, moves it.
 class frmPopupControl : public QWidget {
     Q_OBJECT
 public:
     explicit frmPopupControl(QWidget* mainWindow);
 
     // Places the window where it was last time, or, the first time, directly below the main
-    // window at its left edge.
+    // window at its left edge; gives the tool buttons their pictures.
     void Load(SettingsStore& settings);
     // Remembers the position for the next run.
     void Unload(SettingsStore& settings);
@@ -72,17 +75,29 @@ public:
     void ResetLevel();
     QString LevelText() const;
 
+    ToolBar& tbrOne() { return *tbrOne_; }
+
 signals:
+    // A tool bar button was clicked: its key and its value after the click (1 pressed,
+    // 0 released; push buttons give 0).
+    void ToolButtonClicked(const QString& key, int value);
     // The up-down control changed; the number is the level text's numeric value.
     void LevelChangeRequested(int level);
     void UpdateRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The window follows the pointer by exactly its movement since the button went down.
+    bool DragEvent(QEvent* event);
+
     QWidget* mainWindow_;
     QLabel* Label1_;
+    ToolBar* tbrOne_;
     QPushButton* cmdClose_;
     QLineEdit* txtLevel_;
     UpDown* updLevel_;
