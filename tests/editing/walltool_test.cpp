@@ -167,6 +167,10 @@ struct ValueCase {
     void (Wall::*set)(qint32);
 };
 
+void PrintTo(const ValueCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class EditValue : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(EditValue, OneWallPresetWithItsValue) {

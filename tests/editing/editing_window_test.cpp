@@ -1,0 +1,455 @@
+// The editing tools as the user drives them: clicks on real board cells of the main window, the
+// toolbox's buttons and the wall menu, read back from the map, the toolbox and the painted board.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+#include "app/ui/frmmapeditmain.h"
+#include "document/map.h"
+#include "document/modmapedit.h"
+#include "editing/selection.h"
+#include "editing/ui/frmpopupcontrol.h"
+#include "editing/ui/tooltoolbar.h"
+#include "editing/walltool.h"
+#include "support/installation.h"
+#include "view/boardcolors.h"
+#include "view/ui/boardwidget.h"
+#include "view/ui/mapview.h"
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace mapedit {
+namespace {
+
+const QRgb Face = OleColorToRgb(ButtonFaceColor) | 0xFF000000u;
+const QRgb Red = qRgb(255, 0, 0);
+const QRgb Green = qRgb(0, 255, 0);
+
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void Click(QWidget* widget, QPoint at) {
+    SendMouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+
+// An open map of 10 x 10 squares on two levels, every square in sector "default", every wall
+// off with the colour "255" (red), shown on the main window's board from square (1, 1).
+class EditingWindow : public ::testing::Test {
+protected:
+    EditingWindow() {
+        state.GameKey = inst.game();
+        state.GamePath = inst.gamePath();
+        state.GameInfFile = inst.gameInfFile();
+        state.SharedPath = inst.sharedPath();
+        state.ResPath = inst.resPath();
+        window = std::make_unique<frmMapEditMain>(state, inst.platform());
+        window->Load();
+        window->resize(600, 500);
+        window->show();
+
+        state.CurrentMap = std::make_unique<Map>();
+        Map& m = *state.CurrentMap;
+        m.SetCountX(10);
+        m.SetCountY(10);
+        m.SetCountL(2);
+        m.CreateSquares();
+        m.Sectors().Add(QStringLiteral("default"));
+        for (qint32 l = 1; l <= 2; ++l) {
+            for (qint32 y = 1; y <= 10; ++y) {
+                for (qint32 x = 1; x <= 10; ++x) {
+                    m.Square(x, y, l).SetSector(QStringLiteral("default"));
+                    for (int i = 0; i < 4; ++i) m.Square(x, y, l).Wall(i).SetColor("255");
+                }
+            }
+        }
+        state.MapName = QStringLiteral("Burg");
+        window->SetMapMenus(true);
+        window->MapOpened();
+        View().tmrAutoUpdate()->stop();  // the resize's deferred rebuild is not under test
+        inst.prompter.clear();
+    }
+
+    Map& map() { return *state.CurrentMap; }
+    MapView& View() { return window->View(); }
+    Selection& Sel() { return window->Selection(); }
+    frmPopupControl& Toolbox() { return window->PopupControl(); }
+    QString Panel(int i) { return Toolbox().PanelText(i); }
+    bool Modified() { return window->windowTitle().endsWith(QStringLiteral(" *")); }
+
+    // The top-left pixel of the cell that shows square (x, y).
+    QPoint CellAt(qint32 x, qint32 y) {
+        const BoardCell& cell = View().Board().Cell(View().GetSquareIndexFromCoords(x, y));
+        return QPoint(cell.Left, cell.Top);
+    }
+    void ClickSquare(qint32 x, qint32 y) {
+        Click(View().lblSquare(), CellAt(x, y) + QPoint(12, 12));
+    }
+    void ClickTool(const char* key) {
+        ToolBar& bar = Toolbox().tbrOne();
+        auto* button = qobject_cast<QToolButton*>(bar.widgetForAction(bar.Button(key)));
+        ASSERT_NE(button, nullptr) << key;
+        Click(button, QPoint(4, 4));
+    }
+    int ToolValue(const char* key) { return Toolbox().tbrOne().Value(QString::fromLatin1(key)); }
+    QList<int> WallToggles() {
+        return {ToolValue("Wall0"), ToolValue("Wall1"), ToolValue("Wall2"), ToolValue("Wall3")};
+    }
+    void Trigger(const char* item) { window->Action(QString::fromLatin1(item))->trigger(); }
+    QImage Grab() {
+        return View().lblSquare()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    // The middle pixel of a wall's edge in the painted cell of square (x, y).
+    QRgb EdgePixel(const QImage& image, qint32 x, qint32 y, int wall) {
+        const QPoint at = CellAt(x, y);
+        const QPoint offsets[4] = {{12, 0}, {12, 23}, {23, 12}, {0, 12}};
+        return image.pixel(at + offsets[wall]);
+    }
+    QStringList WallsOn(int index, qint32 l = 1) {
+        QStringList on;
+        for (qint32 y = 1; y <= 10; ++y)
+            for (qint32 x = 1; x <= 10; ++x)
+                if (map().Square(x, y, l).Wall(index).Enabled())
+                    on << QStringLiteral("%1,%2").arg(x).arg(y);
+        return on;
+    }
+
+    test::Installation inst;
+    ModMapEdit state;
+    std::unique_ptr<frmMapEditMain> window;
+};
+
+TEST_F(EditingWindow, TheFirstClickFillsThePanelsAndMirrorsTheWalls) {
+    map().Square(3, 4, 1).SetSector(U("Halle Süd"));
+    map().Square(3, 4, 1).Wall(0).SetEnabled(true);
+    map().Square(3, 4, 1).Wall(2).SetEnabled(true);
+    map().Square(6, 2, 1).Wall(1).SetEnabled(true);
+
+    SendMouse(View().lblSquare(), QEvent::MouseMove, CellAt(7, 9) + QPoint(3, 3), Qt::NoButton);
+    EXPECT_EQ(Panel(1), QStringLiteral("7 - 9"));
+
+    ClickSquare(3, 4);
+    EXPECT_TRUE(Sel().Is(3, 4, 1));
+    EXPECT_EQ(Panel(2), QStringLiteral("3 - 4"));
+    EXPECT_EQ(Panel(3), U("Halle Süd"));
+    EXPECT_EQ(Panel(4), QString());
+    EXPECT_EQ(WallToggles(), (QList<int>{1, 0, 1, 0}));
+
+    ClickSquare(6, 2);
+    EXPECT_EQ(Panel(2), QStringLiteral("6 - 2"));
+    EXPECT_EQ(Panel(3), QStringLiteral("default"));
+    EXPECT_EQ(WallToggles(), (QList<int>{0, 1, 0, 0}));
+    EXPECT_FALSE(Modified());
+
+    // With the mark on, the click moves the grey mark at once.
+    View().MarkSelectedField = true;
+    ClickSquare(8, 8);
+    const QImage image = Grab();
+    EXPECT_EQ(image.pixel(CellAt(8, 8) + QPoint(5, 5)), qRgb(0x80, 0x80, 0x80));
+    EXPECT_EQ(image.pixel(CellAt(6, 2) + QPoint(5, 5)), Face);
+}
+
+TEST_F(EditingWindow, TheLevelControlsMoveTheBoardAndTheNextClickTakesTheNewLevel) {
+    map().Square(2, 2, 2).Wall(0).SetEnabled(true);
+    ClickSquare(2, 2);
+    EXPECT_EQ(WallToggles(), (QList<int>{0, 0, 0, 0}));
+    EXPECT_EQ(EdgePixel(Grab(), 2, 2, 0), Face);
+
+    auto* updLevel = Toolbox().findChild<UpDown*>(QStringLiteral("updLevel"));
+    updLevel->findChildren<QToolButton*>()[0]->click();  // up
+    EXPECT_EQ(View().Level, 2);
+    EXPECT_EQ(EdgePixel(Grab(), 2, 2, 0), Red);
+    EXPECT_TRUE(Sel().Is(2, 2, 1));  // the selection stays where it was
+    ClickSquare(2, 2);
+    EXPECT_TRUE(Sel().Is(2, 2, 2));
+    EXPECT_EQ(WallToggles(), (QList<int>{1, 0, 0, 0}));
+
+    // "Update" repaints what changed behind the board's back.
+    map().Square(5, 5, 2).Wall(3).SetEnabled(true);
+    EXPECT_EQ(EdgePixel(Grab(), 5, 5, 3), Face);
+    Toolbox().findChild<QPushButton*>(QStringLiteral("cmdUpdate"))->click();
+    EXPECT_EQ(EdgePixel(Grab(), 5, 5, 3), Red);
+}
+
+TEST_F(EditingWindow, AToolBeforeAnySquareIsSelectedOnlyTellsSo) {
+    for (const char* key : {"Wall0", "Wall3", "Wall1Cfg", "InsH", "SelectSector"}) {
+        inst.prompter.clear();
+        ClickTool(key);
+        ASSERT_EQ(inst.prompter.transcript().size(), 1u) << key;
+        EXPECT_EQ(inst.prompter.transcript()[0].text, U("Kein Kartenfeld gewählt!"));
+        EXPECT_EQ(inst.prompter.transcript()[0].title, QStringLiteral("Info"));
+        EXPECT_EQ(inst.prompter.transcript()[0].style, 48);
+        EXPECT_EQ(ToolValue(key), 0) << key << " stays released";
+    }
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(WallsOn(i).isEmpty());
+    EXPECT_FALSE(window->Menu(QStringLiteral("mnuWall"))->isVisible());
+    EXPECT_FALSE(Modified());
+}
+
+TEST_F(EditingWindow, WandOstenSwitchesTheEastWallOfTheSelectedSquareOnly) {
+    ClickSquare(5, 5);
+    ClickTool("Wall2");
+    EXPECT_EQ(ToolValue("Wall2"), 1);
+    EXPECT_EQ(WallsOn(2), QStringList{"5,5"});
+    EXPECT_TRUE(WallsOn(3).isEmpty());  // (6, 5)'s own west wall stays off
+    EXPECT_TRUE(Modified());
+    QImage image = Grab();
+    EXPECT_EQ(EdgePixel(image, 5, 5, 2), Red);
+    EXPECT_EQ(EdgePixel(image, 6, 5, 3), Face);
+    EXPECT_EQ(EdgePixel(image, 5, 5, 3), Face);
+
+    ClickTool("Wall3");  // west: wall 3, although it stands before east on the bar
+    EXPECT_EQ(WallsOn(3), QStringList{"5,5"});
+    ClickTool("Wall2");
+    EXPECT_TRUE(WallsOn(2).isEmpty());
+    image = Grab();
+    EXPECT_EQ(EdgePixel(image, 5, 5, 2), Face);
+    EXPECT_EQ(EdgePixel(image, 5, 5, 3), Red);
+}
+
+TEST_F(EditingWindow, AWallRangeSwitchesTheNorthWallsOfItsSquaresInEitherClickOrder) {
+    const QStringList six = {"2,2", "3,2", "4,2", "2,3", "3,3", "4,3"};
+    for (const bool reversed : {false, true}) {
+        for (qint32 x = 1; x <= 10; ++x) map().Square(x, 2, 1).Wall(0).SetEnabled(false);
+        map().Square(3, 3, 1).Wall(0).SetEnabled(true);
+
+        Trigger("mnuMassSelectWall");
+        EXPECT_EQ(Panel(4), U("Wähle Start!"));
+        ClickSquare(reversed ? 4 : 2, reversed ? 3 : 2);
+        EXPECT_EQ(Panel(4), U("Wähle Ende!"));
+        ClickSquare(reversed ? 2 : 4, reversed ? 2 : 3);
+        EXPECT_EQ(Panel(4), QStringLiteral("Wand jetzt bearbeiten."));
+        EXPECT_EQ(Sel().SelectionMode, 13);
+
+        EXPECT_EQ(ToolValue("Wall0"), 0);  // mirrors the second corner
+        ClickTool("Wall0");
+        EXPECT_EQ(WallsOn(0), six) << "reversed " << reversed;
+        QImage image = Grab();
+        for (qint32 y = 1; y <= 4; ++y) {
+            for (qint32 x = 1; x <= 5; ++x) {
+                EXPECT_EQ(EdgePixel(image, x, y, 0),
+                          six.contains(QStringLiteral("%1,%2").arg(x).arg(y)) ? Red : Face)
+                    << x << "," << y;
+            }
+        }
+        // The range stays for the next tool: releasing switches all six off again.
+        ClickTool("Wall0");
+        EXPECT_TRUE(WallsOn(0).isEmpty());
+
+        // A click on a cell ends the range without touching a wall and selects that square.
+        ClickSquare(8, 8);
+        EXPECT_EQ(Sel().SelectionMode, 0);
+        EXPECT_EQ(Panel(4), QString());
+        EXPECT_TRUE(Sel().Is(8, 8, 1));
+        EXPECT_TRUE(WallsOn(0).isEmpty());
+    }
+}
+
+TEST_F(EditingWindow, ASecondF2CancelsTheRangeAndKeepsTheSelection) {
+    ClickSquare(4, 4);
+    Trigger("mnuMassSelectSector");
+    EXPECT_EQ(Panel(4), U("Wähle Start!"));
+    EXPECT_EQ(Sel().SelectionMode, 1);
+    Trigger("mnuMassSelectSector");
+    EXPECT_EQ(Panel(4), QString());
+    EXPECT_EQ(Sel().SelectionMode, 0);
+    EXPECT_TRUE(Sel().Is(4, 4, 1));
+    ClickSquare(5, 5);
+    ClickSquare(6, 6);
+    EXPECT_EQ(Sel().SelectionMode, 0);
+    EXPECT_EQ(Panel(4), QString());
+
+    // F3 while a sector range waits for its second corner cancels it as well.
+    Trigger("mnuMassSelectSector");
+    ClickSquare(2, 2);
+    Trigger("mnuMassSelectWall");
+    EXPECT_EQ(Sel().SelectionMode, 0);
+    EXPECT_EQ(Panel(4), QString());
+}
+
+TEST_F(EditingWindow, FarbeOpensTheColourDialogPresetFromTheWallAndCancelKeepsIt) {
+    ClickSquare(5, 5);
+    map().Square(5, 5, 1).Wall(1).SetEnabled(true);
+    QCursor::setPos(QPoint(240, 180));
+    ClickTool("Wall1Cfg");
+    QMenu* mnuWall = window->Menu(QStringLiteral("mnuWall"));
+    EXPECT_TRUE(mnuWall->isVisible());
+    EXPECT_EQ(mnuWall->pos(), QCursor::pos());
+    EXPECT_EQ(window->Walls().CfgWall, 1);
+    mnuWall->hide();
+
+    inst.prompter.queue(quint32{0x00FF00});
+    Trigger("mnuWallColor");
+    ASSERT_EQ(inst.prompter.transcript().size(), 1u);
+    EXPECT_EQ(inst.prompter.transcript()[0].kind, PromptRecord::Kind::Color);
+    EXPECT_EQ(inst.prompter.transcript()[0].preset, QStringLiteral("255"));
+    EXPECT_EQ(map().Square(5, 5, 1).Wall(1).Color(), QStringLiteral("65280"));
+    EXPECT_EQ(map().Square(5, 5, 1).Wall(0).Color(), QStringLiteral("255"));
+    EXPECT_EQ(EdgePixel(Grab(), 5, 5, 1), Green);
+    EXPECT_TRUE(Modified());
+
+    window->Commands().SetModified(false);
+    inst.prompter.queueCancel();
+    Trigger("mnuWallColor");
+    EXPECT_EQ(inst.prompter.transcript().back().preset, QStringLiteral("65280"));
+    EXPECT_EQ(map().Square(5, 5, 1).Wall(1).Color(), QStringLiteral("65280"));
+    EXPECT_FALSE(Modified());
+
+    // For a range the dialog opens black; a cancel leaves the range's colours alone too.
+    Trigger("mnuMassSelectWall");
+    ClickSquare(2, 2);
+    ClickSquare(4, 3);
+    ClickTool("Wall1Cfg");
+    window->Menu(QStringLiteral("mnuWall"))->hide();
+    inst.prompter.queueCancel();
+    Trigger("mnuWallColor");
+    EXPECT_EQ(inst.prompter.transcript().back().preset, QStringLiteral("0"));
+    EXPECT_EQ(map().Square(3, 3, 1).Wall(1).Color(), QStringLiteral("255"));
+    inst.prompter.queue(quint32{0x00FF00});
+    Trigger("mnuWallColor");
+    for (qint32 y = 2; y <= 3; ++y)
+        for (qint32 x = 2; x <= 4; ++x)
+            EXPECT_EQ(map().Square(x, y, 1).Wall(1).Color(), QStringLiteral("65280"));
+    EXPECT_EQ(map().Square(5, 3, 1).Wall(1).Color(), QStringLiteral("255"));
+}
+
+struct EditorCase {
+    const char* item;
+    const char* title;
+    qint32 (Wall::*get)() const;
+};
+
+void PrintTo(const EditorCase& c, std::ostream* os) {
+    *os << c.item;
+}
+
+class WallEditors : public EditingWindow, public ::testing::WithParamInterface<EditorCase> {};
+
+TEST_P(WallEditors, EditOneWallOrTheRangeAndRefuseWhatIsNoWholeNumber) {
+    const EditorCase& c = GetParam();
+    const qint32 before = (map().Square(1, 1, 1).Wall(3).*c.get)();
+    ClickSquare(5, 5);
+    ClickTool("Wall3Cfg");
+    window->Menu(QStringLiteral("mnuWall"))->hide();
+
+    inst.prompter.queueText(QStringLiteral("7"));
+    Trigger(c.item);
+    ASSERT_EQ(inst.prompter.transcript().size(), 1u);
+    EXPECT_EQ(inst.prompter.transcript()[0].text, QStringLiteral("Neuer Wert:"));
+    EXPECT_EQ(inst.prompter.transcript()[0].title, U(c.title));
+    EXPECT_EQ(inst.prompter.transcript()[0].preset, QString::number(before));
+    EXPECT_EQ((map().Square(5, 5, 1).Wall(3).*c.get)(), 7);
+    EXPECT_EQ((map().Square(5, 5, 1).Wall(2).*c.get)(), before);
+    EXPECT_TRUE(Modified());
+
+    window->Commands().SetModified(false);
+    inst.prompter.clear();
+    inst.prompter.queueText(QStringLiteral("7.5"));
+    Trigger(c.item);
+    ASSERT_EQ(inst.prompter.texts(),
+              (QStringList{QStringLiteral("Neuer Wert:"), U("Ungültige Daten.")}));
+    EXPECT_EQ(inst.prompter.transcript()[0].preset, QStringLiteral("7"));
+    EXPECT_EQ(inst.prompter.transcript()[1].title, QStringLiteral("Fehler"));
+    EXPECT_EQ(inst.prompter.transcript()[1].style, 48);
+    EXPECT_EQ((map().Square(5, 5, 1).Wall(3).*c.get)(), 7);
+    inst.prompter.queueCancel();
+    Trigger(c.item);
+    EXPECT_EQ((map().Square(5, 5, 1).Wall(3).*c.get)(), 7);
+    EXPECT_FALSE(Modified());
+
+    // The range, clicked from its lower right corner.
+    Trigger("mnuMassSelectWall");
+    ClickSquare(4, 3);
+    ClickSquare(2, 2);
+    ClickTool("Wall0Cfg");
+    window->Menu(QStringLiteral("mnuWall"))->hide();
+    inst.prompter.clear();
+    inst.prompter.queueText(QStringLiteral(" -40 "));
+    Trigger(c.item);
+    EXPECT_EQ(inst.prompter.transcript()[0].preset, QString());
+    for (qint32 y = 1; y <= 4; ++y) {
+        for (qint32 x = 1; x <= 5; ++x) {
+            const bool inside = x >= 2 && x <= 4 && y >= 2 && y <= 3;
+            EXPECT_EQ((map().Square(x, y, 1).Wall(0).*c.get)(), inside ? -40 : before)
+                << x << "," << y;
+        }
+    }
+    EXPECT_TRUE(Modified());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, WallEditors,
+    ::testing::Values(EditorCase{"mnuWallThickness", "Dicke", &Wall::Thickness},
+                      EditorCase{"mnuWallNameID", "Namens-ID", &Wall::NameID},
+                      EditorCase{"mnuWallStability", "Stabilität", &Wall::Stability},
+                      EditorCase{"mnuWallHeat", "Hitze", &Wall::Heat}),
+    [](const auto& info) { return std::string(info.param.item); });
+
+// A thicker wall shows on the board at once: the editor ends with a full redraw.
+TEST_F(EditingWindow, ANewThicknessIsPaintedRightAway) {
+    map().Square(3, 3, 1).Wall(0).SetEnabled(true);
+    ClickSquare(3, 3);
+    ClickTool("Wall0Cfg");
+    window->Menu(QStringLiteral("mnuWall"))->hide();
+    const QPoint at = CellAt(3, 3);
+    EXPECT_EQ(Grab().pixel(at + QPoint(12, 2)), Face);
+    inst.prompter.queueText(QStringLiteral("3"));
+    Trigger("mnuWallThickness");
+    const QImage image = Grab();
+    for (int dy = 0; dy < 3; ++dy) EXPECT_EQ(image.pixel(at + QPoint(12, dy)), Red) << dy;
+    EXPECT_EQ(image.pixel(at + QPoint(12, 3)), Face);
+}
+
+TEST_F(EditingWindow, DraggingTheToolboxTitleMovesItByThePointersMovement) {
+    frmPopupControl& toolbox = Toolbox();
+    toolbox.move(300, 200);
+    auto* title = toolbox.findChild<QLabel*>(QStringLiteral("Label1"));
+    ASSERT_NE(title, nullptr);
+    const QPoint start = toolbox.pos();
+    const QPoint grab(6, 5);
+    SendMouse(title, QEvent::MouseButtonPress, grab, Qt::LeftButton);
+    SendMouse(title, QEvent::MouseMove, grab + QPoint(37, -12), Qt::LeftButton);
+    EXPECT_EQ(toolbox.pos(), start + QPoint(37, -12));
+    // The label moved with the window: the same pointer spot is now at the grab point again.
+    SendMouse(title, QEvent::MouseMove, grab + QPoint(-5, 20), Qt::LeftButton);
+    EXPECT_EQ(toolbox.pos(), start + QPoint(32, 8));
+    SendMouse(title, QEvent::MouseButtonRelease, grab + QPoint(-5, 20), Qt::NoButton);
+    SendMouse(title, QEvent::MouseMove, grab + QPoint(50, 50), Qt::NoButton);
+    EXPECT_EQ(toolbox.pos(), start + QPoint(32, 8));
+
+    // The window itself drags the same way.
+    SendMouse(&toolbox, QEvent::MouseButtonPress, QPoint(2, 60), Qt::LeftButton);
+    SendMouse(&toolbox, QEvent::MouseMove, QPoint(12, 61), Qt::LeftButton);
+    EXPECT_EQ(toolbox.pos(), start + QPoint(42, 9));
+}
+
+TEST_F(EditingWindow, ADropLandsOnTheCellsPlaceFromTheOrigin) {
+    View().OriginX = 3;
+    View().OriginY = 4;
+    const int C = View().Columns();
+    ASSERT_GT(C, 10);
+    EXPECT_EQ(window->SquareAtCell(1), QPoint(3, 4));
+    EXPECT_EQ(window->SquareAtCell(C + 1), QPoint(3, 5));
+    EXPECT_EQ(window->SquareAtCell(2 * C), QPoint(C + 2, 5));
+}
+
+}  // namespace
+}  // namespace mapedit
