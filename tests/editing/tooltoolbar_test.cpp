@@ -44,12 +44,12 @@ TEST(ToolBar, EveryKeyHasItsOwnPicture) {
     const QMap<QString, QIcon> images = ToolImages();
     ASSERT_EQ(images.size(), 13);
     QList<QImage> seen;
-    for (const ToolButtonSpec& spec : ToolButtonSpecs()) {
-        const QString key = QString::fromLatin1(spec.key);
-        ASSERT_TRUE(images.contains(key)) << spec.key;
+    for (const ToolButtonDef& def : ToolButtonDefs()) {
+        const QString key = QString::fromLatin1(def.key);
+        ASSERT_TRUE(images.contains(key)) << def.key;
         const QImage picture = images.value(key).pixmap(16, 16).toImage();
-        EXPECT_EQ(picture.size(), QSize(16, 16)) << spec.key;
-        EXPECT_FALSE(seen.contains(picture)) << spec.key << " looks like another tool";
+        EXPECT_EQ(picture.size(), QSize(16, 16)) << def.key;
+        EXPECT_FALSE(seen.contains(picture)) << def.key << " looks like another tool";
         seen << picture;
     }
     ToolBar bar;

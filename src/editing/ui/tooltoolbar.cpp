@@ -9,8 +9,8 @@ static void InitToolIconResources() {
 
 namespace mapedit {
 
-const QList<ToolButtonSpec>& ToolButtonSpecs() {
-    static const QList<ToolButtonSpec> specs = {
+const QList<ToolButtonDef>& ToolButtonDefs() {
+    static const QList<ToolButtonDef> defs = {
         {"Wall0", "Wand Norden", true},
         {"Wall1", "Wand Süden", true},
         {"Wall3", "Wand Westen", true},
@@ -25,14 +25,14 @@ const QList<ToolButtonSpec>& ToolButtonSpecs() {
         {"InsI", "Gegenstand einfügen", false},
         {"InsS", "Sprite einfügen", false},
     };
-    return specs;
+    return defs;
 }
 
 QMap<QString, QIcon> ToolImages() {
     InitToolIconResources();
     QMap<QString, QIcon> images;
-    for (const ToolButtonSpec& spec : ToolButtonSpecs()) {
-        const QString key = QString::fromLatin1(spec.key);
+    for (const ToolButtonDef& def : ToolButtonDefs()) {
+        const QString key = QString::fromLatin1(def.key);
         const QPixmap picture(QStringLiteral(":/tools/%1.png").arg(key));
         if (!picture.isNull()) images.insert(key, QIcon(picture));
     }
@@ -44,12 +44,12 @@ ToolBar::ToolBar(QWidget* parent) : QToolBar(parent) {
     setMovable(false);
     setFloatable(false);
     setIconSize(QSize(16, 16));
-    for (const ToolButtonSpec& spec : ToolButtonSpecs()) {
-        const QString key = QString::fromLatin1(spec.key);
-        QAction* button = addAction(QString::fromUtf8(spec.tip));
+    for (const ToolButtonDef& def : ToolButtonDefs()) {
+        const QString key = QString::fromLatin1(def.key);
+        QAction* button = addAction(QString::fromUtf8(def.tip));
         button->setObjectName(key);
-        button->setToolTip(QString::fromUtf8(spec.tip));
-        button->setCheckable(spec.toggle);
+        button->setToolTip(QString::fromUtf8(def.tip));
+        button->setCheckable(def.toggle);
         connect(button, &QAction::triggered, this, [this, key, button] {
             emit ButtonClick(key, button->isCheckable() && button->isChecked() ? 1 : 0);
         });

@@ -11,7 +11,7 @@ namespace mapedit {
 
 // One button of the toolbox's tool bar: its key (what ToolButtonClick dispatches on), its
 // tooltip, and whether it is a toggle (value 1 pressed, 0 released) or a push button.
-struct ToolButtonSpec {
+struct ToolButtonDef {
     const char* key;
     const char* tip;
     bool toggle;
@@ -19,7 +19,7 @@ struct ToolButtonSpec {
 
 // The thirteen buttons in their order on the bar. The west wall stands before the east wall,
 // but the keys keep the wall indices (east 2, west 3).
-const QList<ToolButtonSpec>& ToolButtonSpecs();
+const QList<ToolButtonDef>& ToolButtonDefs();
 
 // imlTools: one picture per tool button, keyed with the button's key.
 QMap<QString, QIcon> ToolImages();
