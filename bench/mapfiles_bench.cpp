@@ -9,6 +9,7 @@
 // squares, every wall on or off at random with one of 36 settings.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,11 +96,17 @@ void BM_Load(benchmark::State& state, int cx, int cy, int cl) {
     Fixture& f = fixture(cx, cy, cl);
     qint64 memory = 0;
     for (auto _ : state) {
-        Map map;
-        if (!map.LoadInfo(f.info, 0) || !map.CreateSquares(1) || !map.LoadGeometry(f.geo)) {
+        auto map = std::make_unique<Map>();
+        if (!map->LoadInfo(f.info, 0) || !map->CreateSquares(1) || !map->LoadGeometry(f.geo)) {
             state.SkipWithError("load");
         }
-        memory = map.SquareMemoryBytes();
+        memory = map->SquareMemoryBytes();
+        // Every load starts cold, as in the editor: without this, small maps reuse the memory
+        // the last round freed and large ones do not, which looks like a cliff that is not ours.
+        state.PauseTiming();
+        map.reset();
+        malloc_trim(0);
+        state.ResumeTiming();
     }
     state.counters["memory_bytes_per_square"] = double(memory) / (double(cx) * cy * cl);
 }

@@ -95,20 +95,41 @@ bool WriteExportFile(const Map& map, const QString& path, Progress& progress, QS
                         QStringLiteral(".XXXXXX"));
     if (!file.open()) return fail(file.errorString());
 
-    // Squares are copied into one buffer that goes to the file whenever it is full.
+    // Squares are copied into one buffer that goes to the file whenever it is full. Each piece
+    // carries kPad spare bytes, so a short one is copied as a fixed-size block.
+    constexpr qsizetype kPad = 32;
+    struct Piece {
+        const char* data;
+        qsizetype size;
+    };
+    const auto pieces = [&](std::vector<QByteArray>& table) {
+        std::vector<Piece> result;
+        for (QByteArray& bytes : table) {
+            const qsizetype size = bytes.size();
+            bytes.append(QByteArray(kPad, '\0'));
+            result.push_back(Piece{bytes.constData(), size});
+        }
+        return result;
+    };
+    const std::vector<Piece> sectorPieces = pieces(sectors);
+    const std::vector<Piece> textPieces = pieces(texts);
+    const std::vector<Piece> wallPieces = pieces(walls);
     qsizetype squareMax = 0;
-    for (const auto* table : {&sectors, &texts, &walls}) {
+    for (const auto* table : {&sectorPieces, &textPieces, &wallPieces}) {
         qsizetype longest = 0;
-        for (const QByteArray& b : *table) longest = std::max(longest, b.size());
-        squareMax += (table == &walls ? 4 : 1) * longest;
+        for (const Piece& p : *table) longest = std::max(longest, p.size);
+        squareMax += (table == &wallPieces ? 4 : 1) * longest;
     }
     constexpr qsizetype kChunk = qsizetype(1) << 20;
-    QByteArray buffer(kChunk + squareMax, Qt::Uninitialized);
+    QByteArray buffer(kChunk + squareMax + kPad, Qt::Uninitialized);
     char* const begin = buffer.data();
     char* out = begin;
-    const auto put = [&out](const QByteArray& bytes) {
-        std::memcpy(out, bytes.constData(), static_cast<size_t>(bytes.size()));
-        out += bytes.size();
+    const auto put = [&out](const Piece& piece) {
+        if (piece.size <= kPad)
+            std::memcpy(out, piece.data, kPad);
+        else
+            std::memcpy(out, piece.data, static_cast<size_t>(piece.size));
+        out += piece.size;
     };
     const auto flush = [&] {
         const bool written = file.write(begin, out - begin) == out - begin;
@@ -122,12 +143,12 @@ bool WriteExportFile(const Map& map, const QString& path, Progress& progress, QS
     for (qint32 l = 0; l < s.countL && ok; ++l) {
         for (qint32 y = 0; y < s.countY && ok; ++y) {
             for (qint32 x = 0; x < s.countX && ok; ++x, ++index) {
-                put(sectors[s.sector.get(index)]);
-                put(texts[s.text.get(index)]);
-                put(walls[s.wall[0].get(index)]);
-                put(walls[s.wall[1].get(index)]);
-                put(walls[s.wall[2].get(index)]);
-                put(walls[s.wall[3].get(index)]);
+                put(sectorPieces[s.sector.get(index)]);
+                put(textPieces[s.text.get(index)]);
+                put(wallPieces[s.wall[0].get(index)]);
+                put(wallPieces[s.wall[1].get(index)]);
+                put(wallPieces[s.wall[2].get(index)]);
+                put(wallPieces[s.wall[3].get(index)]);
                 if (out - begin >= kChunk) ok = flush();
             }
             progress.setValue(index);

@@ -1,6 +1,8 @@
 #include "document/map.h"
 
+#include <QtEndian>
 #include <algorithm>
+#include <cstring>
 
 #include "document/mapstorage.h"
 #include "toolkit/conv.h"
@@ -18,34 +20,37 @@ void IndexColumn::reset(qint64 count, quint32 value) {
     width_ = 0;
     constant_ = value;
     count_ = count;
-    d8_ = {};
-    d16_ = {};
-    d32_ = {};
+    d8_.reset();
+    d16_.reset();
+    d32_.reset();
 }
 
 void IndexColumn::widenTo(int width) {
     const auto n = static_cast<size_t>(count_);
-    if (width == 1) {
-        d8_.assign(n, static_cast<quint8>(constant_));
-    } else if (width == 2) {
-        std::vector<quint16> wide(n);
-        if (width_ == 0)
-            std::fill(wide.begin(), wide.end(), static_cast<quint16>(constant_));
-        else
-            std::copy(d8_.begin(), d8_.end(), wide.begin());
+    if (width == 1) {  // only ever from a constant column
+        d8_.reset(new quint8[n]);
+        std::fill(d8_.get(), d8_.get() + n, static_cast<quint8>(constant_));
+    } else if (width == 2) {  // from a constant or a 1-byte column
+        std::unique_ptr<quint16[]> wide(new quint16[n]);
+        if (width_ == 0) {
+            std::fill(wide.get(), wide.get() + n, static_cast<quint16>(constant_));
+        } else {
+            for (size_t i = 0; i < n; ++i) wide[i] = d8_[i];
+        }
         d16_ = std::move(wide);
-        d8_ = {};
+        d8_.reset();
     } else {
-        std::vector<quint32> wide(n);
-        if (width_ == 0)
-            std::fill(wide.begin(), wide.end(), constant_);
-        else if (width_ == 1)
-            std::copy(d8_.begin(), d8_.end(), wide.begin());
-        else
-            std::copy(d16_.begin(), d16_.end(), wide.begin());
+        std::unique_ptr<quint32[]> wide(new quint32[n]);
+        if (width_ == 0) {
+            std::fill(wide.get(), wide.get() + n, constant_);
+        } else if (width_ == 1) {
+            for (size_t i = 0; i < n; ++i) wide[i] = d8_[i];
+        } else {
+            for (size_t i = 0; i < n; ++i) wide[i] = d16_[i];
+        }
         d32_ = std::move(wide);
-        d8_ = {};
-        d16_ = {};
+        d8_.reset();
+        d16_.reset();
     }
     width_ = width;
 }
@@ -76,11 +81,11 @@ void IndexColumn::allocateFor(qint64 count, quint32 tableSize) {
     const auto n = static_cast<size_t>(count);
     width_ = widthFor(tableSize);
     if (width_ == 1)
-        d8_.resize(n);
+        d8_.reset(new quint8[n]);
     else if (width_ == 2)
-        d16_.resize(n);
+        d16_.reset(new quint16[n]);
     else
-        d32_.resize(n);
+        d32_.reset(new quint32[n]);
 }
 
 void IndexColumn::fill(qint64 from, qint64 length, quint32 value) {
@@ -89,15 +94,41 @@ void IndexColumn::fill(qint64 from, qint64 length, quint32 value) {
         case 0:
             break;
         case 1:
-            std::fill(d8_.begin() + a, d8_.begin() + b, static_cast<quint8>(value));
+            std::fill(d8_.get() + a, d8_.get() + b, static_cast<quint8>(value));
             break;
         case 2:
-            std::fill(d16_.begin() + a, d16_.begin() + b, static_cast<quint16>(value));
+            std::fill(d16_.get() + a, d16_.get() + b, static_cast<quint16>(value));
             break;
         default:
-            std::fill(d32_.begin() + a, d32_.begin() + b, value);
+            std::fill(d32_.get() + a, d32_.get() + b, value);
             break;
     }
+}
+
+quint32 IndexColumn::copyFrom(qint64 from, const char* bytes, qint64 length) {
+    const auto a = static_cast<size_t>(from);
+    const auto n = static_cast<size_t>(length);
+    quint32 largest = 0;
+    if (width_ == 1) {
+        quint8* dst = d8_.get() + a;
+        std::memcpy(dst, bytes, n);
+        quint8 m = 0;
+        for (size_t i = 0; i < n; ++i) m = std::max(m, dst[i]);
+        largest = m;
+    } else if (width_ == 2) {
+        quint16* dst = d16_.get() + a;
+        for (size_t i = 0; i < n; ++i) {
+            dst[i] = qFromLittleEndian<quint16>(bytes + 2 * i);
+            largest = std::max<quint32>(largest, dst[i]);
+        }
+    } else if (width_ == 4) {
+        quint32* dst = d32_.get() + a;
+        for (size_t i = 0; i < n; ++i) {
+            dst[i] = qFromLittleEndian<quint32>(bytes + 4 * i);
+            largest = std::max(largest, dst[i]);
+        }
+    }
+    return largest;
 }
 
 void IndexColumn::compactIfUniform() {

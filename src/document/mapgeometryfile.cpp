@@ -90,6 +90,12 @@ public:
         else
             u32(v);
     }
+    // Room for n more bytes at the end, to be filled through the pointer.
+    char* grow(qsizetype n) {
+        const qsizetype at = out_.size();
+        out_.resize(at + n);
+        return out_.data() + at;
+    }
     QByteArray& data() { return out_; }
 
 private:
@@ -115,44 +121,56 @@ struct Remap {
             mark(column.get(0));
             return;
         }
-        for (qint64 i = 0; i < column.count(); ++i) mark(column.get(i));
+        column.visit([&](const auto* d) {
+            for (qint64 i = 0, n = column.count(); i < n; ++i) mark(d[i]);
+        });
     }
 };
 
-void writeColumn(Writer& w, const IndexColumn& column, const Remap& remap) {
-    const qint64 n = column.count();
-    const int width = IndexColumn::widthFor(static_cast<quint32>(remap.used.size()));
-    if (column.width() == 0) {
-        w.varint((quint64(n) << 1) | 1);
-        w.value(remap.newIndex[column.get(0)], width);
-        return;
-    }
-    const auto val = [&](qint64 i) { return remap.newIndex[column.get(i)]; };
+void putIndex(char* out, quint32 v, int width) {
+    if (width == 1)
+        *out = static_cast<char>(v);
+    else if (width == 2)
+        qToLittleEndian(static_cast<quint16>(v), out);
+    else
+        qToLittleEndian(v, out);
+}
+
+// Runs of equal indices in the square order. The remap gives distinct used entries distinct
+// new indices, so runs can be found on the stored indices themselves.
+template <typename T>
+void writeRuns(Writer& w, const T* d, qint64 n, const Remap& remap, int width) {
     qint64 i = 0;
     while (i < n) {
-        const quint32 v = val(i);
+        const T v = d[i];
         qint64 j = i + 1;
-        while (j < n && val(j) == v) ++j;
+        while (j < n && d[j] == v) ++j;
         // A run over the whole column reads back as a column without an array.
         if (j - i >= kMinRun || j - i == n) {
             w.varint((quint64(j - i) << 1) | 1);
-            w.value(v, width);
+            w.value(remap.newIndex[v], width);
             i = j;
             continue;
         }
         // A literal up to the next run worth its own entry.
         qint64 k = j;
-        while (k < n) {
-            const quint32 a = val(k);
-            qint64 m = k + 1;
-            while (m < n && m - k < kMinRun && val(m) == a) ++m;
-            if (m - k >= kMinRun) break;
-            k = m;
-        }
+        while (k + kMinRun <= n && !(d[k] == d[k + 1] && d[k] == d[k + 2])) ++k;
+        if (k + kMinRun > n) k = n;
         w.varint(quint64(k - i) << 1);
-        for (qint64 x = i; x < k; ++x) w.value(val(x), width);
+        char* out = w.grow((k - i) * width);
+        for (qint64 x = i; x < k; ++x, out += width) putIndex(out, remap.newIndex[d[x]], width);
         i = k;
     }
+}
+
+void writeColumn(Writer& w, const IndexColumn& column, const Remap& remap) {
+    const int width = IndexColumn::widthFor(static_cast<quint32>(remap.used.size()));
+    if (column.width() == 0) {
+        w.varint((quint64(column.count()) << 1) | 1);
+        w.value(remap.newIndex[column.get(0)], width);
+        return;
+    }
+    column.visit([&](const auto* d) { writeRuns(w, d, column.count(), remap, width); });
 }
 
 // ---- reading ----
@@ -249,12 +267,8 @@ bool readColumn(Reader& r, IndexColumn& column, qint64 count, quint32 tableSize)
             column.fill(filled, len, v);
         } else {
             if (len > r.remaining() / width) return false;
-            for (qint64 i = 0; i < len; ++i) {
-                quint32 v = 0;
-                r.value(v, width);
-                if (v >= tableSize) return false;
-                column.set(filled + i, v);
-            }
+            if (column.copyFrom(filled, r.here(), len) >= tableSize) return false;
+            r.skip(len * width);
         }
         filled += len;
     }
@@ -353,6 +367,7 @@ bool Map::LoadGeometry(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
     if (file.size() > maxSize) return fail(QStringLiteral("Datei zu groß."));
+    // Read, not mapped: a mapped file cut short by another program would end the editor.
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) return fail(file.errorString());
     if (data.size() > maxSize) return fail(QStringLiteral("Datei zu groß."));

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "document/map.h"
@@ -48,12 +49,26 @@ public:
     }
     void set(qint64 i, quint32 value);
     int width() const { return width_; }
+    // Calls f with the index array (quint8, quint16 or quint32 elements); not for a constant
+    // column.
+    template <typename F>
+    void visit(F&& f) const {
+        if (width_ == 1)
+            f(d8_.get());
+        else if (width_ == 2)
+            f(d16_.get());
+        else
+            f(d32_.get());
+    }
     qint64 count() const { return count_; }
     qint64 memoryBytes() const { return count_ * width_; }
 
     // Bulk filling for the geometry reader: allocates the array for indices below tableSize.
     void allocateFor(qint64 count, quint32 tableSize);
     void fill(qint64 from, qint64 length, quint32 value);
+    // Copies length little-endian indices of the column's width from bytes; returns the
+    // largest, so the caller can check them against the table in one go.
+    quint32 copyFrom(qint64 from, const char* bytes, qint64 length);
     // Turns an array whose values are all equal back into a constant column.
     void compactIfUniform();
 
@@ -67,9 +82,10 @@ private:
     int width_ = 0;
     quint32 constant_ = 0;
     qint64 count_ = 0;
-    std::vector<quint8> d8_;
-    std::vector<quint16> d16_;
-    std::vector<quint32> d32_;
+    // Allocated without initialising: every writer fills all of an array before it is read.
+    std::unique_ptr<quint8[]> d8_;
+    std::unique_ptr<quint16[]> d16_;
+    std::unique_ptr<quint32[]> d32_;
 };
 
 // Distinct values, each stored once, found by value. Entries are never removed while the map
