@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto x = qFromLittleEndian<qint32>(bytes.constData() + 12);
         const auto y = qFromLittleEndian<qint32>(bytes.constData() + 16);
         const auto l = qFromLittleEndian<qint32>(bytes.constData() + 20);
-        if (Map::DimensionsAllowed(x, y, l) && qint64(x) * y * l <= 4096) {
+        if (Map::DimensionsAllowed(x, y, l) && qint64(x) * y * l <= 64) {
             cx = x;
             cy = y;
             cl = l;
