@@ -98,20 +98,6 @@ private:
     Console& io_;
 };
 
-// The map commands without a window: no menus, no status bar, no progress bar.
-class HeadlessHost : public MapCommandsHost {
-public:
-    void SetMapMenus(bool) override {}
-    void SetStatusText(const QString&) override {}
-    Progress& MapProgress() override { return progress_; }
-    void MapOpened() override {}
-    void MapClosed() override {}
-    void MapModifiedChanged(bool) override {}
-
-private:
-    NoProgress progress_;
-};
-
 struct Arguments {
     QString command;
     QStringList positional;
@@ -155,7 +141,7 @@ struct Session {
     CommandLinePrompter prompter;
     // A batch run leaves the settings of the user's editor alone ("LastMap").
     MemorySettingsStore settings;
-    HeadlessHost host;
+    HeadlessMapCommandsHost host;
     MapCommands commands;
 };
 

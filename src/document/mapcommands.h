@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "document/convert.h"
+#include "toolkit/progress.h"
 
 namespace mapedit {
 
 class Map;
 struct ModMapEdit;
 class Prompter;
-class Progress;
 class SettingsStore;
 
 // What the map commands need of the window that runs them. The main window implements it; the
@@ -34,6 +34,21 @@ public:
     virtual void MapClosed() = 0;
     // The open map's changed mark moved (the window title shows "*").
     virtual void MapModifiedChanged(bool modified) = 0;
+};
+
+// A host without a window: no menus, no status bar, no progress bar. The command line and
+// scripted map building run the commands through it.
+class HeadlessMapCommandsHost : public MapCommandsHost {
+public:
+    void SetMapMenus(bool) override {}
+    void SetStatusText(const QString&) override {}
+    Progress& MapProgress() override { return progress_; }
+    void MapOpened() override {}
+    void MapClosed() override {}
+    void MapModifiedChanged(bool) override {}
+
+private:
+    NoProgress progress_;
 };
 
 // The commands of the menu "Karte" and the two routines behind them. Texts, titles and styles

@@ -28,26 +28,13 @@ namespace {
 const QString kDemoMaps = QStringLiteral(MAPEDIT_SOURCE_DIR "/demo/Games/Demo/Maps");
 const QString kTemplates = QStringLiteral(MAPEDIT_SOURCE_DIR "/demo/Resources");
 
-class QuietHost : public MapCommandsHost {
-  public:
-    void SetMapMenus(bool) override {}
-    void SetStatusText(const QString&) override {}
-    Progress& MapProgress() override { return progress_; }
-    void MapOpened() override {}
-    void MapClosed() override {}
-    void MapModifiedChanged(bool) override {}
-
-  private:
-    NoProgress progress_;
-};
-
 // The map commands on one maps folder, answering every question with its first button.
 struct Workshop {
     explicit Workshop(const QString& mapDir) { state.MapDir = mapDir; }
     ModMapEdit state;
     ScriptedPrompter prompter;
     MemorySettingsStore settings;
-    QuietHost host;
+    HeadlessMapCommandsHost host;
     MapCommands commands{state, prompter, settings, host};
 };
 

@@ -12,6 +12,7 @@
 namespace mapedit {
 namespace {
 
+using test::Converter;
 using test::CopyConvertFixture;
 using test::CrLf;
 using test::FilesBelow;
@@ -20,13 +21,6 @@ using test::TempDir;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Outcome = ConversionRun::Outcome;
-
-struct Converter {
-    ScriptedPrompter prompter;
-    RecordingProgress progress;
-    std::vector<ConversionWarning> warnings;
-    ConversionContext ctx{prompter, progress, warnings};
-};
 
 TEST(ConversionSteps, StepFollowsStoredVersionAndGeometryFile) {
     const struct {

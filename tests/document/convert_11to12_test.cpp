@@ -13,6 +13,7 @@
 namespace mapedit {
 namespace {
 
+using test::Converter;
 using test::CopyConvertFixture;
 using test::CrLf;
 using test::FilesBelow;
@@ -20,13 +21,6 @@ using test::RecordingProgress;
 using test::TempDir;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-struct Converter {
-    ScriptedPrompter prompter;
-    RecordingProgress progress;
-    std::vector<ConversionWarning> warnings;
-    ConversionContext ctx{prompter, progress, warnings};
-};
 
 // Reads a converted map the way the map opener does.
 std::unique_ptr<Map> LoadConverted(const TempDir& dir, const QString& name) {

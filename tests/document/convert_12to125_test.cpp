@@ -12,6 +12,7 @@
 namespace mapedit {
 namespace {
 
+using test::Converter;
 using test::CopyConvertFixture;
 using test::CrLf;
 using test::FilesBelow;
@@ -19,13 +20,6 @@ using test::RecordingProgress;
 using test::TempDir;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-struct Converter {
-    ScriptedPrompter prompter;
-    RecordingProgress progress;
-    std::vector<ConversionWarning> warnings;
-    ConversionContext ctx{prompter, progress, warnings};
-};
 
 // The 1.2 fixture has no geometry file of its own: its layout is the current one, written here.
 void WriteTownGeometry(const TempDir& dir) {

@@ -11,6 +11,7 @@
 namespace mapedit {
 namespace {
 
+using test::Converter;
 using test::CopyConvertFixture;
 using test::CrLf;
 using test::FilesBelow;
@@ -27,13 +28,6 @@ const QString kAllowTravelQuestion = QString::fromUtf8(
     "mit einer anderssprachigen Version der VB-Runtime erstellt. Dies ist kein größeres Problem. "
     "Sie müssen lediglich den Wert neu angeben. Sie können das jetzt tun.\n\n"
     "Möchten Sie, dass ein Spieler von dieser Karte aus reisen kann?");
-
-struct Converter {
-    ScriptedPrompter prompter;
-    RecordingProgress progress;
-    std::vector<ConversionWarning> warnings;
-    ConversionContext ctx{prompter, progress, warnings};
-};
 
 struct FixtureCase {
     const char* fixture;

@@ -11,9 +11,12 @@
 #include <initializer_list>
 #include <ostream>
 #include <stdexcept>
+#include <vector>
 
+#include "document/convert.h"
 #include "support/tempdir.h"
 #include "toolkit/progress.h"
+#include "toolkit/prompter.h"
 #include "toolkit/textcodec.h"
 
 // Readable failure messages for texts.
@@ -60,6 +63,14 @@ public:
     void finish() override { events << QStringLiteral("finish"); }
     void processEvents() override { events << QStringLiteral("events"); }
     QStringList events;
+};
+
+// A converter's context with a scripted prompter, recorded progress and collected warnings.
+struct Converter {
+    ScriptedPrompter prompter;
+    RecordingProgress progress;
+    std::vector<ConversionWarning> warnings;
+    ConversionContext ctx{prompter, progress, warnings};
 };
 
 // Folder permissions do not stop root; tests of a read-only folder skip then.
