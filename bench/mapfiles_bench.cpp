@@ -4,6 +4,7 @@
 //   mapfiles_bench                                   every size
 //   mapfiles_bench --benchmark_filter=20x20x1        the tiny map only (CI)
 //   mapfiles_bench --rss 1000 1000 4                 peak memory of loading one map
+//   MAPEDIT_BENCH_DIR=/dev/shm mapfiles_bench        files in memory, without the disk
 //
 // The maps are what a large real map looks like at worst: 16 sectors in blocks of 50 x 50
 // squares, every wall on or off at random with one of 36 settings.
@@ -62,8 +63,15 @@ void buildMap(Map& map, int cx, int cy, int cl) {
     }
 }
 
+// The files go to a temporary folder in $MAPEDIT_BENCH_DIR when set (e.g. /dev/shm, to time
+// the code without the disk), else in the system's temporary folder.
+QString tempTemplate() {
+    const QString base = qEnvironmentVariable("MAPEDIT_BENCH_DIR");
+    return (base.isEmpty() ? QDir::tempPath() : base) + QStringLiteral("/mapfiles_bench-XXXXXX");
+}
+
 struct Fixture {
-    QTemporaryDir dir;
+    QTemporaryDir dir{tempTemplate()};
     Map map;
     QString info, geo;
 };

@@ -44,6 +44,13 @@ QString snapshot(Map& map) {
     return s;
 }
 
+// The input file, removed when the fuzzer ends.
+struct InputFile {
+    explicit InputFile(QString p) : path(std::move(p)) {}
+    ~InputFile() { QFile::remove(path); }
+    QString path;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -64,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             cl = l;
         }
     }
-    static const QString path = inputPath();
+    static const InputFile input(inputPath());
+    const QString& path = input.path;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
     file.write(bytes);

@@ -23,10 +23,18 @@ QString inputPath(const char* suffix) {
            QStringLiteral("/mapedit-fuzz-%1.%2").arg(static_cast<qint64>(getpid())).arg(suffix);
 }
 
+// The input file, removed when the fuzzer ends.
+struct InputFile {
+    explicit InputFile(QString p) : path(std::move(p)) {}
+    ~InputFile() { QFile::remove(path); }
+    QString path;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const QString path = inputPath("inf");
+    static const InputFile input(inputPath("inf"));
+    const QString& path = input.path;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
     file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
