@@ -231,18 +231,18 @@ TEST_F(MainWindowTest, TheMenuBarCarriesEveryMenuInOrderWithTheFourPopupsHidden)
 }
 
 TEST_F(MainWindowTest, EveryItemHasItsCaptionShortcutAndStateAfterTheLoad) {
-    for (const ItemSpec& spec : kMenuItems) {
-        const QString name = QString::fromLatin1(spec.name);
+    for (const ItemSpec& item : kMenuItems) {
+        const QString name = QString::fromLatin1(item.name);
         QAction* a =
-            spec.index < 0 ? Window().Action(name) : Window().MenuElement(name, spec.index);
-        ASSERT_NE(a, nullptr) << spec.name << spec.index;
-        const std::string what = std::string(spec.name) + "(" + std::to_string(spec.index) + ")";
-        EXPECT_EQ(a->text(), U(spec.caption)) << what;
-        EXPECT_EQ(a->isSeparator(), *spec.caption == 0) << what;
-        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(spec.shortcut))) << what;
-        EXPECT_EQ(a->isEnabled(), spec.enabled) << what;
-        EXPECT_EQ(a->isVisible(), spec.visible) << what;
-        EXPECT_EQ(a->isCheckable(), spec.checkable) << what;
+            item.index < 0 ? Window().Action(name) : Window().MenuElement(name, item.index);
+        ASSERT_NE(a, nullptr) << item.name << item.index;
+        const std::string what = std::string(item.name) + "(" + std::to_string(item.index) + ")";
+        EXPECT_EQ(a->text(), U(item.caption)) << what;
+        EXPECT_EQ(a->isSeparator(), *item.caption == 0) << what;
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(item.shortcut))) << what;
+        EXPECT_EQ(a->isEnabled(), item.enabled) << what;
+        EXPECT_EQ(a->isVisible(), item.visible) << what;
+        EXPECT_EQ(a->isCheckable(), item.checkable) << what;
     }
     // The view mode 0 carries the check mark; the check items start unchecked.
     for (int i = 0; i < 7; ++i) {
