@@ -442,7 +442,7 @@ bool Map::SetProperty(const QString& name, const QString& value) {
                      : key == u"customstartl" ? &CustomStartL
                                               : nullptr;
     if (number) {
-        const auto v = ParseInt32(value);
+        const auto v = Conv::toWholeInt32(value);
         if (!v) return false;
         *number = *v;
         return true;

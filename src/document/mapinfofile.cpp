@@ -5,6 +5,7 @@
 
 #include "document/map.h"
 #include "document/mapstorage.h"
+#include "toolkit/conv.h"
 #include "toolkit/atomicfile.h"
 #include "toolkit/textcodec.h"
 
@@ -182,14 +183,14 @@ bool Map::LoadInfo(const QString& path, int /*mode*/) {
                              : k == u"bgimage"     ? &g.bgImage
                                                    : nullptr;
         if (number || start) {
-            const auto v = ParseInt32(value);
+            const auto v = Conv::toWholeInt32(value);
             if (!v) return badValue();
             if (number)
                 *number = *v;
             else
                 *start = *v;
         } else if (flag) {
-            const auto v = ParseFlag(value);
+            const auto v = Conv::toFlag(value);
             if (!v) return badValue();
             *flag = *v;
         } else if (textValue) {

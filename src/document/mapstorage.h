@@ -22,13 +22,6 @@ size_t qHash(const WallData& wall, size_t seed = 0);
 // The CRC-32 (zlib polynomial) that ends a geometry file.
 quint32 GeometryChecksum(const char* data, qsizetype size);
 
-// A whole number as the map files write it: the complete text (blanks around it aside) is a
-// decimal number, possibly with a fraction or exponent, or "&H"/"&O" notation; it is rounded
-// to 32 bits. nullopt for any other text and for a value out of range.
-std::optional<qint32> ParseInt32(const QString& text);
-// "1"/"0" and the other flag words of Conv::toFlag.
-std::optional<bool> ParseFlag(const QString& text);
-
 // One index per square into a table. A column whose squares all share one index holds no
 // array at all; otherwise the array is as narrow as the table allows (1, 2 or 4 bytes) and
 // widens when a larger index is stored.

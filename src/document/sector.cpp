@@ -1,23 +1,9 @@
-#include <QRegularExpression>
-
 #include "document/map.h"
 #include "document/mapstorage.h"
 #include "toolkit/conv.h"
 #include "toolkit/textcodec.h"
 
 namespace mapedit {
-
-std::optional<qint32> ParseInt32(const QString& text) {
-    static const QRegularExpression number(
-        QStringLiteral(R"(^\s*([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eEdD][+-]?[0-9]+)?)"
-                       R"(|&[hH][0-9a-fA-F]+|&[oO][0-7]+)\s*$)"));
-    if (!number.match(text).hasMatch()) return std::nullopt;
-    return Conv::toInt32(text);
-}
-
-std::optional<bool> ParseFlag(const QString& text) {
-    return Conv::toFlag(text);
-}
 
 namespace {
 
@@ -154,12 +140,12 @@ bool SetSectorProperty(Sector& sector, const QString& name, const QString& value
         return true;
     }
     if (qint32* n = numberField(sector, *key)) {
-        const auto v = ParseInt32(value);
+        const auto v = Conv::toWholeInt32(value);
         if (!v) return false;
         *n = *v;
         return true;
     }
-    const auto v = ParseFlag(value);
+    const auto v = Conv::toFlag(value);
     if (!v) return false;
     *flagField(sector, *key) = *v;
     return true;

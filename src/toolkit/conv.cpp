@@ -115,23 +115,52 @@ std::optional<qint32> toInt32(const QString& text) { return roundToInt32(leading
 
 std::optional<qint16> toInt16(const QString& text) { return roundToInt16(leadingNumber(text)); }
 
+bool isNumberText(const QString& text) {
+    qsizetype i = 0, n = text.size();
+    while (i < n && isBlank(text[i])) ++i;
+    while (n > i && isBlank(text[n - 1])) --n;
+    if (i == n) return false;
+    if (text[i] == u'&') {
+        const QChar kind = i + 1 < n ? text[i + 1].toUpper() : QChar();
+        const int base = kind == u'H' ? 16 : kind == u'O' ? 8 : 0;
+        if (base == 0 || i + 2 >= n) return false;
+        for (qsizetype j = i + 2; j < n; ++j) {
+            if (digitValue(text[j], base) < 0) return false;
+        }
+        return true;
+    }
+    const auto isDigit = [&](qsizetype k) { return digitValue(text[k], 10) >= 0; };
+    if (text[i] == u'+' || text[i] == u'-') ++i;
+    bool digits = false;
+    while (i < n && isDigit(i)) ++i, digits = true;
+    if (i < n && text[i] == u'.') {
+        ++i;
+        while (i < n && isDigit(i)) ++i, digits = true;
+    }
+    if (!digits) return false;
+    if (i < n && QStringLiteral("eEdD").contains(text[i])) {
+        ++i;
+        if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
+        bool expDigits = false;
+        while (i < n && isDigit(i)) ++i, expDigits = true;
+        if (!expDigits) return false;
+    }
+    return i == n;
+}
+
+std::optional<qint32> toWholeInt32(const QString& text) {
+    if (!isNumberText(text)) return std::nullopt;
+    return toInt32(text);
+}
+
 qint32 toInt32Or(const QString& text, qint32 fallback) { return toInt32(text).value_or(fallback); }
 
 std::optional<bool> toFlag(const QString& text) {
     const QString t = text.trimmed().toLower();
     if (t == u"true" || t == u"wahr" || t == u"vrai") return true;
     if (t == u"false" || t == u"falsch" || t == u"faux") return false;
-    if (t.isEmpty()) return std::nullopt;
     // A number: the whole text must be numeric, as the runtime's conversion demands.
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (ok) return v != 0;
-    if (t.startsWith(u"&h") || t.startsWith(u"&o")) {
-        const int base = t[1] == u'h' ? 16 : 8;
-        bool all = t.size() > 2;
-        for (qsizetype i = 2; i < t.size(); ++i) all = all && digitValue(t[i], base) >= 0;
-        if (all) return leadingNumber(t) != 0;
-    }
+    if (isNumberText(t)) return leadingNumber(t) != 0;
     return std::nullopt;
 }
 

@@ -23,6 +23,12 @@ std::optional<qint16> roundToInt16(double value);
 // leadingNumber followed by the rounding above.
 std::optional<qint32> toInt32(const QString& text);
 std::optional<qint16> toInt16(const QString& text);
+// Whether the whole text (blanks around it allowed) is one number of the kinds leadingNumber
+// reads, so that "12abc" can be refused where a value must be a number and nothing else.
+bool isNumberText(const QString& text);
+// toInt32 of a text that isNumberText accepts; nullopt for any other text or out of range.
+std::optional<qint32> toWholeInt32(const QString& text);
+
 // As toInt32, with a fallback for a value out of range.
 qint32 toInt32Or(const QString& text, qint32 fallback);
 

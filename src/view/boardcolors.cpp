@@ -35,42 +35,6 @@ bool IsDigit(QChar c) {
     return c.unicode() >= '0' && c.unicode() <= '9';
 }
 
-// Whether the whole text (blanks around it allowed) is one number of the kinds the old runtime
-// converts, so that "12abc" is refused instead of read as 12.
-bool IsNumberText(const QString& text) {
-    qsizetype i = 0, n = text.size();
-    while (i < n && text[i] == u' ') ++i;
-    while (n > i && text[n - 1] == u' ') --n;
-    if (i == n) return false;
-    if (text[i] == u'&') {
-        const QChar kind = i + 1 < n ? text[i + 1].toUpper() : QChar();
-        if ((kind != u'H' && kind != u'O') || i + 2 >= n) return false;
-        for (qsizetype j = i + 2; j < n; ++j) {
-            const char16_t u = text[j].unicode();
-            const bool octal = u >= '0' && u <= '7';
-            const bool hex = IsDigit(text[j]) || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
-            if (!(kind == u'H' ? hex : octal)) return false;
-        }
-        return true;
-    }
-    if (text[i] == u'+' || text[i] == u'-') ++i;
-    bool digits = false;
-    while (i < n && IsDigit(text[i])) ++i, digits = true;
-    if (i < n && text[i] == u'.') {
-        ++i;
-        while (i < n && IsDigit(text[i])) ++i, digits = true;
-    }
-    if (!digits) return false;
-    if (i < n && QStringLiteral("eEdD").contains(text[i])) {
-        ++i;
-        if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
-        bool expDigits = false;
-        while (i < n && IsDigit(text[i])) ++i, expDigits = true;
-        if (!expDigits) return false;
-    }
-    return i == n;
-}
-
 }  // namespace
 
 QRgb OleColorToRgb(quint32 color) {
@@ -87,8 +51,7 @@ quint32 WallColorFromText(const QString& text) {
         for (; i < n && IsDigit(text[i]); ++i) value = value * 10 + (text[i].unicode() - '0');
         if (i == n) return value;
     }
-    if (!IsNumberText(text)) return 0;
-    const std::optional<qint32> value = Conv::toInt32(text);
+    const std::optional<qint32> value = Conv::toWholeInt32(text);
     return value ? static_cast<quint32>(*value) : 0;
 }
 

@@ -59,3 +59,18 @@ TEST(ConvTest, NumberTextIsPlainDecimal) {
     EXPECT_EQ(Conv::numberText(-3.5), "-3.5");
     EXPECT_EQ(Conv::numberText(0), "0");
 }
+
+TEST(ConvTest, WholeNumberTextRefusesTrailingCharacters) {
+    struct Case {
+        const char* text;
+        std::optional<qint32> value;
+    } cases[] = {
+        {"12", 12},        {" -7 ", -7},          {"2.5", 2},          {"1e3", 1000},
+        {"&HFF", 255},     {"&O17", 15},          {"12abc", std::nullopt}, {"", std::nullopt},
+        {"&H", std::nullopt}, {"&HG", std::nullopt}, {"1e", std::nullopt}, {".", std::nullopt},
+        {"99999999999", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Conv::toWholeInt32(QString::fromUtf8(c.text)), c.value) << c.text;
+    }
+}
