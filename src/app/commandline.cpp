@@ -270,10 +270,7 @@ int RunConvert(const Arguments& args, Console& io) {
             io.error(QStringLiteral("Kartenordner nicht gefunden: ") + session.state.MapDir);
             return kFailure;
         }
-        for (const QString& file :
-             FileTools::ListFiles(session.state.MapDir, QStringLiteral("*.inf"))) {
-            names.append(file.chopped(4));
-        }
+        names = ListMapNames(session.state.MapDir);
         if (names.isEmpty()) {
             io.print(QStringLiteral("Keine Karten in ") + session.state.MapDir);
             return kSuccess;

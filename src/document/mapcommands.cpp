@@ -14,6 +14,14 @@
 
 namespace mapedit {
 
+QStringList ListMapNames(const QString& mapDir) {
+    QStringList names;
+    for (const QString& file : FileTools::ListFiles(mapDir, QStringLiteral("*.inf"))) {
+        names.append(file.chopped(4));
+    }
+    return names;
+}
+
 namespace {
 
 const QString kCurrentVersion = QStringLiteral("1.25");
@@ -258,10 +266,7 @@ void MapCommands::ConvertAllMaps(const QString& menuCaption) {
         MsgAnswer::Ok) {
         return;
     }
-    QStringList names;
-    for (const QString& file : FileTools::ListFiles(state_.MapDir, QStringLiteral("*.inf"))) {
-        names.append(file.chopped(4));
-    }
+    const QStringList names = ListMapNames(state_.MapDir);
     // Claiming that every map is current after one failed would send the user on with a map
     // that cannot be opened; the failures are named instead.
     QStringList failed;

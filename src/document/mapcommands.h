@@ -36,6 +36,10 @@ public:
     virtual void MapModifiedChanged(bool modified) = 0;
 };
 
+// The names of the maps in a maps folder: every "*.inf" file without its extension, in listing
+// order. The map dialog, "Alle Karten konvertieren" and the command line list maps this way.
+QStringList ListMapNames(const QString& mapDir);
+
 // A host without a window: no menus, no status bar, no progress bar. The command line and
 // scripted map building run the commands through it.
 class HeadlessMapCommandsHost : public MapCommandsHost {

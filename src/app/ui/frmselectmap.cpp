@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "toolkit/filetools.h"
+#include "document/mapcommands.h"
 
 namespace mapedit {
 
@@ -33,9 +33,7 @@ frmSelectMap::frmSelectMap(QWidget* parent) : QDialog(parent) {
 
 void frmSelectMap::Ready() {
     cmbMaps_->clear();
-    for (const QString& file : FileTools::ListFiles(LookWhere, QStringLiteral("*.inf"))) {
-        cmbMaps_->addItem(file.left(file.size() - 4));
-    }
+    cmbMaps_->addItems(ListMapNames(LookWhere));
 }
 
 void frmSelectMap::cmdOK_Click() {
