@@ -380,6 +380,49 @@ qint64 Map::SquareMemoryBytes() const {
     return storage_ ? storage_->memoryBytes() : 0;
 }
 
+// ---- walls by setting id -------------------------------------------------------------------
+
+WallSettingId Map::WallSettingAt(qint32 x, qint32 y, qint32 l, int wall) const {
+    if (!Contains(x, y, l) || wall < 0 || wall > 3) return 0;
+    const qint64 index = ((qint64(l) - 1) * countY_ + (y - 1)) * countX_ + (x - 1);
+    return storage_->wall[wall].get(index);
+}
+
+void Map::SetWallSettingAt(qint32 x, qint32 y, qint32 l, int wall, WallSettingId id) {
+    if (!Contains(x, y, l) || wall < 0 || wall > 3 || id >= storage_->walls.size()) return;
+    const qint64 index = ((qint64(l) - 1) * countY_ + (y - 1)) * countX_ + (x - 1);
+    storage_->wall[wall].set(index, id);
+}
+
+WallSettingId Map::InternWallSetting(const WallData& data) {
+    return storage_ ? storage_->walls.intern(data) : 0;
+}
+
+WallData Map::WallSettingData(WallSettingId id) const {
+    return storage_ && id < storage_->walls.size() ? storage_->walls.at(id) : WallData{};
+}
+
+void Map::PinWallSettings(const WallSettingId* ids, qsizetype n) {
+    if (!storage_) return;
+    auto& pins = storage_->wallPins;
+    pins.resize(storage_->walls.size(), 0);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (ids[i] < pins.size()) ++pins[ids[i]];
+    }
+}
+
+void Map::UnpinWallSettings(const WallSettingId* ids, qsizetype n) {
+    if (!storage_) return;
+    auto& pins = storage_->wallPins;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (ids[i] < pins.size() && pins[ids[i]] > 0) --pins[ids[i]];
+    }
+}
+
+void Map::ReclaimWallSettings() {
+    // The table keeps every setting while the map lives, so there is nothing to drop yet.
+}
+
 // ---- map-wide properties by name -----------------------------------------------------------
 
 namespace {

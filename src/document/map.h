@@ -13,6 +13,9 @@ class Progress;
 // The compact square storage behind Map; only the map's own files see its definition.
 struct MapStorage;
 
+// One distinct wall setting (WallData) of a map; 0 is the default wall (off).
+using WallSettingId = quint32;
+
 // The settings of one wall, as a value.
 struct WallData {
     bool Enabled = false;
@@ -181,6 +184,24 @@ public:
 
     // Bytes the squares take in memory (their index arrays; the shared tables not counted).
     qint64 SquareMemoryBytes() const;
+
+    // Walls by setting id, for edits that remember what they changed. Positions are 1-based,
+    // walls 0 to 3; outside the map WallSettingAt gives 0 and SetWallSettingAt does nothing,
+    // as does setting an id the map does not hold.
+    WallSettingId WallSettingAt(qint32 x, qint32 y, qint32 l, int wall) const;
+    void SetWallSettingAt(qint32 x, qint32 y, qint32 l, int wall, WallSettingId id);
+    // The id of a setting equal to data, added when the map has none yet.
+    WallSettingId InternWallSetting(const WallData& data);
+    // The setting's values; the default wall for an id the map does not hold.
+    WallData WallSettingData(WallSettingId id) const;
+    // Ids that something outside the map still refers to (the undo history) stay valid, and
+    // keep their data, until unpinned the same number of times.
+    void PinWallSettings(const WallSettingId* ids, qsizetype n);
+    void UnpinWallSettings(const WallSettingId* ids, qsizetype n);
+    // Drops settings neither the squares nor a pin use any more, when that is worth it (the
+    // table has grown to twice its live size). Ids in use or pinned never change. Never called
+    // by the functions above, so an edit can intern, set and pin in any order.
+    void ReclaimWallSettings();
 
     using Storage = MapStorage;
 

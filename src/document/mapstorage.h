@@ -132,6 +132,7 @@ struct MapStorage {
     IndexColumn sector;
     IndexColumn text;
     IndexColumn wall[4];
+    std::vector<quint32> wallPins;  // per wall setting, how often it is pinned
 
     // count squares of empty sector, empty texts and four default walls.
     void init(qint32 x, qint32 y, qint32 l);
