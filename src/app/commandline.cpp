@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "document/convert.h"
+#include "document/filereplacement.h"
 #include "document/map.h"
 #include "document/mapcommands.h"
 #include "document/modmapedit.h"
@@ -27,7 +28,6 @@ constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 constexpr int kUsage = 2;
 
-const QString kCurrentVersion = QStringLiteral("1.25");
 
 const char kUsageText[] =
     "Aufruf:\n"
@@ -163,8 +163,14 @@ LoadResult LoadForReading(ModMapEdit& state, const QString& name, QString* versi
         io.error(QStringLiteral("Datei für diese Karte nicht gefunden: ") + infoFile);
         return LoadResult::Failed;
     }
+    // A save or conversion that a crash interrupted is finished before anything is read.
+    const MapRecovery recovery = RecoverMapFiles(state.MapDir, name);
+    if (!recovery.ok) {
+        io.error(recovery.message);
+        return LoadResult::Failed;
+    }
     *version = FileTools::ReadFileValue(infoFile, QStringLiteral("Version"), QString());
-    if (*version != kCurrentVersion) return LoadResult::OlderFormat;
+    if (!IsCurrentMapVersion(*version)) return LoadResult::OlderFormat;
     if (!FileTools::FileExists(geoFile)) {
         io.error(QStringLiteral("Datei für diese Karte nicht gefunden: ") + geoFile);
         return LoadResult::Failed;

@@ -1,7 +1,9 @@
+#include <QFile>
 #include <QFileInfo>
 
 #include "document/conversionpaths.h"
 #include "document/convert.h"
+#include "document/maplock.h"
 #include "toolkit/filetools.h"
 
 namespace mapedit {
@@ -23,11 +25,31 @@ MapPaths MapPathsOfInfoFile(const QString& infoFile) {
     return p;
 }
 
-ConversionStep ConversionStepFor(const QString& version, bool geoFileExists) {
+ConversionStep ConversionStepFor(const QString& stored, bool geoFileExists) {
+    // A blank around the value is no other format: "1.25 " is current.
+    const QString version = stored.trimmed();
     if (version == u"1.25") return ConversionStep::None;
     if (version == u"1.2") return ConversionStep::From12;
     if (version == u"1.1") return ConversionStep::From11;
     return geoFileExists ? ConversionStep::From11 : ConversionStep::Pre11;
+}
+
+bool IsCurrentMapVersion(const QString& version) {
+    return ConversionStepFor(version, true) == ConversionStep::None;
+}
+
+bool IsCurrentGeometryFile(const QString& geoFile) {
+    // The first bytes of every geometry file in the current layout (docs/formats.md).
+    static const QByteArray kMagic("ORVOGEO\x1A", 8);
+    QFile file(geoFile);
+    return file.open(QIODevice::ReadOnly) && file.read(kMagic.size()) == kMagic;
+}
+
+bool CommitStep(std::unique_ptr<FileReplacement> files, ConversionContext& ctx, QString* error) {
+    if (!ctx.holdCommit) return files->commit(error);
+    if (!files->commitHeld(error)) return false;
+    ctx.committed = std::move(files);
+    return true;
 }
 
 QString StoredMapVersion(const QString& infoFile) {
@@ -58,6 +80,23 @@ ConversionRun ConvertToCurrent(const QString& infoFile, const QString& geoFile,
                                const QString& mapName, ConversionContext& ctx,
                                const ConversionHooks& hooks) {
     ConversionRun run;
+    const MapPaths paths = MapPathsOfInfoFile(infoFile);
+    // One conversion per map at a time; a second one is refused and changes nothing.
+    MapLock lock(paths.mapDir, mapName);
+    QString why;
+    if (lock.tryLock(&why) != MapLock::Result::Locked) {
+        run.outcome = ConversionRun::Outcome::Failed;
+        run.message = why;
+        return run;
+    }
+    // A save or step that a crash interrupted is finished (or undone) before the stored version
+    // is read, so no step ever sees half of another.
+    const MapRecovery recovery = RecoverMapFiles(paths.mapDir, mapName);
+    if (!recovery.ok) {
+        run.outcome = ConversionRun::Outcome::Failed;
+        run.message = recovery.message;
+        return run;
+    }
     QString version = StoredMapVersion(infoFile);
     ConversionStep step = ConversionStepFor(version, FileTools::FileExists(geoFile));
     while (step != ConversionStep::None) {
@@ -65,18 +104,22 @@ ConversionRun ConvertToCurrent(const QString& infoFile, const QString& geoFile,
             run.outcome = ConversionRun::Outcome::Declined;
             return run;
         }
+        ctx.holdCommit = true;
+        ctx.committed.reset();
         const ConversionResult result = RunConversionStep(step, infoFile, geoFile, mapName, ctx);
+        ctx.holdCommit = false;
+        std::unique_ptr<FileReplacement> committed = std::move(ctx.committed);
         if (!result.ok) {
             run.outcome = ConversionRun::Outcome::Failed;
             run.message = result.message;
             return run;
         }
-        ++run.stepsRun;
-        if (hooks.afterStep) hooks.afterStep(step);
         version = StoredMapVersion(infoFile);
         const ConversionStep next = ConversionStepFor(version, FileTools::FileExists(geoFile));
-        // Steps only ever move forward; one that did not would run again and again.
+        // Steps only ever move forward; one that did not would run again and again. Its files
+        // go back to what they were, so a map that was not converted is not changed either.
         if (next <= step) {
+            if (committed) committed->undo();
             run.outcome = ConversionRun::Outcome::Failed;
             run.message = QStringLiteral(
                               "Die Konvertierung hat das Format der Karte nicht "
@@ -84,6 +127,9 @@ ConversionRun ConvertToCurrent(const QString& infoFile, const QString& geoFile,
                               .arg(infoFile);
             return run;
         }
+        if (committed) committed->keep();
+        ++run.stepsRun;
+        if (hooks.afterStep) hooks.afterStep(step);
         step = next;
     }
     run.outcome = run.stepsRun > 0 ? ConversionRun::Outcome::Converted

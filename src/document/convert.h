@@ -2,7 +2,10 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include "document/filereplacement.h"
 
 namespace mapedit {
 
@@ -27,10 +30,19 @@ struct ConversionWarning {
 // What a converter needs from its caller: the user (questions and notes), the progress bar and a
 // list that collects the warnings.
 struct ConversionContext {
+    ConversionContext(Prompter& p, Progress& pr, std::vector<ConversionWarning>& w)
+        : prompter(p), progress(pr), warnings(w) {}
     Prompter& prompter;
     Progress& progress;
     std::vector<ConversionWarning>& warnings;
+    // Set by ConvertToCurrent: a step then leaves its committed files undoable in `committed`,
+    // and the runner keeps them once the map reads as one version further, or undoes them.
+    bool holdCommit = false;
+    std::unique_ptr<FileReplacement> committed;
 };
+
+// Puts a step's files in place (held for the runner when ctx.holdCommit is set).
+bool CommitStep(std::unique_ptr<FileReplacement> files, ConversionContext& ctx, QString* error);
 
 struct ConversionResult {
     bool ok = false;
@@ -59,9 +71,15 @@ ConversionResult Convert12To125(const QString& geoFile, const QString& infoFile,
 // The step that brings a map one version further, in the order the steps run.
 enum class ConversionStep { Pre11, From11, From12, None };
 
-// The step for a stored "Version" value: "1.25" none, "1.2" and "1.1" their own step, anything
-// else (no value included) 1.1 when the geometry file exists, else the format before 1.1.
+// The step for a stored "Version" value, compared without the blanks around it: "1.25" none,
+// "1.2" and "1.1" their own step, anything else (no value included) 1.1 when the geometry file
+// exists, else the format before 1.1.
 ConversionStep ConversionStepFor(const QString& version, bool geoFileExists);
+bool IsCurrentMapVersion(const QString& version);
+
+// True when the file starts with the magic of the current geometry layout: such a file is never
+// read as an older format.
+bool IsCurrentGeometryFile(const QString& geoFile);
 
 // The stored "Version" of an info file (first "Version=" line, sections ignored; "" if none).
 QString StoredMapVersion(const QString& infoFile);

@@ -1,3 +1,4 @@
+#include "document/conversionpaths.h"
 #include "document/convert.h"
 #include "document/filereplacement.h"
 #include "document/map.h"
@@ -51,6 +52,15 @@ ConversionResult Convert11To12(const QString& geoFile, const QString& infoFile,
                 .arg(geoFile, error));
     }
 
+    // A geometry file in the current layout read as 1.1 text would give an empty map; such a
+    // map is refused and stays as it is.
+    if (IsCurrentGeometryFile(geoFile)) {
+        return ConversionResult::failure(
+            QStringLiteral("Die Geometrie-Datei liegt schon im aktuellen Format vor, die "
+                           "Karten-Datei nennt aber eine ältere Version: %1")
+                .arg(infoFile));
+    }
+
     Map map;
     map.SetCountX(dimension(infoFile, QStringLiteral("CountX")));
     map.SetCountY(dimension(infoFile, QStringLiteral("CountY")));
@@ -70,7 +80,9 @@ ConversionResult Convert11To12(const QString& geoFile, const QString& infoFile,
                                ctx.progress);
 
     const QString backup = geoFile + QStringLiteral(".bak.v1.1");
-    FileReplacement files;
+    const MapPaths paths = MapPathsOfInfoFile(infoFile);
+    auto replacement = std::make_unique<FileReplacement>(MapJournalPath(paths.mapDir, paths.name));
+    FileReplacement& files = *replacement;
     if (!files.stageCopyOf(backup, geoFile, &error)) {
         return ConversionResult::failure(
             QStringLiteral("Das Backup kann nicht geschrieben werden: %1 (%2)")
@@ -101,7 +113,12 @@ ConversionResult Convert11To12(const QString& geoFile, const QString& infoFile,
             QStringLiteral("Die konvertierte Karte wäre nicht lesbar: %1")
                 .arg(check.LastError().replace(newInfo, infoFile).replace(newGeo, geoFile)));
     }
-    if (!files.commit(&error)) {
+    if (ConversionStepFor(StoredMapVersion(newInfo), true) != ConversionStep::From12) {
+        return ConversionResult::failure(
+            QStringLiteral("Die Version kann nicht in die Karten-Datei geschrieben werden: %1")
+                .arg(infoFile));
+    }
+    if (!CommitStep(std::move(replacement), ctx, &error)) {
         return ConversionResult::failure(
             QStringLiteral("Die konvertierte Karte kann nicht geschrieben werden: %1 (%2)")
                 .arg(infoFile, error));

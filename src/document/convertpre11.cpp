@@ -60,14 +60,14 @@ ConversionResult ConvertPre11(const QString& infoFile, ConversionContext& ctx) {
     }
     bool written = false;
     {
-        FileReplacement files;
-        // The backup is placed first, then the geometry file: an info file of the new kind
-        // without its geometry would read as a map of the old format with no sections at all.
-        written = files.stageCopyOf(paths.backup, infoFile, &error) &&
-                  !files.stageBytes(paths.geoFile, TextCodec::encode(texts.geometry), &error)
+        // The backup is placed first, then the geometry file, the info file last; the journal
+        // makes the three one change even across a crash.
+        auto files = std::make_unique<FileReplacement>(MapJournalPath(paths.mapDir, paths.name));
+        written = files->stageCopyOf(paths.backup, infoFile, &error) &&
+                  !files->stageBytes(paths.geoFile, TextCodec::encode(texts.geometry), &error)
                        .isEmpty() &&
-                  !files.stageBytes(infoFile, TextCodec::encode(texts.info), &error).isEmpty() &&
-                  files.commit(&error);
+                  !files->stageBytes(infoFile, TextCodec::encode(texts.info), &error).isEmpty() &&
+                  CommitStep(std::move(files), ctx, &error);
     }  // leftover temporaries go here, before the folder is looked at again
     if (!written) {
         if (madeFolder) QDir().rmdir(paths.mapFolder);

@@ -1,9 +1,6 @@
 #include "document/exportmap.h"
 
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "document/map.h"
@@ -19,6 +16,10 @@ QString PackageFilePath(const QString& geoFile, const QString& mapName) {
 }
 
 bool WritePackageFile(const QString& geoFile, const QString& mapName, QString* error) {
+    return AtomicFile::write(PackageFilePath(geoFile, mapName), PackageFileBytes(mapName), error);
+}
+
+QByteArray PackageFileBytes(const QString& mapName) {
     // "%maps%" and the "\" separators are for the game's package loader and stay as written.
     const QString folder = QStringLiteral("Folder=%maps%\\") + mapName;
     const QString objects = QStringLiteral("*=*.inf");
@@ -35,8 +36,7 @@ bool WritePackageFile(const QString& geoFile, const QString& mapName, QString* e
         folder + QStringLiteral("\\Sprites"),
         objects,
     };
-    return AtomicFile::writeText(PackageFilePath(geoFile, mapName), TextCodec::joinLines(lines),
-                                 error);
+    return TextCodec::encode(TextCodec::joinLines(lines));
 }
 
 QString ExportFilePath(const QString& geoFile) {
@@ -89,11 +89,10 @@ bool WriteExportFile(const Map& map, const QString& path, Progress& progress, QS
     // The export is written beside the target and renamed over it, so a failed export leaves
     // the old file as it was. Unlike the map's own files it is not forced to disk: it is derived
     // from the map and can be written again, and forcing a few hundred megabytes to disk would
-    // take longer than writing them.
-    const QFileInfo target(path);
-    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    if (!file.open()) return fail(file.errorString());
+    // take longer than writing them. Every write and the final size are still checked.
+    AtomicFile::Writer file(path);
+    QString why;
+    if (!file.open(&why)) return fail(why);
 
     // Squares are copied into one buffer that goes to the file whenever it is full. Each piece
     // carries kPad spare bytes, so a short one is copied as a fixed-size block.
@@ -132,7 +131,7 @@ bool WriteExportFile(const Map& map, const QString& path, Progress& progress, QS
         out += piece.size;
     };
     const auto flush = [&] {
-        const bool written = file.write(begin, out - begin) == out - begin;
+        const bool written = file.append(begin, out - begin);
         out = begin;
         return written;
     };
@@ -155,19 +154,9 @@ bool WriteExportFile(const Map& map, const QString& path, Progress& progress, QS
             progress.processEvents();
         }
     }
-    ok = ok && flush() && file.flush();
+    ok = flush() && ok;
     progress.finish();
-    if (!ok) return fail(file.errorString());
-    file.setPermissions(target.exists() ? target.permissions()
-                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    file.close();
-    // rename() replaces the target in one step; QFile::rename would refuse an existing one.
-    if (::rename(QFile::encodeName(file.fileName()).constData(),
-                 QFile::encodeName(path).constData()) != 0) {
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    file.setAutoRemove(false);
+    if (!file.commit(false, &why)) return fail(why);
     return true;
 }
 

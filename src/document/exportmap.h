@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace mapedit {
@@ -12,6 +13,8 @@ class Progress;
 // old file untouched) when it cannot be written.
 bool WritePackageFile(const QString& geoFile, const QString& mapName, QString* error = nullptr);
 QString PackageFilePath(const QString& geoFile, const QString& mapName);
+// The package file's bytes, for writers that put it in place together with other files.
+QByteArray PackageFileBytes(const QString& mapName);
 
 // The export file of a map: eleven lines per square (sector, label, script, then texture and
 // enabled flag of walls 0 to 3), level by level, row by row, column by column. Progress runs

@@ -1,84 +1,161 @@
 #include "document/filereplacement.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
+#include <QSet>
+#include <QUrl>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+
+#include "document/maplock.h"
+#include "toolkit/atomicfile.h"
+#include "toolkit/syserror.h"
 
 namespace mapedit {
 
 namespace {
 
-QByteArray native(const QString& path) {
-    return QFile::encodeName(path);
+const QByteArray kJournalHeader = "ORVO-MAPEDIT-JOURNAL 1";
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+bool isThere(const QString& path) {
+    struct stat st {};
+    return ::lstat(native(path).constData(), &st) == 0;
 }
 
-QString lastSystemError() {
-    return QString::fromLocal8Bit(std::strerror(errno));
+qint64 sizeOf(const QString& path) {
+    struct stat st {};
+    return ::lstat(native(path).constData(), &st) == 0 ? qint64(st.st_size) : -1;
 }
 
-QString uniqueSibling(const QString& target, const char* kind) {
-    return target + u'.' + QLatin1String(kind) + u'-' +
-           QString::number(QRandomGenerator::global()->generate(), 36);
-}
+QString folderOf(const QString& path) { return QFileInfo(path).path(); }
 
-// Creates a new, empty file next to target that no one else has; its permissions follow the
-// target's when there is one, else the process's defaults.
-QString createSibling(const QString& target, QString* error) {
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString path = uniqueSibling(target, "new");
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            file.close();
-            if (QFileInfo::exists(target)) file.setPermissions(QFile::permissions(target));
-            return path;
-        }
-        if (!QFileInfo::exists(path)) {  // not a name clash: the folder takes no file
-            if (error) *error = path + QStringLiteral(": ") + file.errorString();
-            return {};
-        }
+// Renames without ever replacing what carries the new name.
+bool renameNoReplace(const QString& from, const QString& to) {
+    if (::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(),
+                    RENAME_NOREPLACE) == 0) {
+        return true;
     }
-    if (error) *error = QStringLiteral("no free temporary name");
-    return {};
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: a second name, then the first one goes.
+    if (::link(native(from).constData(), native(to).constData()) != 0) return false;
+    return ::unlink(native(from).constData()) == 0;
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes, QString* error) {
+    const int fd = ::open(native(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+        if (error) *error = SystemErrorFor(path);
+        return false;
+    }
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    int err = 0;
+    while (left > 0 && err == 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        data += n;
+        left -= n;
+    }
+    // A full disk may only show when the data reach it.
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    struct stat st {};
+    if (err == 0 && (::fstat(fd, &st) != 0 || st.st_size != bytes.size())) err = ENOSPC;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0 && error) *error = SystemErrorFor(path, err);
+    return err == 0;
+}
+
+QString encodePath(const QString& base, const QString& path) {
+    return QString::fromLatin1(
+        QUrl::toPercentEncoding(QDir(base).relativeFilePath(path), "/", " \t\r\n%"));
+}
+
+// A journal path: relative, inside its folder.
+bool decodePath(const QString& base, const QByteArray& field, QString* path) {
+    const QString rel = QUrl::fromPercentEncoding(field);
+    if (rel.isEmpty() || rel.startsWith(u'/')) return false;
+    for (const QString& part : rel.split(u'/')) {
+        if (part.isEmpty() || part == u"." || part == u"..") return false;
+    }
+    *path = base + u'/' + rel;
+    return true;
+}
+
+int killAtRename() {
+    const char* value = std::getenv("MAPEDIT_KILL_AT_RENAME");
+    return value ? std::atoi(value) : 0;
 }
 
 }  // namespace
 
+void CrashPointForTests() {
+    static int counted = 0;
+    const int at = killAtRename();
+    if (at <= 0) return;
+    if (++counted == at) ::kill(::getpid(), SIGKILL);
+}
+
+QString MapJournalPath(const QString& mapDir, const QString& name) {
+    return mapDir + QStringLiteral("/.") + name + QStringLiteral(".journal");
+}
+
+QString MapLockPath(const QString& mapDir, const QString& name) {
+    return mapDir + QStringLiteral("/.") + name + QStringLiteral(".lock");
+}
+
 FileReplacement::~FileReplacement() {
+    if (held_) keep();
     for (const Entry& e : entries_) {
-        if (!e.placed && !e.temp.isEmpty()) QFile::remove(e.temp);
+        if (!e.placed && !e.move && !e.temp.isEmpty()) QFile::remove(e.temp);
         if (!e.aside.isEmpty()) QFile::remove(e.aside);
     }
 }
 
 QString FileReplacement::stage(const QString& target, QString* error) {
-    const QString temp = createSibling(target, error);
-    if (temp.isEmpty()) return {};
-    entries_.push_back({target, temp, {}, false, false});
-    return temp;
+    if (QFileInfo(target).isDir()) {
+        if (error) *error = SystemErrorFor(target, EISDIR);
+        return {};
+    }
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString temp = AtomicFile::siblingName(target, "new");
+        struct stat old {};
+        const bool existed = ::stat(native(target).constData(), &old) == 0;
+        const int fd = ::open(native(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              existed ? (old.st_mode & 07777) : 0666);
+        if (fd >= 0) {
+            if (existed) ::fchmod(fd, old.st_mode & 07777);
+            ::close(fd);
+            entries_.push_back(Entry{target, temp, false, -1, {}, false, false});
+            return temp;
+        }
+        if (errno != EEXIST) {
+            if (error) *error = SystemErrorFor(target);
+            return {};
+        }
+    }
+    if (error) *error = SystemErrorFor(target, EEXIST);
+    return {};
 }
 
 QString FileReplacement::stageBytes(const QString& target, const QByteArray& bytes,
                                     QString* error) {
     const QString temp = stage(target, error);
     if (temp.isEmpty()) return {};
-    QFile file(temp);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-              file.write(bytes) == bytes.size() && file.flush();
-    // A full disk may only show when the data reach it.
-    ok = ok && ::fsync(file.handle()) == 0;
-    if (!ok) {
-        if (error) *error = file.errorString();
-        file.close();
-        return {};
-    }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        if (error) *error = file.errorString();
+    if (!writeAll(temp, bytes, error)) {
+        if (error) error->replace(temp, target);
         return {};
     }
     return temp;
@@ -86,67 +163,392 @@ QString FileReplacement::stageBytes(const QString& target, const QByteArray& byt
 
 bool FileReplacement::stageCopyOf(const QString& target, const QString& source, QString* error) {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString temp = uniqueSibling(target, "new");
+        const QString temp = AtomicFile::siblingName(target, "new");
         if (::link(native(source).constData(), native(temp).constData()) == 0) {
-            entries_.push_back({target, temp, {}, false, false});
+            entries_.push_back(Entry{target, temp, false, -1, {}, false, false});
             return true;
         }
         if (errno == EEXIST) continue;  // the random name is taken; draw another
-        const QString why = lastSystemError();
+        const int why = errno;
         if (QFile::copy(source, temp)) {  // a file system without links
-            entries_.push_back({target, temp, {}, false, false});
-            return true;
+            entries_.push_back(Entry{target, temp, false, -1, {}, false, false});
+            const int fd = ::open(native(temp).constData(), O_RDONLY | O_CLOEXEC);
+            const bool synced = fd >= 0 && ::fsync(fd) == 0;
+            if (fd >= 0) ::close(fd);
+            if (synced) return true;
+            if (error) *error = SystemErrorFor(target);
+            return false;
         }
-        if (error) *error = source + QStringLiteral(": ") + why;
+        QFile::remove(temp);
+        if (error) *error = SystemErrorFor(source, why);
         return false;
     }
-    if (error) *error = QStringLiteral("no free temporary name");
+    if (error) *error = SystemErrorFor(target, EEXIST);
     return false;
 }
 
+void FileReplacement::stageMove(const QString& from, const QString& to) {
+    Entry e;
+    e.target = to;
+    e.temp = from;
+    e.move = true;
+    entries_.push_back(e);
+}
+
+QString FileReplacement::stagedFor(const QString& target) const {
+    for (const Entry& e : entries_) {
+        if (!e.move && e.target == target) return e.temp;
+    }
+    return {};
+}
+
+bool FileReplacement::writeJournal(QString* error) {
+    const QString base = folderOf(journal_);
+    QByteArray text = kJournalHeader + '\n';
+    for (const Entry& e : entries_) {
+        text += (e.move ? "move " : "replace ") + QByteArray::number(e.size) + ' ' +
+                encodePath(base, e.temp).toLatin1() + ' ' + encodePath(base, e.target).toLatin1() +
+                '\n';
+    }
+    text += "end " + QByteArray::number(static_cast<qint64>(entries_.size())) + '\n';
+    AtomicFile::Writer writer(journal_);
+    QString why;
+    if (!writer.open(&why) || !writer.append(text)) {
+        if (error) *error = journal_ + QStringLiteral(": ") + why;
+        writer.commit(true, &why);
+        return false;
+    }
+    CrashPointForTests();
+    if (!writer.commit(true, &why)) {
+        if (error) *error = journal_ + QStringLiteral(": ") + why;
+        return false;
+    }
+    journalWritten_ = true;
+    return true;
+}
+
+void FileReplacement::removeJournal() {
+    if (!journalWritten_) return;
+    if (::unlink(native(journal_).constData()) == 0) AtomicFile::syncFolder(folderOf(journal_));
+    journalWritten_ = false;
+}
+
 bool FileReplacement::commit(QString* error) {
+    if (!commitHeld(error)) return false;
+    keep();
+    return true;
+}
+
+void FileReplacement::keep() {
+    held_ = false;
     for (Entry& e : entries_) {
+        if (!e.aside.isEmpty()) QFile::remove(e.aside);
+        e.aside.clear();
+    }
+    CrashPointForTests();
+    removeJournal();
+}
+
+void FileReplacement::undo() {
+    if (!held_) return;
+    held_ = false;
+    rollBack();
+}
+
+bool FileReplacement::commitHeld(QString* error) {
+    // Everything is checked before the first rename, so a commit fails before it starts
+    // rather than half way.
+    QSet<QString> tempFolders;
+    QSet<QString> movedAway;  // sources of earlier moves: their names are free by then
+    for (Entry& e : entries_) {
+        e.size = sizeOf(e.temp);
+        if (e.size < 0) {
+            if (error) *error = SystemErrorFor(e.move ? e.temp : e.target, ENOENT);
+            return false;
+        }
+        if (QFileInfo(e.target).isDir()) {
+            if (error) *error = SystemErrorFor(e.target, EISDIR);
+            return false;
+        }
+        if (e.move && isThere(e.target) && !movedAway.contains(e.target)) {
+            if (error) *error = SystemErrorFor(e.target, EEXIST);
+            return false;
+        }
+        if (e.move) movedAway.insert(e.temp);
+        tempFolders.insert(folderOf(e.temp));
+    }
+    for (const QString& folder : tempFolders) {
+        QString why;
+        if (!AtomicFile::syncFolder(folder, &why)) {
+            if (error) *error = folder + QStringLiteral(": ") + why;
+            return false;
+        }
+    }
+    if (!journal_.isEmpty() && !writeJournal(error)) return false;
+
+    QSet<QString> targetFolders;
+    for (Entry& e : entries_) {
+        CrashPointForTests();
         const QByteArray target = native(e.target);
-        e.existed = QFileInfo::exists(e.target) || QFileInfo(e.target).isSymLink();
+        if (e.move) {
+            if (!renameNoReplace(e.temp, e.target)) {
+                if (error) *error = SystemErrorFor(e.temp);
+                rollBack();
+                return false;
+            }
+            e.placed = true;
+            targetFolders.insert(folderOf(e.target));
+            continue;
+        }
+        e.existed = isThere(e.target);
         if (e.existed) {
             // A second name for the old target lets a failed commit put it back, and the target
             // never goes missing meanwhile.
-            e.aside = uniqueSibling(e.target, "old");
+            e.aside = AtomicFile::siblingName(e.target, "old");
             if (::link(target.constData(), native(e.aside).constData()) != 0 &&
                 !QFile::copy(e.target, e.aside)) {  // copy where links are unknown
-                const QString why = lastSystemError();
+                const int why = errno;
                 e.aside.clear();
-                if (error) *error = e.target + QStringLiteral(": ") + why;
+                if (error) *error = SystemErrorFor(e.target, why);
                 rollBack();
                 return false;
             }
         }
         if (std::rename(native(e.temp).constData(), target.constData()) != 0) {
-            if (error) *error = e.target + QStringLiteral(": ") + lastSystemError();
+            if (error) *error = SystemErrorFor(e.target);
             rollBack();
             return false;
         }
         e.placed = true;
+        targetFolders.insert(folderOf(e.target));
     }
-    for (Entry& e : entries_) {
-        if (!e.aside.isEmpty()) QFile::remove(e.aside);
-        e.aside.clear();
+    for (const Entry& e : entries_) {
+        if (sizeOf(e.target) != e.size) {
+            if (error) *error = SystemErrorFor(e.target, EIO);
+            rollBack();
+            return false;
+        }
     }
+    for (const QString& folder : targetFolders) {
+        QString why;
+        if (!AtomicFile::syncFolder(folder, &why)) {
+            if (error) *error = folder + QStringLiteral(": ") + why;
+            rollBack();
+            return false;
+        }
+    }
+    held_ = true;
     return true;
 }
 
 void FileReplacement::rollBack() {
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
         if (!it->placed) continue;
-        if (it->existed) {
+        if (it->move) {
+            renameNoReplace(it->target, it->temp);
+        } else if (it->existed) {
             std::rename(native(it->aside).constData(), native(it->target).constData());
             it->aside.clear();
         } else {
             QFile::remove(it->target);
         }
         it->placed = false;
-        it->temp.clear();  // it became the target and is gone or replaced again
+        if (!it->move) it->temp.clear();  // it became the target and is gone or replaced again
     }
+    removeJournal();
+}
+
+// ---- recovery ----------------------------------------------------------------------------
+
+namespace {
+
+struct JournalEntry {
+    bool move = false;
+    qint64 size = -1;
+    QString from;  // the new file, or the file to rename
+    QString to;
+};
+
+bool parseJournal(const QString& journal, std::vector<JournalEntry>* entries, QString* why) {
+    QFile file(journal);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = SystemErrorFor(journal, errno);
+        return false;
+    }
+    // A journal is a few lines per file of a map; anything much larger is not ours.
+    const QByteArray bytes = file.read(1 << 20);
+    const QList<QByteArray> lines = bytes.split('\n');
+    const QString base = folderOf(journal);
+    const auto bad = [&] {
+        *why = journal + QStringLiteral(": Das Änderungsprotokoll ist beschädigt");
+        return false;
+    };
+    if (lines.size() < 3 || lines.first() != kJournalHeader) return bad();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> f = lines[i].split(' ');
+        if (f.size() == 2 && f[0] == "end") {
+            bool ok = false;
+            const qint64 count = f[1].toLongLong(&ok);
+            // The end line closes the journal: nothing after it but the last line break.
+            if (!ok || count != qint64(entries->size()) || i + 2 != lines.size() ||
+                !lines.last().isEmpty()) {
+                return bad();
+            }
+            return true;
+        }
+        JournalEntry e;
+        bool ok = false;
+        if (f.size() != 4 || (f[0] != "move" && f[0] != "replace")) return bad();
+        e.move = f[0] == "move";
+        e.size = f[1].toLongLong(&ok);
+        if (!ok || e.size < 0 || !decodePath(base, f[2], &e.from) ||
+            !decodePath(base, f[3], &e.to)) {
+            return bad();
+        }
+        // New files sit next to their targets under a temporary name; moves stay in a folder.
+        if (e.move ? folderOf(e.from) != folderOf(e.to)
+                   : !e.from.startsWith(e.to + QStringLiteral(".new-")) ||
+                         !AtomicFile::isSiblingName(e.from)) {
+            return bad();
+        }
+        entries->push_back(e);
+    }
+    return bad();
+}
+
+enum class State { Pending, Done, Broken };
+
+State stateOf(const JournalEntry& e) {
+    const bool from = isThere(e.from);
+    const bool to = isThere(e.to);
+    if (e.move) {
+        if (from && !to) return sizeOf(e.from) == e.size ? State::Pending : State::Broken;
+        if (!from && to) return State::Done;
+        if (from && to) {
+            // Killed between the second name and the removal of the first.
+            struct stat a {}, b {};
+            if (::lstat(native(e.from).constData(), &a) == 0 &&
+                ::lstat(native(e.to).constData(), &b) == 0 && a.st_ino == b.st_ino &&
+                a.st_dev == b.st_dev && ::unlink(native(e.from).constData()) == 0) {
+                return State::Done;
+            }
+        }
+        return State::Broken;
+    }
+    if (from) return sizeOf(e.from) == e.size ? State::Pending : State::Broken;
+    return to ? State::Done : State::Broken;
+}
+
+bool carryOut(const JournalEntry& e) {
+    CrashPointForTests();
+    if (e.move) return renameNoReplace(e.from, e.to);
+    return std::rename(native(e.from).constData(), native(e.to).constData()) == 0;
+}
+
+// Temporary files of this map that a killed run left: beside the info file, the backup and
+// the journal, and anywhere in the map folder.
+int removeLeftovers(const QString& mapDir, const QString& name) {
+    int removed = 0;
+    const auto sweep = [&removed](const QString& folder, const auto& belongs) {
+        const QDir dir(folder);
+        const QStringList files =
+            dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& file : files) {
+            if (AtomicFile::isSiblingName(file) && belongs(file) && QFile::remove(dir.filePath(file))) {
+                ++removed;
+            }
+        }
+    };
+    const QString prefix = name + u'.';
+    const QString hidden = u'.' + name + u'.';
+    sweep(mapDir, [&](const QString& file) {
+        if (file.startsWith(prefix)) {
+            const QString rest = file.mid(prefix.size()).toLower();
+            return rest.startsWith(u"inf.") || rest.startsWith(u"bak.");
+        }
+        if (!file.startsWith(hidden)) return false;
+        const QString rest = file.mid(hidden.size());
+        return rest.startsWith(u"journal.") || rest.startsWith(u"lock.");
+    });
+    const QString mapFolder = mapDir + u'/' + name;
+    const auto any = [](const QString&) { return true; };
+    if (QFileInfo(mapFolder).isDir()) {
+        sweep(mapFolder, any);
+        for (const QString& sub : QDir(mapFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            sweep(mapFolder + u'/' + sub, any);
+        }
+    }
+    return removed;
+}
+
+}  // namespace
+
+MapRecovery RecoverMapFiles(const QString& mapDir, const QString& name) {
+    MapRecovery result;
+    const QString journal = MapJournalPath(mapDir, name);
+    MapLock lock(mapDir, name);
+    QString lockMessage;
+    const MapLock::Result locked = lock.tryLock(&lockMessage);
+    if (locked != MapLock::Result::Locked) {
+        // Another process is writing the map and will finish its own journal; a folder that
+        // takes no lock file takes no renames either, so a journal there is beyond repair.
+        if (locked == MapLock::Result::HeldByOther || isThere(journal)) {
+            result.ok = !isThere(journal);
+            if (!result.ok) result.message = lockMessage;
+        }
+        return result;
+    }
+
+    if (isThere(journal)) {
+        std::vector<JournalEntry> entries;
+        if (!parseJournal(journal, &entries, &result.message)) {
+            result.ok = false;
+            return result;
+        }
+        std::vector<State> states;
+        bool anyDone = false, anyBroken = false;
+        for (const JournalEntry& e : entries) {
+            states.push_back(stateOf(e));
+            anyDone = anyDone || states.back() == State::Done;
+            anyBroken = anyBroken || states.back() == State::Broken;
+        }
+        if (anyBroken && !anyDone) {
+            // Nothing was renamed yet: the old map is whole; the new files go.
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                if (!entries[i].move && states[i] == State::Pending) QFile::remove(entries[i].from);
+            }
+            result.rolledBack = true;
+        } else {
+            QSet<QString> folders;
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                if (states[i] != State::Pending) continue;
+                if (!carryOut(entries[i])) {
+                    result.ok = false;
+                    result.message = SystemErrorFor(entries[i].to);
+                    return result;
+                }
+                folders.insert(folderOf(entries[i].to));
+            }
+            for (const QString& folder : folders) AtomicFile::syncFolder(folder);
+            if (anyBroken) {
+                result.ok = false;
+                result.message =
+                    journal + QStringLiteral(": Nicht alle Dateien der unterbrochenen Änderung "
+                                             "sind vorhanden");
+                return result;
+            }
+            result.finished = true;
+        }
+        CrashPointForTests();
+        if (::unlink(native(journal).constData()) != 0) {
+            result.ok = false;
+            result.message = SystemErrorFor(journal);
+            return result;
+        }
+        AtomicFile::syncFolder(mapDir);
+    }
+    result.removedLeftovers = removeLeftovers(mapDir, name);
+    return result;
 }
 
 }  // namespace mapedit

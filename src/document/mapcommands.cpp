@@ -4,6 +4,7 @@
 #include "document/exportmap.h"
 #include "document/filereplacement.h"
 #include "document/map.h"
+#include "document/maplock.h"
 #include "document/modmapedit.h"
 #include "toolkit/conv.h"
 #include "toolkit/filetools.h"
@@ -11,6 +12,10 @@
 #include "toolkit/prompter.h"
 #include "toolkit/settingskeys.h"
 #include "toolkit/settingsstore.h"
+#include "toolkit/syserror.h"
+
+#include <QFileInfo>
+#include <cerrno>
 
 namespace mapedit {
 
@@ -24,7 +29,6 @@ QStringList ListMapNames(const QString& mapDir) {
 
 namespace {
 
-const QString kCurrentVersion = QStringLiteral("1.25");
 const QString kLineBreak = QStringLiteral("\n");
 
 // The object folders a new map gets, in the order they are made.
@@ -42,6 +46,26 @@ MapCommands::MapCommands(ModMapEdit& state, Prompter& prompter, SettingsStore& s
                          MapCommandsHost& host)
     : state_(state), prompter_(prompter), settings_(settings), host_(host) {}
 
+MapCommands::~MapCommands() = default;
+
+bool MapCommands::PrepareMap(MapLock& lock, const QString& name, bool mustLock, QString* why) {
+    const MapLock::Result locked = lock.tryLock(why);
+    if (locked == MapLock::Result::HeldByOther) return false;
+    // A read-only folder or a full disk takes no lock file; the map can still be read, and a
+    // write fails with its own reason.
+    if (locked == MapLock::Result::NoLockFile && mustLock) return false;
+    const MapRecovery recovery = RecoverMapFiles(state_.MapDir, name);
+    if (!recovery.ok) {
+        *why = QStringLiteral("Die Dateien der Karte können nicht wiederhergestellt werden: ") +
+               recovery.message;
+        return false;
+    }
+    return true;
+}
+
+void MapCommands::ShowMapBusy(const QString& why) {
+    prompter_.message(why, MsgStyle::Exclamation, QStringLiteral("Karte gesperrt"));
+}
 void MapCommands::ShowInvalidName() {
     prompter_.message(
         QStringLiteral("Der gewählte Name kann nicht als Kartenname verwendet werden."),
@@ -49,6 +73,7 @@ void MapCommands::ShowInvalidName() {
 }
 
 void MapCommands::ShowSaveFailed(const QString& file) {
+    // file is the path, on a line of its own followed by the reason where there is one.
     prompter_.message(
         QStringLiteral("Die Karte konnte nicht gespeichert werden:") + kLineBreak + file,
         MsgStyle::Exclamation, QStringLiteral("Speichern"));
@@ -73,6 +98,14 @@ bool MapCommands::LoadMap(const QString& name, bool convertOnly) {
     }
     state_.GeoFile = state_.GeoFileFor(name);
     state_.InfoFile = state_.InfoFileFor(name);
+    auto lock = std::make_unique<MapLock>(state_.MapDir, name);
+    QString why;
+    if (!PrepareMap(*lock, name, false, &why)) {
+        lastRun_.outcome = ConversionRun::Outcome::Failed;
+        lastRun_.message = why;
+        if (!convertOnly) ShowMapBusy(why);
+        return false;
+    }
     // Without an info file there is nothing to convert; a typed name of no map gets the
     // missing-file message rather than an offer to convert it.
     if (!FileTools::FileExists(state_.InfoFile)) {
@@ -84,7 +117,7 @@ bool MapCommands::LoadMap(const QString& name, bool convertOnly) {
 
     const QString version =
         FileTools::ReadFileValue(state_.InfoFile, QStringLiteral("Version"), QString());
-    if (version != kCurrentVersion) {
+    if (!IsCurrentMapVersion(version)) {
         ConversionHooks hooks;
         if (!convertOnly) {
             hooks.beforeStep = [this](ConversionStep, const QString& storedVersion) {
@@ -129,6 +162,7 @@ bool MapCommands::LoadMap(const QString& name, bool convertOnly) {
     host_.SetStatusText(QStringLiteral("Karte geladen."));
     prompter_.beep();
     state_.MapName = name;
+    openLock_ = std::move(lock);
     state_.Displays.clear();
     host_.SetMapMenus(true);
     host_.MapProgress().finish();
@@ -138,33 +172,45 @@ bool MapCommands::LoadMap(const QString& name, bool convertOnly) {
 
 bool MapCommands::WriteMapFiles(const Map& map, const QString& infoFile, const QString& geoFile,
                                 const QString& name, QString* failedFile) {
-    // Both files are written beside their targets first and take their places together, so a
-    // failure never pairs a new info file with an old geometry file.
-    FileReplacement replacement;
+    // The three files are written beside their targets first and take their places together,
+    // through the map's journal, so neither a failure nor a crash ever pairs a new info file
+    // with an old geometry file. *failedFile gets the path and the reason.
+    FileReplacement replacement(MapJournalPath(state_.MapDir, name));
     QString error;
+    const auto failed = [&](const QString& file, const QString& written, const QString& why) {
+        QString reason = why;
+        if (!written.isEmpty()) reason.replace(written, file);
+        if (reason.startsWith(file + QStringLiteral(": "))) reason = reason.mid(file.size() + 2);
+        *failedFile = reason.isEmpty() ? file : file + kLineBreak + reason;
+        return false;
+    };
     const QString newInfo = replacement.stage(infoFile, &error);
-    if (newInfo.isEmpty() || !map.SaveInfo(newInfo)) {
-        *failedFile = infoFile;
-        return false;
-    }
+    if (newInfo.isEmpty()) return failed(infoFile, {}, error);
+    if (!map.SaveInfo(newInfo)) return failed(infoFile, newInfo, map.LastError());
     const QString newGeo = replacement.stage(geoFile, &error);
-    if (newGeo.isEmpty() || !map.SaveGeometry(newGeo)) {
-        *failedFile = geoFile;
-        return false;
+    if (newGeo.isEmpty()) return failed(geoFile, {}, error);
+    if (!map.SaveGeometry(newGeo)) return failed(geoFile, newGeo, map.LastError());
+    const QString package = PackageFilePath(geoFile, name);
+    if (replacement.stageBytes(package, PackageFileBytes(name), &error).isEmpty()) {
+        return failed(package, {}, error);
     }
     if (!replacement.commit(&error)) {
-        *failedFile = error.startsWith(geoFile + u':') ? geoFile : infoFile;
-        return false;
-    }
-    if (!WritePackageFile(geoFile, name)) {
-        *failedFile = PackageFilePath(geoFile, name);
-        return false;
+        for (const QString& file : {geoFile, package}) {
+            if (error.startsWith(file + u':')) return failed(file, {}, error);
+        }
+        return failed(infoFile, {}, error);
     }
     return true;
 }
 
 bool MapCommands::SaveMap() {
     if (state_.MapName.isEmpty() || !state_.CurrentMap) return false;
+    MapLock lock(state_.MapDir, state_.MapName);
+    QString why;
+    if (!PrepareMap(lock, state_.MapName, true, &why)) {
+        ShowMapBusy(why);
+        return false;
+    }
     QString failed;
     if (!WriteMapFiles(*state_.CurrentMap, state_.InfoFile, state_.GeoFile, state_.MapName,
                        &failed)) {
@@ -231,10 +277,24 @@ bool MapCommands::CreateMap(const QString& name, qint32 x, qint32 y, qint32 l) {
     const QString infoFile = state_.InfoFileFor(name);
     const QString geoFile = state_.GeoFileFor(name);
     const QString mapFolder = state_.MapFolderFor(name);
+    // A map that another window or command has is never replaced under it. The maps folder
+    // itself may be new (the command line names any folder); the lock file goes into it.
+    if (!QFileInfo(state_.MapDir.isEmpty() ? QStringLiteral(".") : state_.MapDir).isDir() &&
+        !FileTools::EnsureDirectory(state_.MapDir)) {
+        ShowSaveFailed(state_.MapDir + kLineBreak + SystemErrorText(errno));
+        return false;
+    }
+    MapLock lock(state_.MapDir, name);
+    QString why;
+    if (!PrepareMap(lock, name, true, &why)) {
+        ShowMapBusy(why);
+        return false;
+    }
     for (const char* folder : kObjectFolders) {
         const QString path = mapFolder + u'/' + QLatin1String(folder);
         if (!FileTools::EnsureDirectory(path)) {
-            ShowSaveFailed(path);
+            const int err = QFileInfo(path).exists() ? ENOTDIR : errno;
+            ShowSaveFailed(path + kLineBreak + SystemErrorText(err));
             return false;
         }
     }
@@ -341,6 +401,12 @@ void MapCommands::Save() {
 
 bool MapCommands::Export() {
     if (state_.MapName.isEmpty() || !state_.CurrentMap) return false;
+    MapLock lock(state_.MapDir, state_.MapName);
+    QString why;
+    if (lock.tryLock(&why) == MapLock::Result::HeldByOther) {
+        ShowMapBusy(why);
+        return false;
+    }
     const QString path = ExportFilePath(state_.GeoFile);
     QString error;
     if (!WriteExportFile(*state_.CurrentMap, path, host_.MapProgress(), &error)) {
@@ -380,6 +446,7 @@ bool MapCommands::Close() {
     state_.Displays.clear();
     state_.GeoFile.clear();
     state_.MapName.clear();
+    openLock_.reset();
     SetModified(false);
     host_.MapClosed();
     host_.SetMapMenus(false);

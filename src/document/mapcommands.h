@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "document/convert.h"
@@ -11,6 +12,7 @@
 namespace mapedit {
 
 class Map;
+class MapLock;
 struct ModMapEdit;
 class Prompter;
 class SettingsStore;
@@ -61,6 +63,7 @@ class MapCommands {
 public:
     MapCommands(ModMapEdit& state, Prompter& prompter, SettingsStore& settings,
                 MapCommandsHost& host);
+    ~MapCommands();
 
     // Reads a map by name, converting older formats first; true when the map is now open
     // (ConvertOnly: convert without asking and never open).
@@ -102,7 +105,12 @@ public:
 private:
     bool WriteMapFiles(const Map& map, const QString& infoFile, const QString& geoFile,
                        const QString& name, QString* failedFile);
+    // Takes the map's lock (or finds this process holding it) and puts its files in order;
+    // false with the reason in *why when another process has the map or its files cannot be
+    // repaired. mustLock: a lock file that cannot be made is a failure too (writers).
+    bool PrepareMap(MapLock& lock, const QString& name, bool mustLock, QString* why);
     void ShowInvalidName();
+    void ShowMapBusy(const QString& why);
     void ShowSaveFailed(const QString& file);
     void ShowFileMissing(const QString& file);
     void ShowConversionTrouble(const ConversionRun& run,
@@ -114,6 +122,8 @@ private:
     SettingsStore& settings_;
     MapCommandsHost& host_;
     bool modified_ = false;
+    // The open map's lock, held from "Öffnen..." to "Schließen".
+    std::unique_ptr<MapLock> openLock_;
     // What the last LoadMap did to convert its map.
     ConversionRun lastRun_;
     std::vector<ConversionWarning> lastWarnings_;

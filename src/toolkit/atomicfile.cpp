@@ -1,30 +1,145 @@
 #include "toolkit/atomicfile.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <cerrno>
+#include <cstdio>
+
+#include "toolkit/syserror.h"
 #include "toolkit/textcodec.h"
 
 namespace mapedit::AtomicFile {
 
-bool write(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    // Without this, QSaveFile falls back to writing in place where the folder is read-only.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
+namespace {
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+void setError(QString* error, int err) {
+    if (error) *error = SystemErrorText(err);
+}
+
+}  // namespace
+
+QString siblingName(const QString& target, const char* kind) {
+    return target + u'.' + QLatin1String(kind) + u'-' +
+           QString::number(QRandomGenerator::global()->generate(), 36);
+}
+
+bool isSiblingName(const QString& fileName) {
+    static const QRegularExpression pattern(QStringLiteral("\\.(new|old)-[0-9a-z]{1,7}$"));
+    return pattern.match(fileName).hasMatch();
+}
+
+bool syncFolder(const QString& folder, QString* error) {
+    const int fd = ::open(native(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, errno);
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
-        if (error) *error = file.errorString();
-        file.cancelWriting();
+    // Some file systems cannot sync a folder (EINVAL); their renames are as safe as they get.
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    const int err = errno;
+    ::close(fd);
+    if (!ok) setError(error, err);
+    return ok;
+}
+
+Writer::Writer(QString target) : target_(std::move(target)) {}
+
+Writer::~Writer() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temp_.isEmpty()) ::unlink(native(temp_).constData());
+}
+
+bool Writer::fail(int err) {
+    if (error_ == 0) error_ = err ? err : EIO;
+    return false;
+}
+
+bool Writer::open(QString* error) {
+    struct stat old {};
+    const bool existed = ::stat(native(target_).constData(), &old) == 0;
+    if (existed && S_ISDIR(old.st_mode)) {
+        setError(error, EISDIR);
         return false;
     }
-    if (!file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
+    // A new file gets the process's defaults, a replaced one keeps its permissions.
+    const mode_t mode = existed ? (old.st_mode & 07777) : 0666;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString temp = siblingName(target_, "new");
+        fd_ = ::open(native(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd_ >= 0) {
+            temp_ = temp;
+            if (existed) ::fchmod(fd_, mode);
+            return true;
+        }
+        if (errno != EEXIST) {
+            setError(error, errno);
+            return false;
+        }
+    }
+    setError(error, EEXIST);
+    return false;
+}
+
+bool Writer::append(const char* data, qint64 size) {
+    if (fd_ < 0 || error_ != 0) return fail(EBADF);
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(errno);
+        }
+        if (n == 0) return fail(ENOSPC);
+        data += n;
+        size -= n;
+        written_ += n;
     }
     return true;
+}
+
+bool Writer::commit(bool sync, QString* error) {
+    if (fd_ < 0 && error_ == 0) error_ = EBADF;
+    // A full disk may only show when the data reach it, so the sync is part of the write.
+    if (error_ == 0 && sync && ::fsync(fd_) != 0) fail(errno);
+    struct stat st {};
+    if (error_ == 0 && ::fstat(fd_, &st) != 0) fail(errno);
+    if (error_ == 0 && st.st_size != written_) fail(ENOSPC);
+    if (fd_ >= 0 && ::close(fd_) != 0) fail(errno);
+    fd_ = -1;
+    if (error_ == 0 && std::rename(native(temp_).constData(), native(target_).constData()) != 0) {
+        fail(errno);
+    }
+    if (error_ != 0) {
+        setError(error, error_);
+        return false;
+    }
+    temp_.clear();
+    // What now carries the target's name must be what was written.
+    if (::stat(native(target_).constData(), &st) != 0) {
+        setError(error, errno);
+        return false;
+    }
+    if (st.st_size != written_) {
+        setError(error, EIO);
+        return false;
+    }
+    if (sync && !syncFolder(QFileInfo(target_).path(), error)) return false;
+    return true;
+}
+
+bool write(const QString& path, const QByteArray& bytes, QString* error) {
+    Writer writer(path);
+    if (!writer.open(error)) return false;
+    writer.append(bytes);
+    return writer.commit(true, error);
 }
 
 bool writeText(const QString& path, const QString& text, QString* error) {

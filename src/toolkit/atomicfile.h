@@ -7,10 +7,14 @@ namespace mapedit {
 
 // Every file the editor writes goes through here: the new content goes to a temporary file in
 // the same folder, which then replaces the target, so a failed write never leaves a half file
-// and never touches the old one.
+// and never touches the old one. Each write, the flush to the disk and the size of the file
+// that took the target's place are checked; errors carry the system's reason in German
+// ("Nicht genügend Speicherplatz"). Temporary files are named target + ".new-" + a random
+// suffix, so a crash leaves nothing that could be taken for one of the user's files.
 namespace AtomicFile {
 
-// Writes bytes; false (with the reason in *error when given) if the file could not be written.
+// Writes bytes, forced to disk; false (with the reason in *error when given) if the file could
+// not be written.
 bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // Writes text encoded in the editor's file code page.
@@ -19,6 +23,43 @@ bool writeText(const QString& path, const QString& text, QString* error = nullpt
 // Reads a whole file; false when it is missing or unreadable.
 bool read(const QString& path, QByteArray* bytes, QString* error = nullptr);
 bool readText(const QString& path, QString* text, QString* error = nullptr);
+
+// Forces a folder's entries (new names, renames, removals) to disk.
+bool syncFolder(const QString& folder, QString* error = nullptr);
+
+// A temporary sibling name for target: target + "." + kind + "-" + a random suffix.
+QString siblingName(const QString& target, const char* kind);
+
+// True for a name that siblingName made (ends in ".new-..." or ".old-...").
+bool isSiblingName(const QString& fileName);
+
+// Streams a file's new contents into a temporary file beside the target; commit puts it in
+// place. Dropped without commit, it removes the temporary file and the target stays as it was.
+class Writer {
+public:
+    explicit Writer(QString target);
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    ~Writer();
+
+    bool open(QString* error = nullptr);
+    // False once any write failed; the first failure's reason is kept for commit.
+    bool append(const char* data, qint64 size);
+    bool append(const QByteArray& bytes) { return append(bytes.constData(), bytes.size()); }
+    // With sync the data and the folder entry are forced to disk (a map's own files); without
+    // it the file is still checked whole (a derived file that can be written again).
+    bool commit(bool sync, QString* error = nullptr);
+    // The temporary file's path while open.
+    QString tempPath() const { return temp_; }
+
+private:
+    bool fail(int err);
+    QString target_;
+    QString temp_;
+    int fd_ = -1;
+    qint64 written_ = 0;
+    int error_ = 0;
+};
 
 }  // namespace AtomicFile
 

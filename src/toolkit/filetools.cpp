@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringView>
 #include <algorithm>
 #include <cerrno>
@@ -57,19 +56,15 @@ IniFile readIni(const QString& path) {
 bool copyThroughTemp(const QString& from, const QString& to) {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly)) return false;
-    QSaveFile out(to);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly)) return false;
+    AtomicFile::Writer out(to);
+    if (!out.open()) return false;
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     for (;;) {
         const qint64 n = in.read(buffer.data(), buffer.size());
-        if (n < 0 || (n > 0 && out.write(buffer.constData(), n) != n)) {
-            out.cancelWriting();
-            return false;
-        }
+        if (n < 0 || (n > 0 && !out.append(buffer.constData(), n))) return false;
         if (n == 0) break;
     }
-    return out.commit();
+    return out.commit(true);
 }
 
 bool isReservedDeviceName(const QString& name) {

@@ -143,11 +143,16 @@ TEST(ConversionSteps, StepThatDidNotMoveTheMapOnIsNotRepeated) {
     hooks.beforeStep = [&](ConversionStep, const QString&) { return ++asked < 10; };
 
     // The caller names a geometry file other than the one the first step writes, so the stored
-    // format still reads as before 1.1 after it.
+    // format still reads as before 1.1 after it. The step's files are taken back: a map that
+    // was not converted is not changed either.
+    const QStringList files = FilesBelow(dir.path());
+    const QByteArray info = dir.read("Field.inf");
     ConversionRun run = ConvertToCurrent(dir.file("Field.inf"), dir.file("elsewhere.dat"),
                                          "Field", conv.ctx, hooks);
     EXPECT_EQ(run.outcome, Outcome::Failed);
-    EXPECT_EQ(run.stepsRun, 1);
+    EXPECT_EQ(run.stepsRun, 0);
+    EXPECT_EQ(dir.read("Field.inf"), info);
+    EXPECT_EQ(FilesBelow(dir.path()), files);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(run.message.contains(dir.file("Field.inf")));
 
@@ -160,25 +165,28 @@ TEST(ConversionSteps, StepThatDidNotMoveTheMapOnIsNotRepeated) {
     EXPECT_TRUE(run.message.contains(dir.file("Gone.inf")));
 }
 
-// All or nothing: when one file cannot take its place, those already replaced get their old
-// contents back, new ones disappear, and no temporary file is left.
+// All or nothing: when one file cannot take its place, nothing is replaced, new files do not
+// appear, and no temporary file is left.
 TEST(FileReplacement, FailedCommitPutsEverythingBack) {
     TempDir dir;
     dir.write("a.txt", "old a");
-    QDir().mkpath(dir.file("c.txt/inside"));
     QString error;
     {
-        FileReplacement files;
+        FileReplacement files(dir.file(".m.journal"));
         ASSERT_FALSE(files.stageBytes(dir.file("a.txt"), "new a", &error).isEmpty());
         ASSERT_FALSE(files.stageBytes(dir.file("b.txt"), "new b", &error).isEmpty());
         ASSERT_FALSE(files.stageBytes(dir.file("c.txt"), "new c", &error).isEmpty());
+        files.stageMove(dir.file("a.txt"), dir.file("d.txt"));
+        // A folder takes the last file's name after it was staged.
+        QDir().mkpath(dir.file("c.txt/inside"));
         EXPECT_EQ(dir.read("a.txt"), "old a");
 
         EXPECT_FALSE(files.commit(&error));
-        EXPECT_TRUE(error.contains(dir.file("c.txt")));
+        EXPECT_EQ(error, dir.file("c.txt") + ": Ein Ordner steht an Stelle der Datei");
     }
     EXPECT_EQ(dir.read("a.txt"), "old a");
     EXPECT_THAT(FilesBelow(dir.path()), ElementsAre("a.txt"));
+    QDir(dir.file("c.txt")).removeRecursively();
 
     {
         FileReplacement files;

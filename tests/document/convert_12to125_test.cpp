@@ -95,8 +95,8 @@ TEST(Convert12To125, EveryObjectGetsItsLetterWithoutOverwriting) {
     EXPECT_EQ(dir.read("M.inf"), CrLf({"[General]", "Version=1.25"}));
 }
 
-// A rename that fails puts back the files already renamed, and the version stays 1.2, so the
-// next attempt does not give any file a second letter.
+// A rename that fails puts back the files already renamed, the package file is not written and
+// the version stays 1.2, so the next attempt does not give any file a second letter.
 TEST(Convert12To125, FailedRenameUndoesRenamesAndKeepsVersion) {
     TempDir dir;
     const QByteArray info = CrLf({"[General]", "Version=1.2"});
@@ -114,8 +114,7 @@ TEST(Convert12To125, FailedRenameUndoesRenamesAndKeepsVersion) {
     EXPECT_TRUE(result.message.contains(longName));
     EXPECT_EQ(dir.read("M.inf"), info);
     EXPECT_THAT(FilesBelow(dir.path()),
-                ElementsAre("M.inf", "M/Humans/bauer.inf", "M/Items/" + longName,
-                            "M/Map_M.pck"));
+                ElementsAre("M.inf", "M/Humans/bauer.inf", "M/Items/" + longName));
 }
 
 // The version cannot be written: the object files get their old names back.
@@ -135,8 +134,7 @@ TEST(Convert12To125, UnwritableInfoFolderUndoesRenames) {
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.message.contains(dir.file("M.inf")));
     EXPECT_EQ(dir.read("M.inf"), info);
-    EXPECT_THAT(FilesBelow(dir.path()),
-                ElementsAre("M.inf", "M/Humans/bauer.inf", "M/Map_M.pck"));
+    EXPECT_THAT(FilesBelow(dir.path()), ElementsAre("M.inf", "M/Humans/bauer.inf"));
 }
 
 }  // namespace

@@ -412,7 +412,8 @@ TEST_F(MapCommandsTest, NewMapThatCannotBeWrittenKeepsTheOldOne) {
     commands.New();
 
     EXPECT_EQ(Shown(prompter).last(),
-              "Die Karte konnte nicht gespeichert werden:\n"_s + geoFile + " | Speichern | 48"_s);
+              "Die Karte konnte nicht gespeichert werden:\n"_s + geoFile +
+                  "\nEin Ordner steht an Stelle der Datei | Speichern | 48"_s);
     EXPECT_EQ(dir.read(QStringLiteral("Maps/Halle.inf")), oldInfo);
     EXPECT_THAT(QDir(state.MapDir).entryList(QDir::Files), ElementsAre("Halle.inf"_s));
     EXPECT_THAT(QDir(state.MapDir + "/Halle"_s).entryList(QDir::Files), IsEmpty());
@@ -486,7 +487,8 @@ TEST_F(MapCommandsTest, CloseAsksAboutUnsavedChanges) {
         if (c.answers.size() > 1) expected.append(changesQuestion);
         if (c.breakSave) {
             expected.append("Die Karte konnte nicht gespeichert werden:\n"_s +
-                            state.GeoFileFor(QStringLiteral("Halle")) + " | Speichern | 48"_s);
+                            state.GeoFileFor(QStringLiteral("Halle")) +
+                            "\nDatei oder Ordner nicht gefunden | Speichern | 48"_s);
         }
         EXPECT_EQ(Shown(prompter), expected);
         EXPECT_EQ(state.IsMapOpen(), !c.closed);
@@ -534,8 +536,9 @@ TEST_F(MapCommandsTest, SaveFailureIsReportedAndTheMapStaysChanged) {
 
     EXPECT_FALSE(commands.SaveMap());
 
-    EXPECT_THAT(Shown(prompter), ElementsAre("Die Karte konnte nicht gespeichert werden:\n"_s +
-                                             state.GeoFile + " | Speichern | 48"_s));
+    EXPECT_THAT(Shown(prompter),
+                ElementsAre("Die Karte konnte nicht gespeichert werden:\n"_s + state.GeoFile +
+                            "\nDatei oder Ordner nicht gefunden | Speichern | 48"_s));
     EXPECT_THAT(host.calls, IsEmpty());
     EXPECT_TRUE(commands.Modified());
     EXPECT_EQ(state.MapName, "Halle"_s);

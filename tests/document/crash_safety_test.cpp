@@ -1,0 +1,353 @@
+// Saves, "Neu..." and the conversion steps against a full disk, a kill at every rename and a
+// second writer: the map is always the old one or the new one, never a mix, and nothing is
+// left behind.
+#include <gmock/gmock.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+#include "document/convert.h"
+#include "document/convert_support.h"
+#include "document/exportmap.h"
+#include "document/filereplacement.h"
+#include "document/map.h"
+#include "document/mapcommands.h"
+#include "document/maplock.h"
+#include "document/modmapedit.h"
+#include "toolkit/atomicfile.h"
+#include "toolkit/progress.h"
+#include "toolkit/prompter.h"
+#include "toolkit/settingsstore.h"
+
+namespace mapedit {
+namespace {
+
+using test::CopyConvertFixture;
+using test::TempDir;
+using ::testing::HasSubstr;
+
+QString operator""_s(const char* text, std::size_t size) {
+    return QString::fromUtf8(text, static_cast<qsizetype>(size));
+}
+
+// Every file below a folder (hidden ones too) with its bytes.
+using Snapshot = std::map<QString, QByteArray>;
+
+Snapshot Take(const QString& root) {
+    Snapshot files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        files[QDir(root).relativeFilePath(path)] = file.open(QIODevice::ReadOnly) ? file.readAll()
+                                                                                  : "<unreadable>";
+    }
+    return files;
+}
+
+QString Names(const Snapshot& files) {
+    QStringList names;
+    for (const auto& [name, bytes] : files) names << name;
+    return names.join(u' ');
+}
+
+// The map commands as the window runs them, on a maps folder.
+struct Session {
+    explicit Session(const QString& mapDir) { state.MapDir = mapDir; }
+    ModMapEdit state;
+    ScriptedPrompter prompter;
+    MemorySettingsStore settings;
+    HeadlessMapCommandsHost host;
+    MapCommands commands{state, prompter, settings, host};
+};
+
+// The export of a map as a fresh load reads it: the user's view of the map.
+QByteArray ExportOf(const QString& mapDir, const QString& name) {
+    Session s(mapDir);
+    if (!s.commands.LoadMap(name, false)) return "<not loaded: " + s.prompter.texts().join(u'|').toUtf8() + '>';
+    QTemporaryDir out;
+    NoProgress progress;
+    QString error;
+    const QString path = out.path() + QStringLiteral("/map.2xe");
+    if (!WriteExportFile(*s.state.CurrentMap, path, progress, &error)) return error.toUtf8();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void MakeMap(const QString& mapDir, const QString& name, int x, int y, int l) {
+    Session s(mapDir);
+    ASSERT_TRUE(s.commands.CreateMap(name, x, y, l)) << s.prompter.texts().join(u'|').toStdString();
+}
+
+// A small tmpfs mounted for one test; only root may mount.
+class SmallDisk {
+public:
+    explicit SmallDisk(const char* size) {
+        if (::geteuid() != 0) {
+            why_ = "needs root to mount a small tmpfs";
+            return;
+        }
+        const QByteArray options = QByteArray("size=") + size;
+        if (::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0,
+                    options.constData()) != 0) {
+            why_ = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+            return;
+        }
+        mounted_ = true;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    const std::string& why() const { return why_; }
+    QString path() const { return dir_.path(); }
+    // Fills every free byte with one hidden file outside the maps folder.
+    void Fill() const {
+        QFile filler(dir_.path() + QStringLiteral("/.filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        // Whatever did not fit a whole block.
+        while (filler.write("x", 1) == 1) {
+        }
+    }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+TEST(CheckedWrites, FullDiskKeepsTheOldFileAndSaysWhy) {
+    SmallDisk disk("256k");
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    const QString path = disk.path() + QStringLiteral("/settings.ini");
+    ASSERT_TRUE(AtomicFile::write(path, "old=1\r\n"));
+    disk.Fill();
+
+    QString error;
+    EXPECT_FALSE(AtomicFile::write(path, QByteArray(64 * 1024, 'n'), &error));
+    EXPECT_EQ(error, "Nicht genügend Speicherplatz"_s);
+    {
+        AtomicFile::Writer writer(path);
+        ASSERT_TRUE(writer.open());
+        writer.append(QByteArray(64 * 1024, 'n'));
+        EXPECT_FALSE(writer.commit(false, &error));
+        EXPECT_EQ(error, "Nicht genügend Speicherplatz"_s);
+    }
+
+    EXPECT_EQ(Names(Take(disk.path())), ".filler settings.ini"_s);
+    EXPECT_EQ(Take(disk.path())["settings.ini"_s], "old=1\r\n");
+}
+
+// The reasons the user reads for the failures a save meets most.
+TEST(CheckedWrites, ReasonsAreGerman) {
+    TempDir dir;
+    QString error;
+    EXPECT_FALSE(AtomicFile::write(dir.file("missing/x.inf"), "x", &error));
+    EXPECT_EQ(error, "Datei oder Ordner nicht gefunden"_s);
+    QDir().mkpath(dir.file("folder.inf"));
+    EXPECT_FALSE(AtomicFile::write(dir.file("folder.inf"), "x", &error));
+    EXPECT_EQ(error, "Ein Ordner steht an Stelle der Datei"_s);
+    if (::geteuid() != 0) {
+        QDir().mkpath(dir.file("ro"));
+        QFile::setPermissions(dir.file("ro"), QFile::ReadOwner | QFile::ExeOwner);
+        EXPECT_FALSE(AtomicFile::write(dir.file("ro/x.inf"), "x", &error));
+        EXPECT_EQ(error, "Zugriff verweigert"_s);
+    }
+}
+
+// Save, "Neu..." over a map and each conversion step on a full disk: the map's files stay byte
+// for byte, the user reads the reason, and no temporary file is left.
+TEST(CrashSafety, FullDiskChangesNothingAndSaysWhy) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString& maps)> prepare;
+        const char* name;
+        bool open;  // the map is open in the window before the disk fills
+        // The reason reported, empty when the operation claims success.
+        std::function<QString(Session&)> run;
+    };
+    const auto convert = [](Session& s, const QString& name) {
+        const auto results = s.commands.ConvertMaps({name});
+        return results.front().run.outcome == ConversionRun::Outcome::Converted
+                   ? QString()
+                   : results.front().run.message;
+    };
+    const auto fixture = [](const char* fixture, const char* name) {
+        return [=](const QString& maps) {
+            TempDir src;
+            CopyConvertFixture(QString::fromUtf8(fixture), src);
+            const QString inf = QString::fromUtf8(name) + ".inf"_s;
+            ASSERT_TRUE(QFile::copy(src.file(inf), maps + u'/' + inf));
+            const QString folder = src.file(QString::fromUtf8(name));
+            QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString to = maps + u'/' + QString::fromUtf8(name) + u'/' +
+                                   QDir(folder).relativeFilePath(it.next());
+                QDir().mkpath(QFileInfo(to).path());
+                ASSERT_TRUE(QFile::copy(it.filePath(), to));
+            }
+        };
+    };
+    const auto shown = [](Session& s) { return s.prompter.texts().join(u'|'); };
+    const std::vector<Case> cases = {
+        {"save", [](const QString& maps) { MakeMap(maps, "Halle"_s, 30, 30, 2); }, "Halle", true,
+         [&](Session& s) {
+             s.state.CurrentMap->Title = "Neuer Titel"_s;
+             s.state.CurrentMap->Square(2, 2, 1).Wall(0).SetEnabled(true);
+             return s.commands.SaveMap() ? QString() : shown(s);
+         }},
+        {"new over a map", [](const QString& maps) { MakeMap(maps, "Halle"_s, 3, 3, 1); },
+         "Halle", false,
+         [&](Session& s) {
+             return s.commands.CreateMap("Halle"_s, 200, 200, 1) ? QString() : shown(s);
+         }},
+        {"before 1.1", fixture("pre11_german", "Burg"), "Burg", false,
+         [&](Session& s) { return convert(s, "Burg"_s); }},
+        {"1.1 to 1.2", fixture("v11_sectors", "Cave"), "Cave", false,
+         [&](Session& s) { return convert(s, "Cave"_s); }},
+        {"1.2 to 1.25", fixture("v12_objects", "Town"), "Town", false,
+         [&](Session& s) { return convert(s, "Town"_s); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallDisk disk("1m");
+        if (!disk.mounted()) GTEST_SKIP() << disk.why();
+        const QString maps = disk.path() + "/Maps"_s;
+        ASSERT_TRUE(QDir().mkpath(maps));
+        c.prepare(maps);
+        const Snapshot before = Take(maps);
+        const QString name = QString::fromUtf8(c.name);
+        {
+            Session s(maps);
+            // The map is locked before the disk fills (as an open window has it), so the
+            // writes themselves meet the full disk.
+            MapLock lock(maps, name);
+            ASSERT_EQ(lock.tryLock(nullptr), MapLock::Result::Locked);
+            if (c.open) {
+                ASSERT_TRUE(s.commands.LoadMap(name, false));
+            }
+            disk.Fill();
+
+            const QString reason = c.run(s);
+
+            EXPECT_THAT(reason.toStdString(), HasSubstr("Nicht genügend Speicherplatz"));
+        }
+        const Snapshot after = Take(maps);
+        EXPECT_EQ(Names(after), Names(before));
+        EXPECT_TRUE(after == before);
+    }
+}
+
+// Runs op in a child process that kills itself at its Nth rename; true when it was killed.
+bool KilledAtRename(int n, const std::function<void()>& op) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("MAPEDIT_KILL_AT_RENAME", QByteArray::number(n).constData(), 1);
+        op();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// A kill at every rename of a save, of "Neu..." over a map and of each conversion step,
+// followed by the normal retry, ends with the old or the new map, byte for byte, and nothing
+// else in the folder.
+TEST(CrashSafety, KillAtEveryRenameThenRetryEndsWithOldOrNewMap) {
+    struct Case {
+        const char* what;
+        const char* fixture;  // a conversion fixture, or nullptr for a map made here
+        const char* name;
+        std::function<void(const QString& maps)> op;
+        // The normal retry: opening the map again, or converting it again.
+        bool retryConverts;
+    };
+    const auto convert = [](const char* name) {
+        return [=](const QString& maps) {
+            Session s(maps);
+            s.commands.ConvertMaps({QString::fromUtf8(name)});
+        };
+    };
+    const std::vector<Case> cases = {
+        {"save", nullptr, "Halle",
+         [](const QString& maps) {
+             Session s(maps);
+             if (!s.commands.LoadMap("Halle"_s, false)) return;
+             s.state.CurrentMap->Title = "Neuer Titel"_s;
+             s.state.CurrentMap->Square(2, 3, 1).Wall(1).SetEnabled(true);
+             s.commands.SaveMap();
+         },
+         false},
+        {"new over a map", nullptr, "Halle",
+         [](const QString& maps) {
+             Session s(maps);
+             s.commands.CreateMap("Halle"_s, 5, 2, 2);
+         },
+         false},
+        {"before 1.1", "pre11_english", "Field", convert("Field"), true},
+        {"1.1 to 1.2", "v11_sectors", "Cave", convert("Cave"), true},
+        {"1.2 to 1.25", "v12_objects", "Town", convert("Town"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QString::fromUtf8(c.name);
+        const auto prepare = [&](const TempDir& dir) {
+            if (c.fixture) {
+                CopyConvertFixture(QString::fromUtf8(c.fixture), dir);
+            } else {
+                MakeMap(dir.path(), name, 4, 3, 1);
+            }
+        };
+        TempDir clean;
+        prepare(clean);
+        const Snapshot oldFiles = Take(clean.path());
+        const QByteArray oldExport = c.fixture ? QByteArray() : ExportOf(clean.path(), name);
+        c.op(clean.path());
+        const Snapshot newFiles = Take(clean.path());
+        const QByteArray newExport = ExportOf(clean.path(), name);
+        ASSERT_NE(oldFiles, newFiles);
+
+        int killed = 0;
+        for (int n = 1; n < 100; ++n) {
+            SCOPED_TRACE(n);
+            TempDir dir;
+            prepare(dir);
+            if (!KilledAtRename(n, [&] { c.op(dir.path()); })) break;
+            ++killed;
+            if (c.retryConverts) c.op(dir.path());
+            const QByteArray exported = ExportOf(dir.path(), name);
+            const Snapshot files = Take(dir.path());
+            if (c.retryConverts) {
+                // A fixture without geometry gives no export; its files still compare.
+                if (!newExport.startsWith("<not loaded")) {
+                    EXPECT_EQ(exported, newExport);
+                }
+                EXPECT_EQ(Names(files), Names(newFiles));
+                EXPECT_TRUE(files == newFiles);
+            } else {
+                EXPECT_TRUE(exported == oldExport || exported == newExport) << exported.left(200).toStdString();
+                EXPECT_TRUE(files == oldFiles || files == newFiles) << Names(files).toStdString();
+            }
+        }
+        // Every run had renames to be killed at: the journal, each file, the journal's removal.
+        EXPECT_GE(killed, 4);
+    }
+}
+
+}  // namespace
+}  // namespace mapedit
