@@ -24,7 +24,9 @@ namespace {
 
 const QByteArray kJournalHeader = "ORVO-MAPEDIT-JOURNAL 1";
 
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
 
 bool isThere(const QString& path) {
     struct stat st {};
@@ -36,7 +38,9 @@ qint64 sizeOf(const QString& path) {
     return ::lstat(native(path).constData(), &st) == 0 ? qint64(st.st_size) : -1;
 }
 
-QString folderOf(const QString& path) { return QFileInfo(path).path(); }
+QString folderOf(const QString& path) {
+    return QFileInfo(path).path();
+}
 
 // Renames without ever replacing what carries the new name.
 bool renameNoReplace(const QString& from, const QString& to) {
@@ -426,7 +430,8 @@ State stateOf(const JournalEntry& e) {
         if (!from && to) return State::Done;
         if (from && to) {
             // Killed between the second name and the removal of the first.
-            struct stat a {}, b {};
+            struct stat a {
+            }, b{};
             if (::lstat(native(e.from).constData(), &a) == 0 &&
                 ::lstat(native(e.to).constData(), &b) == 0 && a.st_ino == b.st_ino &&
                 a.st_dev == b.st_dev && ::unlink(native(e.from).constData()) == 0) {
@@ -454,7 +459,8 @@ int removeLeftovers(const QString& mapDir, const QString& name) {
         const QStringList files =
             dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QString& file : files) {
-            if (AtomicFile::isSiblingName(file) && belongs(file) && QFile::remove(dir.filePath(file))) {
+            if (AtomicFile::isSiblingName(file) && belongs(file) &&
+                QFile::remove(dir.filePath(file))) {
                 ++removed;
             }
         }
@@ -515,7 +521,8 @@ MapRecovery RecoverMapFiles(const QString& mapDir, const QString& name) {
         if (anyBroken && !anyDone) {
             // Nothing was renamed yet: the old map is whole; the new files go.
             for (std::size_t i = 0; i < entries.size(); ++i) {
-                if (!entries[i].move && states[i] == State::Pending) QFile::remove(entries[i].from);
+                if (!entries[i].move && states[i] == State::Pending)
+                    QFile::remove(entries[i].from);
             }
             result.rolledBack = true;
         } else {
@@ -532,9 +539,9 @@ MapRecovery RecoverMapFiles(const QString& mapDir, const QString& name) {
             for (const QString& folder : folders) AtomicFile::syncFolder(folder);
             if (anyBroken) {
                 result.ok = false;
-                result.message =
-                    journal + QStringLiteral(": Nicht alle Dateien der unterbrochenen Änderung "
-                                             "sind vorhanden");
+                result.message = journal + QStringLiteral(
+                                               ": Nicht alle Dateien der unterbrochenen Änderung "
+                                               "sind vorhanden");
                 return result;
             }
             result.finished = true;

@@ -51,7 +51,7 @@ public:
 private:
     struct Entry {
         QString target;
-        QString temp;   // the new file, or for a move the file to rename
+        QString temp;  // the new file, or for a move the file to rename
         bool move = false;
         qint64 size = -1;
         QString aside;  // the old target kept until commit succeeds
@@ -70,10 +70,10 @@ private:
 // What RecoverMapFiles found and did.
 struct MapRecovery {
     bool ok = true;
-    bool finished = false;   // an interrupted journal was carried out
-    bool rolledBack = false; // an interrupted journal's new files were incomplete and removed
+    bool finished = false;    // an interrupted journal was carried out
+    bool rolledBack = false;  // an interrupted journal's new files were incomplete and removed
     int removedLeftovers = 0;
-    QString message;         // why the map's files could not be put in order
+    QString message;  // why the map's files could not be put in order
 };
 
 // The journal and the lock file of a map, hidden next to its info file (".name.journal",

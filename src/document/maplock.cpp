@@ -42,7 +42,9 @@ MapLock::MapLock(const QString& mapDir, const QString& name)
     : path_(QDir::cleanPath(QDir(mapDir).absoluteFilePath(MapLockPath(mapDir, name)))),
       name_(name) {}
 
-MapLock::~MapLock() { unlock(); }
+MapLock::~MapLock() {
+    unlock();
+}
 
 MapLock::Result MapLock::tryLock(QString* message) {
     if (locked_) return Result::Locked;

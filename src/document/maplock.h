@@ -7,8 +7,8 @@ class QLockFile;
 
 namespace mapedit {
 
-// One writer per map: a lock file hidden next to the map's info file (".name.lock") while a window has
-// the map open or a command writes it. A lock left by a process that no longer runs is taken
+// One writer per map: a lock file hidden next to the map's info file (".name.lock") while a window
+// has the map open or a command writes it. A lock left by a process that no longer runs is taken
 // over. Within one process a map locked once counts as locked for every later MapLock, so the
 // recovery and the conversion run inside the window's own lock.
 class MapLock {
@@ -19,9 +19,9 @@ public:
     ~MapLock();
 
     enum class Result {
-        Locked,        // this process holds the map now
-        HeldByOther,   // another process works on it; *message says which
-        NoLockFile,    // the lock file cannot be made (read-only folder, full disk)
+        Locked,       // this process holds the map now
+        HeldByOther,  // another process works on it; *message says which
+        NoLockFile,   // the lock file cannot be made (read-only folder, full disk)
     };
     Result tryLock(QString* message);
     void unlock();

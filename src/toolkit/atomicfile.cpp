@@ -18,7 +18,9 @@ namespace mapedit::AtomicFile {
 
 namespace {
 
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
 
 void setError(QString* error, int err) {
     if (error) *error = SystemErrorText(err);

@@ -105,6 +105,53 @@ TEST_F(CommandLineTest, WrongUsageExitsWithTwo) {
     EXPECT_FALSE(QDir(d).exists());
 }
 
+// "1.25 " with a blank is the current format: convert leaves the map alone and info reads it;
+// without any "Version" the binary geometry file is refused, never read as 1.1 text.
+TEST_F(CommandLineTest, CurrentMapWithBlanksOrNoVersionKeepsItsFiles) {
+    const QString d = maps();
+    ASSERT_EQ(RunProgram({"new"_s, d, "Hof"_s, "3"_s, "2"_s, "1"_s}).code, 0);
+    const QByteArray info = dir.read(QStringLiteral("Maps/Hof.inf"));
+    const QByteArray geo = dir.read(QStringLiteral("Maps/Hof/Hof.dat"));
+
+    QByteArray blank = info;
+    blank.replace("Version=1.25", "Version = 1.25 ");
+    dir.write(QStringLiteral("Maps/Hof.inf"), blank);
+    Result r = RunProgram({"convert"_s, d, "Hof"_s, "--yes"_s});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "Hof: bereits im neusten Format (1.25)\n"_s);
+    r = RunProgram({"info"_s, d, "Hof"_s});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_THAT(r.out.toStdString(), HasSubstr("CountX: 3\n"));
+    EXPECT_EQ(dir.read(QStringLiteral("Maps/Hof.inf")), blank);
+
+    QByteArray none = info;
+    none.replace("Version=1.25\r\n", "");
+    dir.write(QStringLiteral("Maps/Hof.inf"), none);
+    r = RunProgram({"convert"_s, d, "Hof"_s, "--yes"_s});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "orvo-mapedit: Hof: nicht konvertiert: Die Geometrie-Datei liegt schon im "
+                     "aktuellen Format vor, die Karten-Datei nennt aber eine ältere Version: "_s +
+                         d + "/Hof.inf\n"_s);
+    EXPECT_EQ(dir.read(QStringLiteral("Maps/Hof.inf")), none);
+    EXPECT_EQ(dir.read(QStringLiteral("Maps/Hof/Hof.dat")), geo);
+    EXPECT_FALSE(dir.exists(QStringLiteral("Maps/Hof/Hof.dat.bak.v1.1")));
+}
+
+// The 1.2 to 1.25 step with "Version" outside "[General]": one letter, however often it runs.
+TEST_F(CommandLineTest, SecondConversionGivesNoSecondLetter) {
+    const QString d = maps();
+    dir.write(QStringLiteral("Maps/Hof.inf"),
+              "Version=1.2\r\n[General]\r\nCountX=1\r\nCountY=1\r\nCountL=1\r\nSectors=0\r\n");
+    dir.write(QStringLiteral("Maps/Hof/Humans/wirt.inf"), "Class=wirt\r\n");
+    for (int run = 0; run < 2; ++run) {
+        const Result r = RunProgram({"convert"_s, d, "Hof"_s, "--yes"_s});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, run == 0 ? "Hof: konvertiert von 1.2 nach 1.25\n"_s
+                                  : "Hof: bereits im neusten Format (1.25)\n"_s);
+    }
+    EXPECT_EQ(QDir(d + "/Hof/Humans"_s).entryList(QDir::Files), QStringList{"hwirt.inf"_s});
+}
+
 TEST_F(CommandLineTest, NewCreatesMapAndRefusesToReplaceWithoutForce) {
     const QString d = maps();
     Result r = RunProgram({"new"_s, d, "Burg Hof"_s, "12abc"_s, "2"_s, "1"_s});

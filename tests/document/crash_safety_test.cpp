@@ -50,8 +50,8 @@ Snapshot Take(const QString& root) {
     while (it.hasNext()) {
         const QString path = it.next();
         QFile file(path);
-        files[QDir(root).relativeFilePath(path)] = file.open(QIODevice::ReadOnly) ? file.readAll()
-                                                                                  : "<unreadable>";
+        files[QDir(root).relativeFilePath(path)] =
+            file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>";
     }
     return files;
 }
@@ -75,7 +75,8 @@ struct Session {
 // The export of a map as a fresh load reads it: the user's view of the map.
 QByteArray ExportOf(const QString& mapDir, const QString& name) {
     Session s(mapDir);
-    if (!s.commands.LoadMap(name, false)) return "<not loaded: " + s.prompter.texts().join(u'|').toUtf8() + '>';
+    if (!s.commands.LoadMap(name, false))
+        return "<not loaded: " + s.prompter.texts().join(u'|').toUtf8() + '>';
     QTemporaryDir out;
     NoProgress progress;
     QString error;
@@ -87,7 +88,8 @@ QByteArray ExportOf(const QString& mapDir, const QString& name) {
 
 void MakeMap(const QString& mapDir, const QString& name, int x, int y, int l) {
     Session s(mapDir);
-    ASSERT_TRUE(s.commands.CreateMap(name, x, y, l)) << s.prompter.texts().join(u'|').toStdString();
+    ASSERT_TRUE(s.commands.CreateMap(name, x, y, l))
+        << s.prompter.texts().join(u'|').toStdString();
 }
 
 // A small tmpfs mounted for one test; only root may mount.
@@ -210,8 +212,8 @@ TEST(CrashSafety, FullDiskChangesNothingAndSaysWhy) {
              s.state.CurrentMap->Square(2, 2, 1).Wall(0).SetEnabled(true);
              return s.commands.SaveMap() ? QString() : shown(s);
          }},
-        {"new over a map", [](const QString& maps) { MakeMap(maps, "Halle"_s, 3, 3, 1); },
-         "Halle", false,
+        {"new over a map", [](const QString& maps) { MakeMap(maps, "Halle"_s, 3, 3, 1); }, "Halle",
+         false,
          [&](Session& s) {
              return s.commands.CreateMap("Halle"_s, 200, 200, 1) ? QString() : shown(s);
          }},
@@ -340,13 +342,135 @@ TEST(CrashSafety, KillAtEveryRenameThenRetryEndsWithOldOrNewMap) {
                 EXPECT_EQ(Names(files), Names(newFiles));
                 EXPECT_TRUE(files == newFiles);
             } else {
-                EXPECT_TRUE(exported == oldExport || exported == newExport) << exported.left(200).toStdString();
+                EXPECT_TRUE(exported == oldExport || exported == newExport)
+                    << exported.left(200).toStdString();
                 EXPECT_TRUE(files == oldFiles || files == newFiles) << Names(files).toStdString();
             }
         }
         // Every run had renames to be killed at: the journal, each file, the journal's removal.
         EXPECT_GE(killed, 4);
     }
+}
+
+// A journal whose new files are not all whole (a disk that lost data after the crash) is rolled
+// back: the new files go, the old map stays as it was.
+TEST(CrashSafety, JournalWithAnIncompleteNewFileIsRolledBack) {
+    TempDir dir;
+    MakeMap(dir.path(), "Halle"_s, 3, 3, 1);
+    const Snapshot before = Take(dir.path());
+    // Killed after the journal is in place, before the first file takes its target's place.
+    ASSERT_TRUE(KilledAtRename(2, [&] {
+        Session s(dir.path());
+        s.commands.CreateMap("Halle"_s, 4, 4, 1);
+    }));
+    ASSERT_TRUE(QFile::exists(MapJournalPath(dir.path(), "Halle"_s)));
+    QString staged;
+    for (const auto& [name, bytes] : Take(dir.path())) {
+        if (name.startsWith("Halle/Halle.dat.new-"_s)) staged = dir.file(name);
+    }
+    ASSERT_FALSE(staged.isEmpty()) << Names(Take(dir.path())).toStdString();
+    ASSERT_TRUE(QFile::resize(staged, 10));
+
+    const MapRecovery recovery = RecoverMapFiles(dir.path(), "Halle"_s);
+
+    EXPECT_TRUE(recovery.ok);
+    EXPECT_TRUE(recovery.rolledBack);
+    EXPECT_FALSE(recovery.finished);
+    EXPECT_TRUE(Take(dir.path()) == before) << Names(Take(dir.path())).toStdString();
+}
+
+// Another process that holds a map's lock until told to go on, then runs its own work.
+class OtherWriter {
+public:
+    OtherWriter(const QString& mapDir, const QString& name, std::function<void()> then) {
+        int ready[2], go[2];
+        if (::pipe(ready) != 0 || ::pipe(go) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            {
+                MapLock lock(mapDir, name);
+                char byte = lock.tryLock(nullptr) == MapLock::Result::Locked ? 'y' : 'n';
+                (void)!::write(ready[1], &byte, 1);
+                (void)!::read(go[0], &byte, 1);
+                if (byte == 'k') ::kill(::getpid(), SIGKILL);  // dies with its lock file there
+                then();
+            }
+            ::_exit(0);
+        }
+        char byte = 0;
+        locked_ = ::read(ready[0], &byte, 1) == 1 && byte == 'y';
+        go_ = go[1];
+        ::close(ready[0]);
+        ::close(ready[1]);
+        ::close(go[0]);
+    }
+    ~OtherWriter() { Finish(); }
+    bool locked() const { return locked_; }
+    qint64 pid() const { return pid_; }
+    // Lets it do its work and end (kill: end at once, leaving a stale lock file).
+    void Finish(bool kill = false) {
+        if (pid_ <= 0) return;
+        const char byte = kill ? 'k' : 'g';
+        (void)!::write(go_, &byte, 1);
+        ::close(go_);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+
+private:
+    pid_t pid_ = 0;
+    int go_ = -1;
+    bool locked_ = false;
+};
+
+// One writer per map: while another process has the map, "Neu..." over it, a conversion and
+// opening it are refused with a clear message and change nothing; two conversions at once end
+// with one converted map and one refusal.
+TEST(MapLocks, SecondWriterIsRefusedAndChangesNothing) {
+    TempDir dir;
+    CopyConvertFixture("v11_sectors", dir);
+    OtherWriter other(dir.path(), "Cave"_s, [&] {
+        Session s(dir.path());
+        s.commands.ConvertMaps({"Cave"_s});
+    });
+    ASSERT_TRUE(other.locked());
+    const Snapshot before = Take(dir.path());
+    const QString busy =
+        "Die Karte \"Cave\" wird gerade an anderer Stelle bearbeitet (Prozess "_s +
+        QString::number(other.pid()) + " auf "_s + QSysInfo::machineHostName() +
+        "). Sie wurde nicht verändert."_s;
+
+    Session s(dir.path());
+    const auto results = s.commands.ConvertMaps({"Cave"_s});
+    EXPECT_EQ(results.front().run.outcome, ConversionRun::Outcome::Failed);
+    EXPECT_EQ(results.front().run.message, busy);
+    EXPECT_FALSE(s.commands.CreateMap("Cave"_s, 2, 2, 1));
+    EXPECT_FALSE(s.commands.LoadMap("Cave"_s, false));
+    EXPECT_EQ(s.prompter.texts(), QStringList({busy, busy}));
+    EXPECT_TRUE(Take(dir.path()) == before);
+
+    other.Finish();
+    const Snapshot converted = Take(dir.path());
+    EXPECT_EQ(Names(converted),
+              "Cave.inf Cave/Cave.dat Cave/Cave.dat.bak.v1.1 Cave/Map_Cave.pck"_s);
+    EXPECT_EQ(s.commands.ConvertMaps({"Cave"_s}).front().run.outcome,
+              ConversionRun::Outcome::AlreadyCurrent);
+    EXPECT_TRUE(Take(dir.path()) == converted);
+}
+
+// A lock left by a process that was killed is taken over.
+TEST(MapLocks, StaleLockOfADeadProcessIsTakenOver) {
+    TempDir dir;
+    MakeMap(dir.path(), "Halle"_s, 2, 2, 1);
+    OtherWriter other(dir.path(), "Halle"_s, [] {});
+    ASSERT_TRUE(other.locked());
+    other.Finish(true);
+    ASSERT_TRUE(QFile::exists(MapLockPath(dir.path(), "Halle"_s)));
+
+    Session s(dir.path());
+    EXPECT_TRUE(s.commands.LoadMap("Halle"_s, false))
+        << s.prompter.texts().join(u'|').toStdString();
+    EXPECT_TRUE(s.commands.SaveMap());
 }
 
 }  // namespace

@@ -235,6 +235,77 @@ TEST_F(MapCommandsTest, ConversionTroubleIsShown) {
     EXPECT_TRUE(last.endsWith(" | Konvertierung abgeschlossen | 48"_s));
 }
 
+// A current map whose "Version" differs only by blanks opens as it is; one without a
+// "Version" line is offered for conversion, but its geometry file, already in the current
+// layout, is never read as text: the step is refused and nothing changes.
+TEST_F(MapCommandsTest, CurrentMapIsNeverReadAsAnOlderFormat) {
+    const struct {
+        const char* versionLine;
+        bool opens;
+    } cases[] = {
+        {"Version=1.25 ", true},
+        {"Version = 1.25", true},
+        {"Version=\t1.25", true},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.versionLine);
+        QDir(state.MapDir).removeRecursively();
+        WriteCurrentMap(QStringLiteral("Halle"));
+        QByteArray info = dir.read(QStringLiteral("Maps/Halle.inf"));
+        info.replace("Version=1.25\r\n", *c.versionLine ? c.versionLine + QByteArray("\r\n")
+                                                         : QByteArray());
+        dir.write(QStringLiteral("Maps/Halle.inf"), info);
+        const QByteArray geo = dir.read(QStringLiteral("Maps/Halle/Halle.dat"));
+        prompter.clear();
+        prompter.queueButton(MsgAnswer::Yes);
+
+        EXPECT_EQ(Open(QStringLiteral("Halle")), c.opens);
+
+        if (c.opens) {
+            EXPECT_THAT(Shown(prompter), IsEmpty());
+            EXPECT_TRUE(state.CurrentMap->Square(1, 1, 1).Wall(0).Enabled());
+            prompter.queueButton(MsgAnswer::Yes);
+            ASSERT_TRUE(commands.Close());
+        } else {
+            EXPECT_THAT(Shown(prompter),
+                        ElementsAre(kConvertQuestionNoVersion,
+                                    "Die Karte konnte nicht konvertiert werden:\n"_s
+                                    "Die Geometrie-Datei liegt schon im aktuellen Format vor, "
+                                    "die Karten-Datei nennt aber eine ältere Version: "_s +
+                                        state.MapDir + "/Halle.inf | Konvertieren | 48"_s));
+        }
+        EXPECT_EQ(dir.read(QStringLiteral("Maps/Halle.inf")), info);
+        EXPECT_EQ(dir.read(QStringLiteral("Maps/Halle/Halle.dat")), geo);
+        EXPECT_THAT(QDir(state.MapDir + "/Halle"_s).entryList(QDir::Files),
+                    ElementsAre("Halle.dat"_s));
+    }
+}
+
+// A "Version" before "[General]" is the one the section-less lookup reads: the 1.2 to 1.25
+// step writes the new version there too, so the map is current after one step and a second
+// opening gives no object file a second letter.
+TEST_F(MapCommandsTest, VersionOutsideGeneralIsRaisedWhereItIsRead) {
+    WriteCurrentMap(QStringLiteral("Halle"));
+    QByteArray info = dir.read(QStringLiteral("Maps/Halle.inf"));
+    info.replace("Version=1.25\r\n", "");
+    dir.write(QStringLiteral("Maps/Halle.inf"), "Version=1.2\r\n" + info);
+    dir.write(QStringLiteral("Maps/Halle/Humans/wirt.inf"), "Class=wirt\r\n");
+    prompter.queueButton(MsgAnswer::Yes);
+
+    ASSERT_TRUE(Open(QStringLiteral("Halle")));
+    EXPECT_THAT(Shown(prompter), ElementsAre(kConvertQuestion12, kConverted));
+    prompter.queueButton(MsgAnswer::Yes);
+    ASSERT_TRUE(commands.Close());
+    prompter.clear();
+    ASSERT_TRUE(Open(QStringLiteral("Halle")));
+
+    EXPECT_THAT(Shown(prompter), IsEmpty());
+    EXPECT_THAT(QDir(state.MapDir + "/Halle/Humans"_s).entryList(QDir::Files),
+                ElementsAre("hwirt.inf"_s));
+    EXPECT_TRUE(dir.read(QStringLiteral("Maps/Halle.inf")).startsWith("Version=1.25\r\n"));
+}
+
 TEST_F(MapCommandsTest, FailedLoadsShowTheirMessageAndKeepLastMap) {
     struct Case {
         const char* what;
