@@ -1,8 +1,9 @@
 # Two commands do all the set-up on a fresh Debian 12 machine:
-#   make run    install what is missing, build, start the editor on the demo installation
+#   make run    install what is missing, build, start the editor on a copy of the demo
 #   make test   install what is missing, build, run every test
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
+RUN_DIR = $(BUILD_DIR)/run
 JOBS ?= $(shell nproc)
 PACKAGES = cmake ninja-build g++ make qt6-base-dev qt6-translations-l10n \
            libgtest-dev libgmock-dev libbenchmark-dev
@@ -35,9 +36,12 @@ build: configure
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The editor runs on a copy of the demo installation in $(RUN_DIR)/demo with the configuration
+# folder $(RUN_DIR)/config; both are made on the first run and kept (rm -rf $(RUN_DIR) to start
+# afresh). MAPEDIT_CONFIG_DIR names a configuration folder of your own instead.
 run: build
-	@config="$${MAPEDIT_CONFIG_DIR:-$(CURDIR)/$(BUILD_DIR)/run-config}"; \
-	if [ -z "$$MAPEDIT_CONFIG_DIR" ]; then rm -rf "$$config"; tools/make-run-config.sh "$$config" "$(CURDIR)/demo"; fi; \
+	@if [ -n "$$MAPEDIT_CONFIG_DIR" ]; then config="$$MAPEDIT_CONFIG_DIR"; \
+	else tools/prepare-run.sh "$(RUN_DIR)" demo && config="$(abspath $(RUN_DIR))/config"; fi; \
 	MAPEDIT_CONFIG_DIR="$$config" $(BUILD_DIR)/orvo-mapedit
 
 bench: build

@@ -5,7 +5,8 @@
 //   board_bench --benchmark_filter=/100$         the small map only (CI)
 //
 // The argument is the map's width and height; walls are on at every square, so every visible
-// square draws four lines. The pass must cost the same on every map size.
+// square draws four walls. The pass must cost the same on every map size, and with walls of
+// thickness 1000 (BM_FullPassThickWalls) no more than with walls of thickness 1 or 2.
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <map>
 #include <memory>
+#include <tuple>
 
 #include "document/map.h"
 #include "document/modmapedit.h"
@@ -47,8 +50,9 @@ const QString& SharedFolder() {
     return path;
 }
 
-// A square map with walls on at every square and twelve sectors in stripes.
-std::unique_ptr<Map> BuildMap(int size) {
+// A square map with walls on at every square and twelve sectors in stripes. Walls are 1 or 2
+// pixels thick, or all of the given thickness.
+std::unique_ptr<Map> BuildMap(int size, int thickness) {
     auto map = std::make_unique<Map>();
     map->SetCountX(size);
     map->SetCountY(size);
@@ -67,7 +71,7 @@ std::unique_ptr<Map> BuildMap(int size) {
             for (int i = 0; i < 4; ++i) {
                 Wall wall = square.Wall(i);
                 wall.SetEnabled(true);
-                wall.SetThickness(1 + (x + i) % 2);
+                wall.SetThickness(thickness > 0 ? thickness : 1 + (x + i) % 2);
                 wall.SetColor(QString::number(0x20 * i));
             }
         }
@@ -80,11 +84,11 @@ struct Board {
     std::unique_ptr<MapView> view;
     QImage image{SurfaceWidth, SurfaceHeight, QImage::Format_ARGB32_Premultiplied};
 
-    Board(int mapSize, int mode) {
+    Board(int mapSize, int mode, int thickness) {
         state.MapName = QStringLiteral("Bench");
         state.SharedPath = SharedFolder();
         state.ScrollingMode = 0;
-        state.CurrentMap = BuildMap(mapSize);
+        state.CurrentMap = BuildMap(mapSize, thickness);
         view = std::make_unique<MapView>(state);
         view->ViewMode = static_cast<qint16>(mode);
         view->SectorColors = true;
@@ -108,23 +112,29 @@ struct Board {
     }
 };
 
-// Lazily built boards, one per map size and mode: building a 1000 x 1000 map takes a while.
-Board& BoardFor(int mapSize, int mode) {
-    static std::map<std::pair<int, int>, std::unique_ptr<Board>> boards;
-    auto& board = boards[{mapSize, mode}];
-    if (!board) board = std::make_unique<Board>(mapSize, mode);
+// Lazily built boards, one per map size, mode and wall thickness (0: 1 or 2): building a
+// 1000 x 1000 map takes a while.
+// They go before the application object does (main clears them): a widget outliving it crashes.
+std::map<std::tuple<int, int, int>, std::unique_ptr<Board>>& Boards() {
+    static std::map<std::tuple<int, int, int>, std::unique_ptr<Board>> boards;
+    return boards;
+}
+
+Board& BoardFor(int mapSize, int mode, int thickness = 0) {
+    auto& board = Boards()[{mapSize, mode, thickness}];
+    if (!board) board = std::make_unique<Board>(mapSize, mode, thickness);
     return *board;
 }
 
-void FullPass(benchmark::State& st, int mode) {
-    Board& board = BoardFor(static_cast<int>(st.range(0)), mode);
+void FullPass(benchmark::State& st, int mode, int thickness = 0) {
+    Board& board = BoardFor(static_cast<int>(st.range(0)), mode, thickness);
     for (auto _ : st) {
         board.view->UpdateMapCnt(true, true, false, false, false);
         board.Paint();
         Board::Settle(st);
     }
     st.counters["cells"] = board.view->Board().CellCount();
-    st.counters["walls"] = static_cast<double>(board.view->WallLines().size());
+    st.counters["walls"] = static_cast<double>(board.view->WallRects().size());
 }
 
 void BM_FullPassGeneral(benchmark::State& st) {
@@ -135,6 +145,10 @@ void BM_FullPassSectorMap(benchmark::State& st) {
 }
 void BM_FullPassFloorTextures(benchmark::State& st) {
     FullPass(st, ViewFloorTextures);
+}
+// Every wall of the full board 1000 pixels thick: each reaches far over the others.
+void BM_FullPassThickWalls(benchmark::State& st) {
+    FullPass(st, ViewGeneral, 1000);
 }
 
 // One step of the horizontal bar: the contents-only pass and the paint, alternating between two
@@ -174,8 +188,9 @@ void BM_PassOnlyGeneral(benchmark::State& st) {
     }
 }
 
-void BM_PaintOnlyGeneral(benchmark::State& st) {
-    Board& board = BoardFor(static_cast<int>(st.range(0)), ViewGeneral);
+void PaintOnly(benchmark::State& st, int thickness) {
+    Board& board = BoardFor(static_cast<int>(st.range(0)), ViewGeneral, thickness);
+    board.view->UpdateMapCnt(true, true, true, false, false);
     for (auto _ : st) {
         board.view->lblSquare()->Invalidate();
         board.Paint();
@@ -183,13 +198,22 @@ void BM_PaintOnlyGeneral(benchmark::State& st) {
     }
 }
 
+void BM_PaintOnlyGeneral(benchmark::State& st) {
+    PaintOnly(st, 0);
+}
+void BM_PaintOnlyThickWalls(benchmark::State& st) {
+    PaintOnly(st, 1000);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PassOnlyGeneral)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintOnlyGeneral)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintOnlyThickWalls)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPassGeneral)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPassSectorMap)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPassFloorTextures)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullPassThickWalls)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollStepContents)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollStepWithWalls)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
@@ -200,5 +224,6 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Boards().clear();
     return 0;
 }

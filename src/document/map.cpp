@@ -355,6 +355,14 @@ bool Map::CreateSquares(int /*mode*/) {
     return true;
 }
 
+bool Map::CreateNewMapSquares() {
+    if (!CreateSquares(1)) return false;
+    const QString name = QStringLiteral("default");
+    if (sectors_.Find(name) == nullptr) sectors_.Add(name);
+    storage_->sector.reset(storage_->count, storage_->sectorNames.intern(name));
+    return true;
+}
+
 bool Map::DimensionsAllowed(qint64 x, qint64 y, qint64 l) {
     if (x < 1 || y < 1 || l < 1 || x > kMaxCount || y > kMaxCount || l > kMaxCount) return false;
     return x * y <= kMaxSquares && x * y * l <= kMaxSquares;

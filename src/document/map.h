@@ -163,6 +163,10 @@ public:
     // Allocates CountX x CountY x CountL squares with empty sector and walls off. False when a
     // dimension is below 1 or the map would be too large to hold.
     bool CreateSquares(int mode = 1);
+    // The squares of a brand-new map: as CreateSquares, with the standard sector "default"
+    // added to the sector list and every square in it, so no square of a new map is outside
+    // every sector.
+    bool CreateNewMapSquares();
     // Whether a map of these dimensions may be created: each at least 1 and at most 1,000,000,
     // and at most 2^28 squares in all.
     static bool DimensionsAllowed(qint64 x, qint64 y, qint64 l);

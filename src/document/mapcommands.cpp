@@ -36,8 +36,15 @@ const char* const kObjectFolders[] = {"Creatures", "Humans", "Items", "Sprites"}
 
 // A dimension typed into "Neu...": the leading number rounded to 32 bits; a text without a
 // number, and a number no map could have, count as 0 so the later check refuses it.
-qint32 ReadDimension(const std::optional<QString>& answer) {
-    return Conv::toInt32Or(answer.value_or(QString()), 0);
+qint32 ReadDimension(const QString& answer) {
+    return Conv::toInt32Or(answer, 0);
+}
+
+// An answer to a prompt of "Neu...": nullopt when the user cancelled or left it empty, which
+// ends the command quietly.
+std::optional<QString> GivenAnswer(std::optional<QString> answer) {
+    if (!answer || answer->trimmed().isEmpty()) return std::nullopt;
+    return answer;
 }
 
 }  // namespace
@@ -225,11 +232,10 @@ bool MapCommands::SaveMap() {
 
 void MapCommands::New() {
     if (!state_.MapName.isEmpty()) return;  // only offered while no map is open
-    const QString name =
-        prompter_
-            .input(QStringLiteral("Kartenname (ohne Pfad = ") + state_.MapDir + u')',
-                   QStringLiteral("Neu"), QString())
-            .value_or(QString());
+    const QString name = GivenAnswer(prompter_.input(QStringLiteral("Kartenname (ohne Pfad = ") +
+                                                         state_.MapDir + u')',
+                                                     QStringLiteral("Neu"), QString()))
+                             .value_or(QString());
     if (name.isEmpty()) return;
     if (FileTools::IsInvalidFileName(name)) {
         ShowInvalidName();
@@ -242,16 +248,21 @@ void MapCommands::New() {
                           QStringLiteral("Überschreiben?")) != MsgAnswer::Yes) {
         return;
     }
-    SettingsKeys::WriteLastMap(settings_, name);
 
     const QString title = QStringLiteral("Neu");
-    const qint32 x = ReadDimension(
+    const auto xText = GivenAnswer(
         prompter_.input(QStringLiteral("Felder in X-Richtung:"), title, QStringLiteral("20")));
-    const qint32 y = ReadDimension(
+    if (!xText) return;
+    const qint32 x = ReadDimension(*xText);
+    const auto yText = GivenAnswer(
         prompter_.input(QStringLiteral("Felder in Y-Richtung:"), title, QString::number(x)));
-    const qint32 l = ReadDimension(
+    if (!yText) return;
+    const auto lText = GivenAnswer(
         prompter_.input(QStringLiteral("Felder in L-Richtung:"), title, QStringLiteral("1")));
-    CreateMap(name, x, y, l);
+    if (!lText) return;
+    // Remembered only once all answers are in: a cancelled "Neu..." leaves nothing behind.
+    SettingsKeys::WriteLastMap(settings_, name);
+    CreateMap(name, x, ReadDimension(*yText), ReadDimension(*lText));
 }
 
 bool MapCommands::CreateMap(const QString& name, qint32 x, qint32 y, qint32 l) {
@@ -267,12 +278,11 @@ bool MapCommands::CreateMap(const QString& name, qint32 x, qint32 y, qint32 l) {
     map->SetCountL(l);
     map->SetNewMapDefaults();
     // Below 1, or too large to hold: both are data no map can have.
-    if (x < 1 || y < 1 || l < 1 || !map->CreateSquares(1)) {
+    if (x < 1 || y < 1 || l < 1 || !map->CreateNewMapSquares()) {
         prompter_.message(QStringLiteral("Ungültige Daten."), MsgStyle::Exclamation,
                           QStringLiteral("Fehler"));
         return false;
     }
-    map->Sectors().Add(QStringLiteral("default"));
 
     const QString infoFile = state_.InfoFileFor(name);
     const QString geoFile = state_.GeoFileFor(name);

@@ -170,7 +170,8 @@ bool WallTool::EditValue(WallValue value, int index) {
     // An input box cannot tell OK on an empty field from Cancel; both leave the walls alone.
     if (!answer || answer->trimmed().isEmpty()) return false;
     const std::optional<qint32> number = ParseWholeNumber(*answer);
-    if (!number) {
+    // A wall cannot be thinner than nothing; a file's negative value is kept as it is.
+    if (!number || (value == WallValue::Thickness && *number < 0)) {
         prompter_.message(QStringLiteral("Ungültige Daten."), MsgStyle::Exclamation,
                           QStringLiteral("Fehler"));
         return false;

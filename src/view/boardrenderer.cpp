@@ -1,6 +1,7 @@
 #include "view/boardrenderer.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
@@ -125,7 +126,7 @@ void BoardRenderer::DrawCaption(const Pixels& target, const BoardModel& board,
 
 void BoardRenderer::Render(QImage& target, const BoardModel& board,
                            const std::vector<FloorTile>& floors,
-                           const std::vector<WallLine>& walls, quint32 surfaceColor) {
+                           const std::vector<WallRect>& walls, quint32 surfaceColor) {
     Q_ASSERT(target.format() == QImage::Format_RGB32 ||
              target.format() == QImage::Format_ARGB32_Premultiplied);
     const Pixels pixels{target.bits(), target.bytesPerLine(), target.width(), target.height()};
@@ -172,27 +173,154 @@ void BoardRenderer::Render(QImage& target, const BoardModel& board,
         }
     }
 
-    for (const WallLine& wall : walls) {
-        const QRgb color = OleColorToRgb(wall.Color);
-        if (wall.Y1 == wall.Y2) {
-            if (wall.Y1 < 0 || wall.Y1 >= height || wall.X1 == wall.X2) continue;
-            // The end point is left out: [X1, X2) going right, (X2, X1] going left.
-            int from = wall.X1 < wall.X2 ? wall.X1 : wall.X2 + 1;
-            int to = wall.X1 < wall.X2 ? wall.X2 - 1 : wall.X1;
-            from = std::max(from, 0);
-            to = std::min(to, width - 1);
-            if (from > to) continue;
-            QRgb* line = pixels.Line(wall.Y1);
-            std::fill(line + from, line + to + 1, color);
-        } else if (wall.X1 == wall.X2) {
-            if (wall.X1 < 0 || wall.X1 >= width) continue;
-            int from = wall.Y1 < wall.Y2 ? wall.Y1 : wall.Y2 + 1;
-            int to = wall.Y1 < wall.Y2 ? wall.Y2 - 1 : wall.Y1;
-            from = std::max(from, 0);
-            to = std::min(to, height - 1);
-            for (int y = from; y <= to; ++y) {
-                pixels.Line(y)[wall.X1] = color;
+    PaintWalls(pixels, walls);
+}
+
+namespace {
+
+// Bands of walls that share one extent across their run: the north and south walls of a board
+// column share their columns, the east and west walls of a board row their rows.
+struct WallBand {
+    int from = 0;
+    int to = 0;
+    std::vector<int> walls;  // indices into the wall list, in painting order
+};
+
+// The band of each wall by its extent across; false when two bands overlap, which the board's
+// grid never makes.
+bool CollectBands(const std::vector<WallRect>& walls, const QRect& area, bool across,
+                  std::vector<WallBand>& bands) {
+    QHash<quint64, int> byExtent;
+    for (int i = 0; i < static_cast<int>(walls.size()); ++i) {
+        const WallRect& w = walls[static_cast<size_t>(i)];
+        if (w.Across != across) continue;
+        const QRect r = QRect(QPoint(w.Left, w.Top), QPoint(w.Right - 1, w.Bottom - 1)) & area;
+        if (r.isEmpty()) continue;
+        const int from = across ? r.left() : r.top();
+        const int to = across ? r.right() + 1 : r.bottom() + 1;
+        const quint64 key = (quint64(quint32(from)) << 32) | quint32(to);
+        auto found = byExtent.constFind(key);
+        int band = found == byExtent.constEnd() ? -1 : *found;
+        if (band < 0) {
+            band = static_cast<int>(bands.size());
+            byExtent.insert(key, band);
+            bands.push_back(WallBand{from, to, {}});
+        }
+        bands[static_cast<size_t>(band)].walls.push_back(i);
+    }
+    std::sort(bands.begin(), bands.end(),
+              [](const WallBand& a, const WallBand& b) { return a.from < b.from; });
+    for (size_t i = 1; i < bands.size(); ++i) {
+        if (bands[i].from < bands[i - 1].to) return false;
+    }
+    return true;
+}
+
+// For one band: the last wall painted over each position along its run (-1 for none), found
+// from the last wall back, each position taken once, so thick walls cost no more than thin.
+void ResolveBand(const std::vector<WallRect>& walls, const WallBand& band, bool across, int length,
+                 qint32* winner, std::vector<int>& next) {
+    next.resize(static_cast<size_t>(length) + 1);
+    for (int i = 0; i <= length; ++i) next[static_cast<size_t>(i)] = i;
+    // The first position at or after p that no later wall took.
+    auto find = [&next](int p) {
+        int root = p;
+        while (next[static_cast<size_t>(root)] != root) root = next[static_cast<size_t>(root)];
+        while (next[static_cast<size_t>(p)] != root) {
+            const int up = next[static_cast<size_t>(p)];
+            next[static_cast<size_t>(p)] = root;
+            p = up;
+        }
+        return root;
+    };
+    for (auto it = band.walls.rbegin(); it != band.walls.rend(); ++it) {
+        const WallRect& w = walls[static_cast<size_t>(*it)];
+        const int from = std::clamp(across ? w.Top : w.Left, 0, length);
+        const int to = std::clamp(across ? w.Bottom : w.Right, 0, length);
+        for (int p = find(from); p < to; p = find(p + 1)) {
+            winner[p] = *it;
+            next[static_cast<size_t>(p)] = p + 1;
+        }
+    }
+}
+
+}  // namespace
+
+void BoardRenderer::PaintWalls(const Pixels& target, const std::vector<WallRect>& walls) {
+    if (walls.empty()) return;
+    const int width = target.width, height = target.height;
+    const QRect area = target.Rect();
+    std::vector<WallBand> columns, rows;
+    if (!CollectBands(walls, area, true, columns) || !CollectBands(walls, area, false, rows)) {
+        // Not laid out on one grid: paint wall by wall, each over the ones before.
+        for (const WallRect& w : walls) {
+            const QRect r = QRect(QPoint(w.Left, w.Top), QPoint(w.Right - 1, w.Bottom - 1)) & area;
+            const QRgb color = OleColorToRgb(w.Color);
+            for (int y = r.top(); y <= r.bottom() && !r.isEmpty(); ++y) {
+                std::fill(target.Line(y) + r.left(), target.Line(y) + r.right() + 1, color);
             }
+        }
+        return;
+    }
+
+    colors_.resize(walls.size());
+    for (size_t i = 0; i < walls.size(); ++i) colors_[i] = OleColorToRgb(walls[i].Color);
+    // Per band the topmost wall at each position: rows of a column band, columns of a row band.
+    columnWinners_.assign(columns.size() * static_cast<size_t>(height), -1);
+    for (size_t b = 0; b < columns.size(); ++b) {
+        ResolveBand(walls, columns[b], true, height, &columnWinners_[b * size_t(height)], next_);
+    }
+    // Along a row band the topmost wall changes only where a wall begins or ends: keep it as
+    // runs of one wall (or none), which cover the band's whole width.
+    rowWinners_.resize(static_cast<size_t>(width));
+    rowBandOf_.assign(static_cast<size_t>(height), -1);
+    runs_.clear();
+    runStart_.assign(rows.size() + 1, 0);
+    for (size_t b = 0; b < rows.size(); ++b) {
+        std::fill(rowWinners_.begin(), rowWinners_.end(), -1);
+        ResolveBand(walls, rows[b], false, width, rowWinners_.data(), next_);
+        for (int y = rows[b].from; y < rows[b].to; ++y) rowBandOf_[size_t(y)] = int(b);
+        runStart_[b] = runs_.size();
+        for (int x = 0; x < width;) {
+            const qint32 w = rowWinners_[size_t(x)];
+            int to = x + 1;
+            while (to < width && rowWinners_[size_t(to)] == w) ++to;
+            runs_.push_back(WallRun{to, w});
+            x = to;
+        }
+    }
+    runStart_[rows.size()] = runs_.size();
+
+    // Each pixel takes the later of the two walls over it, the one across and the one along;
+    // both are constant over stretches of a row, which are filled in one go.
+    const size_t bands = columns.size();
+    for (int y = 0; y < height; ++y) {
+        QRgb* line = target.Line(y);
+        const int rowBand = rowBandOf_[static_cast<size_t>(y)];
+        if (rowBand < 0) {
+            for (size_t b = 0; b < bands; ++b) {
+                const qint32 w = columnWinners_[b * size_t(height) + size_t(y)];
+                if (w >= 0) std::fill(line + columns[b].from, line + columns[b].to, colors_[w]);
+            }
+            continue;
+        }
+        const WallRun* run = runs_.data() + runStart_[size_t(rowBand)];
+        size_t b = 0;
+        for (int x = 0; x < width;) {
+            while (run->to <= x) ++run;
+            while (b < bands && columns[b].to <= x) ++b;
+            qint32 across = -1;
+            int stretchEnd = width;
+            if (b < bands && columns[b].from <= x) {
+                across = columnWinners_[b * size_t(height) + size_t(y)];
+                stretchEnd = columns[b].to;
+            } else if (b < bands) {
+                stretchEnd = columns[b].from;
+            }
+            const int end = std::min(run->to, stretchEnd);
+            const qint32 w = std::max(across, run->wall);
+            if (w >= 0) std::fill(line + x, line + end, colors_[size_t(w)]);
+            x = end;
         }
     }
 }

@@ -12,13 +12,13 @@
 namespace mapedit {
 
 // Paints the board surface into an image in one go: the empty surface, the shown cells with
-// their captions, the floor pictures, then the wall lines on top. Caption lines are rendered
+// their captions, the floor pictures, then the walls on top. Caption lines are rendered
 // once per text and size and then copied, so a frame costs pixel copies, not text layout.
 class BoardRenderer {
 public:
     // target must be Format_RGB32 or Format_ARGB32_Premultiplied; every pixel is written.
     void Render(QImage& target, const BoardModel& board, const std::vector<FloorTile>& floors,
-                const std::vector<WallLine>& walls, quint32 surfaceColor = ButtonFaceColor);
+                const std::vector<WallRect>& walls, quint32 surfaceColor = ButtonFaceColor);
 
     // The caption font of a size in points: the cells' small font at 96 pixels per inch, drawn
     // without smoothing so the small digits stay crisp.
@@ -60,11 +60,26 @@ private:
     void DrawCaption(const Pixels& target, const BoardModel& board, const BoardCell& cell);
     void DrawLine(const Pixels& target, const Glyph& glyph, const QRect& clip, int x, int y,
                   CellAlignment alignment, int cellWidth);
+    // The walls in list order, later over earlier. Each pixel is written once, with the last
+    // wall over it, so the cost follows the surface and the number of walls, not thickness.
+    void PaintWalls(const Pixels& target, const std::vector<WallRect>& walls);
 
     QHash<int, FontInfo> fonts_;
     QHash<QPair<QString, int>, Glyph> textGlyphs_;
     QHash<qint64, Glyph> numberGlyphs_;
     std::vector<QRgb> line_;  // one pixel line of a board row
+    // Scratch space of PaintWalls, kept between frames.
+    std::vector<QRgb> colors_;
+    std::vector<qint32> columnWinners_;
+    std::vector<qint32> rowWinners_;
+    std::vector<int> rowBandOf_;
+    std::vector<int> next_;
+    struct WallRun {
+        int to;       // the run ends before this column; it starts where the one before ends
+        qint32 wall;  // the topmost wall, -1 for none
+    };
+    std::vector<WallRun> runs_;     // the runs of every row band, one band after the other
+    std::vector<size_t> runStart_;  // the first run of each row band
 };
 
 }  // namespace mapedit

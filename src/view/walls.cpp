@@ -6,16 +6,8 @@
 
 namespace mapedit {
 
-namespace {
-
-int Clamp32(qint64 v) {
-    return static_cast<int>(std::clamp<qint64>(v, INT32_MIN, INT32_MAX));
-}
-
-}  // namespace
-
 void DrawWallsForSquare(Map& map, qint32 x, qint32 y, const BoardGeometry& g,
-                        std::vector<WallLine>& out) {
+                        std::vector<WallRect>& out) {
     const mapedit::Square square = map.Square(x, y, g.Level);
     const qint64 W = g.CellWidth, H = g.CellHeight;
     const qint64 c = static_cast<qint64>(x) - g.OriginX + 1;
@@ -26,47 +18,34 @@ void DrawWallsForSquare(Map& map, qint32 x, qint32 y, const BoardGeometry& g,
         if (!wall.Enabled) continue;
         const qint64 thickness = wall.Thickness;
         if (thickness <= 0) continue;
-        // Line k lies k - 1 pixels inside the wall's edge; stop where it would leave the surface.
-        qint64 last = thickness;
+        qint64 x0 = left, x1 = right, y0 = top, y1 = bottom;
         switch (i) {
             case 0:
-                last = std::min<qint64>(thickness, g.SurfaceHeight - top);
+                y1 = top + thickness;
                 break;
             case 1:
-                last = std::min<qint64>(thickness, bottom);
+                y0 = bottom - thickness;
                 break;
             case 2:
-                last = std::min<qint64>(thickness, right);
+                x0 = right - thickness;
                 break;
             case 3:
-                last = std::min<qint64>(thickness, g.SurfaceWidth - left);
+                x1 = left + thickness;
                 break;
         }
-        if (last <= 0) continue;
-        const quint32 color = WallColorFromText(wall.Color);
-        for (qint64 k = 1; k <= last; ++k) {
-            WallLine line;
-            line.Color = color;
-            switch (i) {
-                case 0:
-                    line.X1 = Clamp32(left), line.X2 = Clamp32(right);
-                    line.Y1 = line.Y2 = Clamp32(top + k - 1);
-                    break;
-                case 1:
-                    line.X1 = Clamp32(left), line.X2 = Clamp32(right);
-                    line.Y1 = line.Y2 = Clamp32(bottom - k);
-                    break;
-                case 2:
-                    line.X1 = line.X2 = Clamp32(right - k);
-                    line.Y1 = Clamp32(top), line.Y2 = Clamp32(bottom);
-                    break;
-                case 3:
-                    line.X1 = line.X2 = Clamp32(left + k - 1);
-                    line.Y1 = Clamp32(top), line.Y2 = Clamp32(bottom);
-                    break;
-            }
-            out.push_back(line);
-        }
+        x0 = std::max<qint64>(x0, 0);
+        y0 = std::max<qint64>(y0, 0);
+        x1 = std::min<qint64>(x1, g.SurfaceWidth);
+        y1 = std::min<qint64>(y1, g.SurfaceHeight);
+        if (x0 >= x1 || y0 >= y1) continue;
+        WallRect rect;
+        rect.Left = static_cast<int>(x0);
+        rect.Top = static_cast<int>(y0);
+        rect.Right = static_cast<int>(x1);
+        rect.Bottom = static_cast<int>(y1);
+        rect.Color = WallColorFromText(wall.Color);
+        rect.Across = i < 2;
+        out.push_back(rect);
     }
 }
 

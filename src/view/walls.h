@@ -8,23 +8,26 @@ namespace mapedit {
 
 class Map;
 
-// One one-pixel wall line on the board surface, from (X1, Y1) toward (X2, Y2). Lines are
-// horizontal or vertical; like the platform's line drawing, the end point itself is not
-// painted, so a line from one cell edge to the opposite one covers exactly the cell.
-struct WallLine {
-    int X1 = 0;
-    int Y1 = 0;
-    int X2 = 0;
-    int Y2 = 0;
+// One wall as painted on the board surface: the rectangle [Left, Right) x [Top, Bottom) in one
+// colour. A wall of thickness T covers what T adjacent one-pixel lines along its edge covered,
+// the first on the edge itself and each further one a pixel further inside the cell.
+// Across: a north or south wall, spanning its cell's columns; otherwise an east or west wall,
+// spanning its cell's rows.
+struct WallRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
     quint32 Color = 0;  // BGR
-    bool operator==(const WallLine&) const = default;
+    bool Across = false;
+    bool operator==(const WallRect&) const = default;
 };
 
-// Appends the lines of the four walls of square (x, y) on the geometry's level, in wall order
-// north, south, east, west, each as Thickness adjacent lines from its edge inward. A wall thicker
-// than the cell reaches on into the neighbouring cells; lines that would lie wholly off the
-// surface are left out, so no thickness makes a pass longer than the surface is wide.
+// Appends the walls of square (x, y) on the geometry's level, in wall order north, south, east,
+// west; later walls are painted over earlier ones. A wall thicker than the cell reaches on into
+// the neighbouring cells; what would lie off the surface is cut off, and a wall wholly off it or
+// of no thickness is left out.
 void DrawWallsForSquare(Map& map, qint32 x, qint32 y, const BoardGeometry& geometry,
-                        std::vector<WallLine>& out);
+                        std::vector<WallRect>& out);
 
 }  // namespace mapedit

@@ -317,9 +317,9 @@ TEST_F(CommandLineTest, ExportWritesTheFile) {
     EXPECT_EQ(r.out,
               "Fertig: Exportvorgang erfolgreich abgeschlossen.\nSie können die Karte "
               "jetzt mit dem Orvo!Engine Crafter öffnen.\n"_s);
-    // Six squares without sector or texts, every wall off.
+    // Six squares in the sector "default" without texts, every wall off.
     EXPECT_EQ(dir.read(QStringLiteral("Maps/Burg/Burg.dat.2xe")),
-              QByteArray("\r\n\r\n\r\n\r\n0\r\n\r\n0\r\n\r\n0\r\n\r\n0\r\n").repeated(6));
+              QByteArray("default\r\n\r\n\r\n\r\n0\r\n\r\n0\r\n\r\n0\r\n\r\n0\r\n").repeated(6));
 
     r = RunProgram({"export"_s, d, "Keller"_s});
     EXPECT_EQ(r.code, 1);

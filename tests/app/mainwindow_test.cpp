@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -23,8 +24,8 @@
 #include "editing/ui/frmpopupcontrol.h"
 #include "support/installation.h"
 #include "toolkit/settingskeys.h"
-#include "view/ui/mapview.h"
 #include "version.h"
+#include "view/ui/mapview.h"
 
 // Readable QString values in failure messages.
 void PrintTo(const QString& s, std::ostream* os) {
@@ -623,6 +624,66 @@ TEST_F(MainWindowTest, TheLevelArrowsStepWithinTheMapsLevels) {
     toolbox.SetLevelRange(5);
     toolbox.ResetLevel();
     EXPECT_EQ(requested.size(), 2);  // set from code: no request
+
+    // The arrows step from a typed level that was not confirmed yet; a typed text that is no
+    // level of the map is refused and the box shows the board's level again.
+    auto* txtLevel = toolbox.findChild<QLineEdit*>(QStringLiteral("txtLevel"));
+    requested.clear();
+    txtLevel->setText(QStringLiteral("4"));
+    arrows[0]->click();
+    EXPECT_EQ(toolbox.LevelText(), QStringLiteral("5"));
+    txtLevel->setText(QStringLiteral(" 2 "));
+    arrows[1]->click();
+    EXPECT_EQ(toolbox.LevelText(), QStringLiteral("1"));
+    for (const char* refused : {"6", "0", "drei", ""}) {
+        txtLevel->setText(QString::fromLatin1(refused));
+        arrows[0]->click();
+        EXPECT_EQ(toolbox.LevelText(), QStringLiteral("1")) << refused;
+    }
+    EXPECT_EQ(requested, (QList<int>{5, 1}));
+    EXPECT_EQ(toolbox.Level(), 1);
+}
+
+// On a screen of any size the toolbox opens where it can be reached, and its first two panels
+// hold the largest square of the map, separated from each other by their sunken edges.
+TEST_F(MainWindowTest, TheToolboxStaysOnTheScreenAndItsPanelsHoldTheLargestSquare) {
+    const QRect screen = Window().screen()->availableGeometry();
+    Window().resize(600, 400);
+    Window().move(screen.left() + 40, screen.bottom() - 100);  // below it is off the screen
+    frmPopupControl& toolbox = Window().PopupControl();
+    EXPECT_TRUE(screen.contains(toolbox.frameGeometry())) << toolbox.frameGeometry().y();
+    EXPECT_EQ(toolbox.x(), screen.left() + 40);
+
+    toolbox.FitPanelsToMap(1999, 1999);
+    toolbox.show();
+    EXPECT_TRUE(screen.contains(toolbox.frameGeometry()));
+    auto* sbrOne = toolbox.findChild<QStatusBar*>(QStringLiteral("sbrOne"));
+    const auto panels = sbrOne->findChildren<QLabel*>();
+    ASSERT_EQ(panels.size(), 4);
+    toolbox.SetPanelText(1, QStringLiteral("1999 - 1999"));
+    toolbox.SetPanelText(2, QStringLiteral("1999 - 1999"));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        QLabel* panel = panels[i];
+        EXPECT_GE(panel->contentsRect().width(),
+                  panel->fontMetrics().horizontalAdvance(QStringLiteral("1999 - 1999")));
+        const QImage image = panel->grab().toImage();
+        const int middle = image.height() / 2;
+        EXPECT_EQ(image.pixel(0, middle), panel->palette().color(QPalette::Dark).rgb());
+        EXPECT_EQ(image.pixel(image.width() - 1, middle),
+                  panel->palette().color(QPalette::Light).rgb());
+        EXPECT_NE(image.pixel(image.width() - 3, middle), image.pixel(0, middle));
+    }
+    EXPECT_GT(panels[1]->x(), panels[0]->x() + panels[0]->width() - 1);
+
+    // A place stored on a larger screen is brought back onto this one.
+    toolbox.move(screen.right() + 500, screen.bottom() + 300);
+    Window().close();
+    window.reset();
+    const QRect restored = Window().PopupControl().frameGeometry();
+    EXPECT_TRUE(screen.contains(restored)) << restored.x() << "," << restored.y();
+    EXPECT_EQ(restored.right(), screen.right());
+    EXPECT_EQ(restored.bottom(), screen.bottom());
 }
 
 TEST_F(MainWindowTest, NewRefusesBadAnswersAndOffersTheXValueForY) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include "app/ui/frmselectgame.h"
@@ -93,6 +96,60 @@ TEST_F(SelectGameTest, AUsableGameIsChosenAndTheWindowCloses) {
     EXPECT_EQ(state.GameKey, QStringLiteral("Demo"));
     EXPECT_EQ(state.GamePath, inst.gamePath());
     EXPECT_EQ(state.GameInfFile, inst.gameInfFile());
+}
+
+// Enter on the current game and a double click on a game choose it once, as a click does.
+TEST_F(SelectGameTest, EnterAndADoubleClickChooseAGameOnce) {
+    inst.registerGame(QStringLiteral("Fort"), inst.file(QStringLiteral("Games/Fort")));
+    window.Load();
+    auto* list = window.findChild<QListWidget*>(QStringLiteral("lstGames"));
+    const QString fortMissing =
+        QStringLiteral("Game dir not found: ") + inst.file(QStringLiteral("Games/Fort"));
+    auto enter = [&](int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(list, &press);
+    };
+    auto doubleClick = [&](int row) {
+        QWidget* viewport = list->viewport();
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        const QPoint global = viewport->mapToGlobal(at);
+        for (QEvent::Type type :
+             {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            const bool down = type != QEvent::MouseButtonRelease;
+            QMouseEvent event(type, at, global, Qt::LeftButton,
+                              down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &event);
+        }
+    };
+    auto shown = [&] {
+        QStringList texts;
+        for (const PromptRecord& r : inst.prompter.transcript()) texts.append(r.text);
+        return texts;
+    };
+
+    list->setCurrentRow(1);  // Fort
+    enter(Qt::Key_Return);
+    enter(Qt::Key_Enter);
+    EXPECT_EQ(shown(), (QStringList{fortMissing, fortMissing}));
+    inst.prompter.clear();
+    doubleClick(1);
+    EXPECT_EQ(shown(), QStringList{fortMissing});
+    EXPECT_TRUE(window.isVisible());
+
+    inst.prompter.clear();
+    list->setCurrentRow(0);
+    enter(Qt::Key_Return);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(state.GameKey, QStringLiteral("Demo"));
+    EXPECT_TRUE(shown().isEmpty());
+
+    state.GameKey.clear();
+    window.show();
+    doubleClick(0);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(state.GameKey, QStringLiteral("Demo"));
+    EXPECT_TRUE(shown().isEmpty());
 }
 
 TEST_F(SelectGameTest, CancelLeavesWithoutAGame) {

@@ -267,3 +267,23 @@ TEST(ModMapEditTest, MapFilePathsAndNamesThatCannotBeMaps) {
     EXPECT_EQ(state.GamePath, "?");
     EXPECT_EQ(state.ScrollingMode, 1);
 }
+
+TEST(MapTest, ANewMapsSquaresAllBelongToItsOneSectorDefault) {
+    Map map;
+    map.SetCountX(300);
+    map.SetCountY(2);
+    map.SetCountL(3);
+    ASSERT_TRUE(map.CreateNewMapSquares());
+    ASSERT_EQ(map.Sectors().Count(), 1);
+    EXPECT_EQ(map.Sectors().Item(1).Name, QStringLiteral("default"));
+    for (auto [x, y, l] : {std::array{1, 1, 1}, {300, 2, 3}, {150, 1, 2}}) {
+        EXPECT_EQ(map.Square(x, y, l).Sector(), QStringLiteral("default")) << x;
+    }
+    map.Square(7, 2, 3).SetSector(QStringLiteral("Keller"));  // squares still change one by one
+    EXPECT_EQ(map.Square(7, 2, 3).Sector(), QStringLiteral("Keller"));
+    EXPECT_EQ(map.Square(8, 2, 3).Sector(), QStringLiteral("default"));
+
+    map.SetCountX(0);  // no squares for a map no one could have, and no second sector
+    EXPECT_FALSE(map.CreateNewMapSquares());
+    EXPECT_EQ(map.Sectors().Count(), 1);
+}

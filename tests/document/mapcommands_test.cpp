@@ -395,6 +395,13 @@ TEST_F(MapCommandsTest, NewMapIsWrittenAndNotLeftOpen) {
     Sector expected;
     expected.Name = QStringLiteral("default");
     EXPECT_EQ(map.Sectors().Item(1), expected);
+    for (qint32 l = 1; l <= 2; ++l) {
+        for (qint32 y = 1; y <= 12; ++y) {
+            for (qint32 x = 1; x <= 12; ++x) {
+                ASSERT_EQ(map.Square(x, y, l).Sector(), "default"_s) << x << "," << y << "," << l;
+            }
+        }
+    }
     EXPECT_EQ(ReadBytes(state.InfoFileFor(QStringLiteral("Feld"))).count("Version=1.25\r\n"), 1);
 }
 
@@ -415,8 +422,6 @@ TEST_F(MapCommandsTest, NewMapRefusals) {
          invalidData},
         {{QStringLiteral("Feld"), QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("-1")},
          invalidData},
-        // Cancelling a dimension reads as 0.
-        {{QStringLiteral("Feld")}, invalidData},
         // Too many squares to hold is no map either.
         {{QStringLiteral("Feld"), QStringLiteral("1000000"), QStringLiteral("1000000"),
           QStringLiteral("1")},
@@ -434,11 +439,38 @@ TEST_F(MapCommandsTest, NewMapRefusals) {
                     IsEmpty());
         EXPECT_TRUE(state.MapName.isEmpty());
     }
-    // An empty name ends the command without a word.
-    prompter.clear();
-    prompter.queueText(QString());
-    commands.New();
-    EXPECT_EQ(Shown(prompter).size(), 1);
+}
+
+TEST_F(MapCommandsTest, NewMapCancelledAtAnyPromptEndsQuietly) {
+    settings.set(QStringLiteral("OrvoEngine"), QStringLiteral("MapEdit"),
+                 QStringLiteral("LastMap"), QStringLiteral("Alt"));
+    // Cancel, an empty answer and one of blanks, at each of the four prompts.
+    for (int prompt = 0; prompt < 4; ++prompt) {
+        for (const std::optional<QString>& end :
+             {std::optional<QString>(), std::optional<QString>(QString()),
+              std::optional<QString>(QStringLiteral("  "))}) {
+            SCOPED_TRACE(prompt);
+            SCOPED_TRACE(end ? end->toStdString() : "cancel");
+            prompter.clear();
+            const QStringList before = {"Feld"_s, "5"_s, "5"_s};
+            for (int i = 0; i < prompt; ++i) prompter.queueText(before[i]);
+            if (end) {
+                prompter.queueText(*end);
+            } else {
+                prompter.queueCancel();
+            }
+            prompter.queueText("1"_s);  // never asked for
+
+            commands.New();
+
+            EXPECT_EQ(Shown(prompter).size(), prompt + 1);
+            EXPECT_TRUE(prompter.transcript().back().kind == PromptRecord::Kind::Input);
+            EXPECT_THAT(QDir(state.MapDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                        IsEmpty());
+            EXPECT_TRUE(state.MapName.isEmpty());
+            EXPECT_EQ(LastMap(), "Alt"_s);
+        }
+    }
 }
 
 TEST_F(MapCommandsTest, NewMapOverAnExistingOne) {

@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -187,6 +189,69 @@ TEST_F(EditingWindow, TheLevelControlsMoveTheBoardAndTheNextClickTakesTheNewLeve
     EXPECT_EQ(EdgePixel(Grab(), 5, 5, 3), Face);
     Toolbox().findChild<QPushButton*>(QStringLiteral("cmdUpdate"))->click();
     EXPECT_EQ(EdgePixel(Grab(), 5, 5, 3), Red);
+}
+
+// What the user types into the level box counts once it is confirmed; until then, and when it
+// is refused, the board and the box agree on the level shown.
+TEST_F(EditingWindow, ATypedLevelIsAppliedOnEnterTabOrLeavingAndRefusedOutsideTheMap) {
+    map().Square(2, 2, 2).Wall(0).SetEnabled(true);
+    auto* txtLevel = Toolbox().findChild<QLineEdit*>(QStringLiteral("txtLevel"));
+    auto type = [&](const QString& text) {
+        txtLevel->selectAll();
+        QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QApplication::sendEvent(txtLevel, &erase);
+        for (QChar c : text) {
+            QKeyEvent key(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(txtLevel, &key);
+        }
+    };
+    auto confirm = [&](const char* how) {
+        if (qstrcmp(how, "Enter") == 0) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(txtLevel, &key);
+        } else {
+            QFocusEvent out(QEvent::FocusOut,
+                            qstrcmp(how, "Tab") == 0 ? Qt::TabFocusReason : Qt::MouseFocusReason);
+            QApplication::sendEvent(txtLevel, &out);
+        }
+    };
+
+    type(QStringLiteral("2"));
+    EXPECT_EQ(View().Level, 1);  // typed, not yet confirmed
+    confirm("Enter");
+    EXPECT_EQ(View().Level, 2);
+    EXPECT_EQ(EdgePixel(Grab(), 2, 2, 0), Red);
+    ClickSquare(2, 2);
+    EXPECT_TRUE(Sel().Is(2, 2, 2));
+
+    type(QStringLiteral("1"));
+    confirm("Tab");
+    EXPECT_EQ(View().Level, 1);
+    type(QStringLiteral("2"));
+    confirm("leave");
+    EXPECT_EQ(View().Level, 2);
+
+    for (const char* refused : {"3", "0", "-1", "x", "1x", ""}) {
+        SCOPED_TRACE(refused);
+        type(QString::fromLatin1(refused));
+        confirm("Enter");
+        EXPECT_EQ(View().Level, 2);
+        EXPECT_EQ(Toolbox().LevelText(), QStringLiteral("2"));
+    }
+}
+
+TEST_F(EditingWindow, ClosingTheMapClearsTheToolboxPanels) {
+    SendMouse(View().lblSquare(), QEvent::MouseMove, CellAt(4, 3) + QPoint(5, 5), Qt::NoButton);
+    ClickSquare(3, 4);
+    Trigger("mnuMassSelectWall");
+    EXPECT_EQ(Panel(1), QStringLiteral("4 - 3"));
+    EXPECT_EQ(Panel(2), QStringLiteral("3 - 4"));
+    EXPECT_EQ(Panel(3), QStringLiteral("default"));
+    EXPECT_EQ(Panel(4), U("Wähle Start!"));
+
+    inst.prompter.queueButton(MsgAnswer::Yes);
+    ASSERT_TRUE(window->Commands().Close());
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(Panel(i), QString()) << i;
 }
 
 TEST_F(EditingWindow, AToolBeforeAnySquareIsSelectedOnlyTellsSo) {
@@ -382,13 +447,15 @@ TEST_P(WallEditors, EditOneWallOrTheRangeAndRefuseWhatIsNoWholeNumber) {
     ClickTool("Wall0Cfg");
     window->Menu(QStringLiteral("mnuWall"))->hide();
     inst.prompter.clear();
-    inst.prompter.queueText(QStringLiteral(" -40 "));
+    // No wall is thinner than nothing; the other values may be negative.
+    const qint32 typed = qstrcmp(c.item, "mnuWallThickness") == 0 ? 40 : -40;
+    inst.prompter.queueText(QStringLiteral(" %1 ").arg(typed));
     Trigger(c.item);
     EXPECT_EQ(inst.prompter.transcript()[0].preset, QString());
     for (qint32 y = 1; y <= 4; ++y) {
         for (qint32 x = 1; x <= 5; ++x) {
             const bool inside = x >= 2 && x <= 4 && y >= 2 && y <= 3;
-            EXPECT_EQ((map().Square(x, y, 1).Wall(0).*c.get)(), inside ? -40 : before)
+            EXPECT_EQ((map().Square(x, y, 1).Wall(0).*c.get)(), inside ? typed : before)
                 << x << "," << y;
         }
     }

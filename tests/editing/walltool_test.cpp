@@ -179,7 +179,8 @@ TEST_P(EditValue, OneWallPresetWithItsValue) {
     Wall target = f.wall(5, 5, 3);
     (target.*c.set)(42);
     f.select(5, 5);
-    f.prompter.queueText(QStringLiteral(" -7 "));
+    const qint32 typed = c.value == WallValue::Thickness ? 7 : -7;  // no wall is thinner than 0
+    f.prompter.queueText(QStringLiteral(" %1 ").arg(typed));
 
     EXPECT_TRUE(f.walls.EditValue(c.value, 3));
     ASSERT_EQ(f.prompter.transcript().size(), 1u);
@@ -188,7 +189,7 @@ TEST_P(EditValue, OneWallPresetWithItsValue) {
     EXPECT_EQ(box.text, QStringLiteral("Neuer Wert:"));
     EXPECT_EQ(box.title, QString::fromUtf8(c.title));
     EXPECT_EQ(box.preset, QStringLiteral("42"));
-    EXPECT_EQ((target.*c.get)(), -7);
+    EXPECT_EQ((target.*c.get)(), typed);
     const qint32 untouched = (f.wall(1, 1, 0).*c.get)();
     EXPECT_EQ((f.wall(5, 5, 2).*c.get)(), untouched);  // another wall of the square
     EXPECT_EQ((f.wall(4, 5, 3).*c.get)(), untouched);  // the same wall of a neighbour
@@ -243,6 +244,34 @@ TEST_P(EditValue, RefusedTextCancelAndEmptyAnswerChangeNothing) {
     EXPECT_EQ((f.wall(2, 2, 1).*c.get)(), 42);
     EXPECT_EQ((f.wall(3, 2, 1).*c.get)(), (f.wall(8, 8, 1).*c.get)());
     EXPECT_EQ(f.changes, 0);
+}
+
+TEST(EditThickness, RefusesANegativeThicknessAndKeepsAFilesNegativeValue) {
+    test::EditFixture f;
+    f.wall(5, 5, 0).SetThickness(-3);  // as a file may hold it
+    f.select(5, 5);
+    f.prompter.queueText(QStringLiteral("-1"));
+    EXPECT_FALSE(f.walls.EditValue(WallValue::Thickness, 0));
+    f.selectWallRange(4, 4, 6, 6);
+    f.prompter.queueText(QStringLiteral("-2147483648"));
+    EXPECT_FALSE(f.walls.EditValue(WallValue::Thickness, 0));
+
+    const auto& shown = f.prompter.transcript();
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0].preset, QStringLiteral("-3"));
+    for (size_t i : {size_t{1}, size_t{3}}) {
+        EXPECT_EQ(shown[i].text, QStringLiteral("Ungültige Daten."));
+        EXPECT_EQ(shown[i].title, QStringLiteral("Fehler"));
+        EXPECT_EQ(shown[i].style, 48);
+    }
+    EXPECT_EQ(f.wall(5, 5, 0).Thickness(), -3);
+    EXPECT_EQ(f.wall(4, 4, 0).Thickness(), f.wall(8, 8, 0).Thickness());
+    EXPECT_EQ(f.changes, 0);
+
+    f.select(5, 5);
+    f.prompter.queueText(QStringLiteral("0"));  // zero is a wall that draws nothing, and allowed
+    EXPECT_TRUE(f.walls.EditValue(WallValue::Thickness, 0));
+    EXPECT_EQ(f.wall(5, 5, 0).Thickness(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -473,3 +473,44 @@ TEST(DemoInstallTest, RunConfigRefusesBadInputAndWritesNothing) {
     }
     EXPECT_EQ(tmp.read("full/keep.txt"), "old");
 }
+
+// `make run` prepares its run folder once: the demo is copied, the configuration made for the
+// copy, and a later run keeps both, with whatever the editor wrote into them.
+TEST(DemoInstallTest, PrepareRunCopiesTheDemoOnceAndKeepsTheConfiguration) {
+    test::TempDir tmp;
+    const QString demo = QFileInfo(tmp.path()).canonicalFilePath() + "/source";
+    makeDemoSkeleton(demo);
+    tmp.write("source/Games/Demo/Maps/Burg.inf", "[General]\r\nVersion=1.2\r\n");
+    const QString run = QFileInfo(tmp.path()).canonicalFilePath() + "/build/run";
+    auto entries = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                      QDir::Name);
+    };
+    auto prepare = [&] {
+        QProcess p;
+        p.start(kSource + "/tools/prepare-run.sh", {run, demo});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    };
+
+    prepare();
+    EXPECT_EQ(entries(run), QStringList({"config", "demo"}));
+    EXPECT_EQ(readBytes(run + "/demo/Games/Demo/Maps/Burg.inf"), "[General]\r\nVersion=1.2\r\n");
+    EXPECT_EQ(readBytes(run + "/config/registry/HKEY_LOCAL_MACHINE.ini"),
+              expectedMachineHive(run + "/demo"));
+
+    // What the editor changed in the first run: a converted map and its settings.
+    tmp.write("build/run/demo/Games/Demo/Maps/Burg.inf", "[General]\r\nVersion=1.25\r\n");
+    tmp.write("build/run/config/settings.ini", "[MapEdit]\r\nSectorColors=True\r\n");
+    prepare();
+    EXPECT_EQ(readBytes(run + "/demo/Games/Demo/Maps/Burg.inf"), "[General]\r\nVersion=1.25\r\n");
+    EXPECT_EQ(readBytes(run + "/config/settings.ini"), "[MapEdit]\r\nSectorColors=True\r\n");
+    EXPECT_EQ(readBytes(demo + "/Games/Demo/Maps/Burg.inf"), "[General]\r\nVersion=1.2\r\n");
+    EXPECT_EQ(entries(run), QStringList({"config", "demo"}));
+
+    // Removing the copy alone brings a fresh one at the next run, for the same configuration.
+    QDir(run + "/demo").removeRecursively();
+    prepare();
+    EXPECT_EQ(readBytes(run + "/demo/Games/Demo/Maps/Burg.inf"), "[General]\r\nVersion=1.2\r\n");
+    EXPECT_EQ(readBytes(run + "/config/settings.ini"), "[MapEdit]\r\nSectorColors=True\r\n");
+}

@@ -82,3 +82,27 @@ TEST(WindowPositionTest, SaveWritesDecimalTextsThatRestoreTheSamePlace) {
     EXPECT_FALSE(SaveWindowPosition(anonymous, store));
     EXPECT_FALSE(RestoreWindowPosition(anonymous, store, false));
 }
+
+TEST(WindowPositionTest, FitInsideMovesAFrameOntoASmallScreenByAsLittleAsNeeded) {
+    const QRect screen(0, 0, 1366, 728);  // 1366 x 768 less a panel of 40 pixels at the bottom
+    const struct {
+        QRect frame;
+        QPoint placed;
+    } cases[] = {
+        {{100, 50, 400, 150}, {100, 50}},      // inside: stays
+        {{0, 768, 400, 150}, {0, 578}},        // below a maximised main window
+        {{1200, 700, 400, 150}, {966, 578}},   // past the right and the bottom edge
+        {{-300, -20, 400, 150}, {0, 0}},       // past the left and the top edge
+        {{3000, 2000, 400, 150}, {966, 578}},  // stored on a larger screen
+        {{966, 578, 400, 150}, {966, 578}},    // exactly in the corner
+        {{50, 50, 1500, 800}, {0, 0}},         // larger than the screen: its top-left shows
+    };
+    for (const auto& c : cases) {
+        const QRect placed = FitInside(c.frame, screen);
+        EXPECT_EQ(placed.topLeft(), c.placed) << c.frame.x() << "," << c.frame.y();
+        EXPECT_EQ(placed.size(), c.frame.size());
+    }
+    // An area that does not start at the origin (a second screen, a panel on the left).
+    EXPECT_EQ(FitInside(QRect(0, 0, 200, 100), QRect(1366, 30, 1920, 1050)).topLeft(),
+              QPoint(1366, 30));
+}

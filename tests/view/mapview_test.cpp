@@ -173,7 +173,7 @@ TEST(MapView, WallsArePaintedOverTheCells) {
     // The sector map shows no walls.
     f.view->ChangeViewMode(ViewSectorMap);
     f.view->tmrAutoUpdate()->stop();
-    EXPECT_TRUE(f.view->WallLines().empty());
+    EXPECT_TRUE(f.view->WallRects().empty());
     EXPECT_EQ(f.Grab().pixel(11, 20), Face);  // square (2, 3) in 10-pixel cells
 }
 
@@ -249,15 +249,15 @@ TEST(MapView, DraggingTheThumbLeavesWallsToTheDeferredRebuildInScrollingMode1) {
         h->setSliderPosition(7);  // a drag step
         EXPECT_EQ(f.view->OriginX, 7);
         EXPECT_EQ(f.view->Board().Tag(1), TagText(7, 1));
-        EXPECT_EQ(f.view->WallLines().empty(), mode == 1);
+        EXPECT_EQ(f.view->WallRects().empty(), mode == 1);
         EXPECT_EQ(f.view->tmrAutoUpdate()->isActive(), mode == 1);
         h->setSliderDown(false);  // released on the value already shown: nothing more
         EXPECT_EQ(f.view->RebuildCount(), rebuilds);
-        EXPECT_EQ(f.view->WallLines().empty(), mode == 1);
+        EXPECT_EQ(f.view->WallRects().empty(), mode == 1);
 
         h->triggerAction(QAbstractSlider::SliderPageStepAdd);  // a page click: both passes
         EXPECT_EQ(f.view->OriginX, 7 + 13);
-        EXPECT_EQ(f.view->WallLines().size(), 10u);
+        EXPECT_EQ(f.view->WallRects().size(), 10u);
     }
 }
 
@@ -297,7 +297,7 @@ TEST(MapView, PassesRequestedDuringAPassAreDroppedAndARebuildWaitsForItsEnd) {
         view.UpdateMapCnt(true, true, false, false, false);  // dropped: the pass is busy
         if (overlays == 1) view.UpdateMapBase();             // deferred to the pass's end
         view.UpdateMapCnt(false, true, false, true, false);  // nested: runs
-        wallsAfterNested = view.WallLines().size();
+        wallsAfterNested = view.WallRects().size();
     });
     const int rebuilds = f.view->RebuildCount();
     f.view->UpdateMapCnt(true, true, false, false, false);
@@ -317,7 +317,7 @@ TEST(MapView, APassStopsWhenTheMapIsClosedWhileItYields) {
         f.view->ClearBoard();
     });
     f.view->UpdateMapCnt(true, true, false, false, false);
-    EXPECT_TRUE(f.view->WallLines().empty());
+    EXPECT_TRUE(f.view->WallRects().empty());
     EXPECT_FALSE(f.view->UpdateBusy());
     EXPECT_EQ(f.view->Board().Count(), 1);
     EXPECT_EQ(f.Grab().pixel(0, 0), Face);
@@ -369,6 +369,57 @@ TEST(MapView, PointerClicksAndDropsReachOnlyShownCells) {
     EXPECT_EQ(dropped.size(), 1u);
 }
 
+TEST(MapView, ADoubleClickOnACellIsOneClick) {
+    BoardFixture f(10, 10, 10, 10);
+    std::vector<int> clicked;
+    QObject::connect(f.view.get(), &MapView::cellClicked,
+                     [&](int index, Qt::MouseButton, QPoint) { clicked.push_back(index); });
+    BoardWidget* board = f.view->lblSquare();
+    const QPoint at(3 * 24 + 5, 5);  // column 4, row 1
+    // As the window system delivers it: the second press comes with a double click event.
+    SendMouse(board, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    SendMouse(board, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    SendMouse(board, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    SendMouse(board, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    SendMouse(board, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    EXPECT_EQ(clicked, std::vector<int>{4});
+    Click(board, at);  // the next click counts again
+    EXPECT_EQ(clicked, (std::vector<int>{4, 4}));
+}
+
+// After a resize the board is rebuilt a second later; a pass or a click before that keeps to
+// the cells that are built.
+TEST(MapView, PassesAndClicksBetweenAResizeAndTheRebuildUseTheBuiltGrid) {
+    BoardFixture f(30, 30, 10, 10);
+    SetWall(f.map(), 3, 2, 1, 0, true, 1, QStringLiteral("255"));
+    std::vector<int> clicked;
+    QObject::connect(f.view.get(), &MapView::cellClicked,
+                     [&](int index, Qt::MouseButton, QPoint) { clicked.push_back(index); });
+    for (const QSize& grid : {QSize(19, 10), QSize(6, 4)}) {
+        SCOPED_TRACE(grid.width());
+        f.Resize(grid.width(), grid.height());
+        EXPECT_TRUE(f.view->tmrAutoUpdate()->isActive());
+        f.view->tmrAutoUpdate()->stop();
+        f.view->UpdateMapCnt(true, true, false, false, false);
+        const BoardModel& board = f.view->Board();
+        ASSERT_EQ(board.CellCount(), 100);
+        EXPECT_EQ(f.view->Columns(), 10);
+        EXPECT_EQ(f.view->GetSquareIndexFromCoords(3, 2), 13);
+        for (int index : {1, 13, 100}) {
+            EXPECT_EQ(board.Tag(index), TagText((index - 1) % 10 + 1, (index - 1) / 10 + 1));
+        }
+        const QImage image = f.Grab();
+        EXPECT_EQ(image.pixel(2 * 24 + 3, 24), Red);  // the north wall of (3, 2)
+        clicked.clear();
+        Click(f.view->lblSquare(), QPoint(2 * 24 + 5, 24 + 5));
+        EXPECT_EQ(clicked, std::vector<int>{13});
+    }
+    f.Resize(19, 10);
+    f.view->UpdateMapBase();
+    EXPECT_EQ(f.view->Columns(), 19);
+    EXPECT_EQ(f.view->Board().Tag(19 + 3), TagText(3, 2));
+}
+
 TEST(MapView, MinimizeAndRestoreAskForTheToolWindowsWithAMapOpen) {
     BoardFixture f(10, 10, 5, 5);
     int minimized = 0, restored = 0;
@@ -389,4 +440,39 @@ TEST(MapView, MinimizeAndRestoreAskForTheToolWindowsWithAMapOpen) {
     f.state.MapName.clear();
     f.view->setWindowState(Qt::WindowMinimized);
     EXPECT_EQ(minimized, 1);
+}
+
+// Walls of many squares, overlapping, in four colours per square: the painted board must match
+// the frames committed in tests/data/view (MAPEDIT_UPDATE_GOLDEN=1 writes them afresh).
+TEST(MapView, ThickWallPixelsMatchTheirGoldenFrames) {
+    for (const qint32 thickness : {3, 24, 1000}) {
+        SCOPED_TRACE(thickness);
+        BoardFixture f(14, 12, 10, 8);
+        f.view->hscVP()->setValue(2);
+        f.view->vscVP()->setValue(2);
+        Map& map = f.map();
+        for (qint32 y = 1; y <= 12; ++y) {
+            for (qint32 x = 1; x <= 14; ++x) {
+                for (int i = 0; i < 4; ++i) {
+                    const bool on = (x * 3 + y * 5 + i) % 4 != 0;
+                    const quint32 color = (x * 37u + y * 91u + i * 53u) * 0x010203u & 0xFFFFFFu;
+                    SetWall(map, x, y, 1, i, on, thickness, QString::number(color));
+                }
+            }
+        }
+        f.view->UpdateMapCnt(true, true, false, false, false);
+        const QImage image = f.Grab();
+        const QString golden =
+            QStringLiteral(MAPEDIT_TEST_DATA "/view/walls-thickness-%1.png").arg(thickness);
+        if (qEnvironmentVariableIsSet("MAPEDIT_UPDATE_GOLDEN")) {
+            ASSERT_TRUE(image.save(golden));
+        }
+        const QImage expected = QImage(golden).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(image.size(), expected.size());
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                ASSERT_EQ(image.pixel(x, y), expected.pixel(x, y)) << x << "," << y;
+            }
+        }
+    }
 }

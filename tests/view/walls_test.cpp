@@ -5,6 +5,7 @@
 #include "document/map.h"
 #include "view/boardcolors.h"
 #include "view/boardfixture.h"
+#include "view/boardrenderer.h"
 
 using namespace mapedit;
 using mapedit::test::MakeMap;
@@ -22,83 +23,47 @@ BoardGeometry Board240() {
     return g;
 }
 
-struct WallCase {
-    const char* name;
-    int wall;
-    bool enabled;
-    qint32 thickness;
-    std::vector<WallLine> expected;  // empty: the count and the first and last line are checked
-    int count;
-    WallLine first, last;
-};
-
-std::vector<WallLine> Lines(Map& map, qint32 x, qint32 y, const BoardGeometry& g) {
-    std::vector<WallLine> out;
+std::vector<WallRect> Walls(Map& map, qint32 x, qint32 y, const BoardGeometry& g) {
+    std::vector<WallRect> out;
     DrawWallsForSquare(map, x, y, g, out);
     return out;
 }
 
 }  // namespace
 
-TEST(WallLines, EachWallIsThicknessLinesFromItsEdgeInward) {
-    const std::vector<WallCase> cases = {
-        {"north thickness 3",
-         0,
-         true,
-         3,
-         {{24, 48, 48, 48, 255}, {24, 49, 48, 49, 255}, {24, 50, 48, 50, 255}},
-         3,
-         {},
-         {}},
-        {"south thickness 2",
-         1,
-         true,
-         2,
-         {{24, 71, 48, 71, 255}, {24, 70, 48, 70, 255}},
-         2,
-         {},
-         {}},
-        {"east thickness 1: rightmost column", 2, true, 1, {{47, 48, 47, 72, 255}}, 1, {}, {}},
-        {"west thickness 1: leftmost column", 3, true, 1, {{24, 48, 24, 72, 255}}, 1, {}, {}},
-        {"disabled thickness 5", 0, false, 5, {}, 0, {}, {}},
-        {"thickness 0", 2, true, 0, {}, 0, {}, {}},
-        {"negative thickness", 3, true, -4, {}, 0, {}, {}},
+// A wall of thickness T is the rectangle that T one-pixel lines from its edge inward cover.
+TEST(WallRects, EachWallCoversThicknessPixelsFromItsEdgeInward) {
+    const struct {
+        const char* name;
+        int wall;
+        bool enabled;
+        qint32 thickness;
+        std::vector<WallRect> expected;
+    } cases[] = {
+        {"north thickness 3", 0, true, 3, {{24, 48, 48, 51, 255, true}}},
+        {"south thickness 2", 1, true, 2, {{24, 70, 48, 72, 255, true}}},
+        {"east thickness 1: rightmost column", 2, true, 1, {{47, 48, 48, 72, 255, false}}},
+        {"west thickness 1: leftmost column", 3, true, 1, {{24, 48, 25, 72, 255, false}}},
+        {"disabled thickness 5", 0, false, 5, {}},
+        {"thickness 0", 2, true, 0, {}},
+        {"negative thickness", 3, true, -4, {}},
         // Past the opposite edge into the cell below (y 72..77).
-        {"north thickness 30", 0, true, 30, {}, 30, {24, 48, 48, 48, 255}, {24, 77, 48, 77, 255}},
+        {"north thickness 30", 0, true, 30, {{24, 48, 48, 78, 255, true}}},
         // Huge thicknesses end at the surface's edge: the east wall at x = 0, the north at 239.
-        {"east thickness 2e9",
-         2,
-         true,
-         2000000000,
-         {},
-         48,
-         {47, 48, 47, 72, 255},
-         {0, 48, 0, 72, 255}},
-        {"north thickness 2e9",
-         0,
-         true,
-         2000000000,
-         {},
-         192,
-         {24, 48, 48, 48, 255},
-         {24, 239, 48, 239, 255}},
+        {"east thickness 2e9", 2, true, 2000000000, {{0, 48, 48, 72, 255, false}}},
+        {"north thickness 2e9", 0, true, 2000000000, {{24, 48, 48, 240, 255, true}}},
+        {"west thickness 2e9", 3, true, 2000000000, {{24, 48, 240, 72, 255, false}}},
+        {"south thickness 2e9", 1, true, 2000000000, {{24, 0, 48, 72, 255, true}}},
     };
-    for (const WallCase& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto map = MakeMap(10, 10);
         SetWall(*map, 2, 3, 1, c.wall, c.enabled, c.thickness, QStringLiteral("255"));
-        const std::vector<WallLine> lines = Lines(*map, 2, 3, Board240());
-        ASSERT_EQ(static_cast<int>(lines.size()), c.count);
-        if (!c.expected.empty()) {
-            EXPECT_EQ(lines, c.expected);
-        } else if (c.count > 0) {
-            EXPECT_EQ(lines.front(), c.first);
-            EXPECT_EQ(lines.back(), c.last);
-        }
+        EXPECT_EQ(Walls(*map, 2, 3, Board240()), c.expected);
     }
 }
 
-TEST(WallLines, FollowTheOriginAndLevelAndComeInWallOrder) {
+TEST(WallRects, FollowTheOriginAndLevelAndComeInWallOrder) {
     auto map = MakeMap(30, 30, 2);
     for (int i = 0; i < 4; ++i) SetWall(*map, 12, 7, 2, i, true, 1, QString::number(i + 1));
     SetWall(*map, 12, 7, 1, 0, true, 1, QStringLiteral("9"));  // same square, other level
@@ -107,9 +72,11 @@ TEST(WallLines, FollowTheOriginAndLevelAndComeInWallOrder) {
     g.OriginY = 5;
     g.Level = 2;
     // Column 3, row 3: x 48..71, y 48..71.
-    const std::vector<WallLine> expected = {
-        {48, 48, 72, 48, 1}, {48, 71, 72, 71, 2}, {71, 48, 71, 72, 3}, {48, 48, 48, 72, 4}};
-    EXPECT_EQ(Lines(*map, 12, 7, g), expected);
+    const std::vector<WallRect> expected = {{48, 48, 72, 49, 1, true},
+                                            {48, 71, 72, 72, 2, true},
+                                            {71, 48, 72, 72, 3, false},
+                                            {48, 48, 49, 72, 4, false}};
+    EXPECT_EQ(Walls(*map, 12, 7, g), expected);
 }
 
 TEST(WallColors, TextThatIsNotANumberDrawsBlack) {
@@ -139,9 +106,9 @@ TEST(WallColors, TextThatIsNotANumberDrawsBlack) {
     }
     auto map = MakeMap(3, 3);
     SetWall(*map, 1, 1, 1, 0, true, 1, QStringLiteral("red"));
-    const std::vector<WallLine> lines = Lines(*map, 1, 1, Board240());
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].Color, 0u);
+    const std::vector<WallRect> walls = Walls(*map, 1, 1, Board240());
+    ASSERT_EQ(walls.size(), 1u);
+    EXPECT_EQ(walls[0].Color, 0u);
 }
 
 TEST(SectorColors, SectorsCycleThroughThirtyColoursAndUnknownSectorsGetTheLast) {
@@ -169,4 +136,36 @@ TEST(SectorColors, SectorsCycleThroughThirtyColoursAndUnknownSectorsGetTheLast) 
         EXPECT_EQ(GetFieldBackColor(*map, 1, 1, 1, true, lookup), c.color);
     }
     EXPECT_EQ(GetFieldBackColor(*map, 1, 1, 1, false, lookup), ButtonFaceColor);
+}
+
+// Walls that are not laid out on one grid (bands that overlap) are still painted in list order,
+// each over the ones before.
+TEST(WallPainting, WallsOffTheGridArePaintedOneOverTheOther) {
+    BoardModel board;
+    QImage image(20, 10, QImage::Format_RGB32);
+    const std::vector<WallRect> walls = {
+        {0, 0, 10, 4, 0x0000FF, true},     // red, columns 0..9
+        {5, 2, 15, 6, 0x00FF00, true},     // green, columns 5..14: overlaps the red band
+        {12, 0, 30, 10, 0xFF0000, false},  // blue, past the right edge
+    };
+    BoardRenderer renderer;
+    renderer.Render(image, board, {}, walls);
+    const QRgb face = mapedit::test::Bgr(ButtonFaceColor);
+    const struct {
+        int x, y;
+        QRgb color;
+    } pixels[] = {
+        {0, 0, qRgb(255, 0, 0)},
+        {9, 1, qRgb(255, 0, 0)},
+        {5, 2, qRgb(0, 255, 0)},
+        {9, 3, qRgb(0, 255, 0)},
+        {11, 5, qRgb(0, 255, 0)},
+        {12, 5, qRgb(0, 0, 255)},
+        {19, 9, qRgb(0, 0, 255)},
+        {4, 4, face},
+        {10, 0, face},
+    };
+    for (const auto& p : pixels) {
+        EXPECT_EQ(image.pixel(p.x, p.y) | 0xFF000000u, p.color) << p.x << "," << p.y;
+    }
 }

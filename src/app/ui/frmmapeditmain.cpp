@@ -196,6 +196,9 @@ void frmMapEditMain::MapOpened() {
     frmPopupControl& popup = PopupControl();
     popup.show();
     popup.SetLevelRange(state_.CurrentMap ? state_.CurrentMap->CountL() : 1);
+    if (state_.CurrentMap) {
+        popup.FitPanelsToMap(state_.CurrentMap->CountX(), state_.CurrentMap->CountY());
+    }
     UpdateTitle();
     view_->UpdateMapBase();
 }
@@ -211,7 +214,10 @@ void frmMapEditMain::MapClosed() {
     UndoCaption.clear();
     // Nothing is left to restore once the map is gone.
     Action(QStringLiteral("mnuUndoLast"))->setEnabled(false);
-    if (popup_) popup_->ResetLevel();
+    if (popup_) {
+        popup_->ResetLevel();
+        popup_->ClearPanels();
+    }
     UpdateTitle();
 }
 

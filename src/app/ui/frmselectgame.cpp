@@ -2,9 +2,11 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "document/modmapedit.h"
 #include "toolkit/filetools.h"
@@ -36,10 +38,28 @@ frmSelectGame::frmSelectGame(ModMapEdit& state, Platform& platform, QWidget* par
     layout->addLayout(buttons);
     resize(320, 260);
 
-    connect(lstGames_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { lstGames_Click(item->text()); });
+    connect(lstGames_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (std::exchange(doubleClick_, false)) return;
+        lstGames_Click(item->text());
+    });
+    lstGames_->installEventFilter(this);
+    lstGames_->viewport()->installEventFilter(this);
     connect(cmdRegister_, &QPushButton::clicked, this, &frmSelectGame::cmdRegister_Click);
     connect(cmdCancel_, &QPushButton::clicked, this, &frmSelectGame::cmdCancel_Click);
+}
+
+bool frmSelectGame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lstGames_->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) doubleClick_ = false;
+        if (event->type() == QEvent::MouseButtonDblClick) doubleClick_ = true;
+    } else if (watched == lstGames_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (QListWidgetItem* item = lstGames_->currentItem()) lstGames_Click(item->text());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmSelectGame::Load() {

@@ -28,6 +28,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Enter on the list chooses the current game; a double click chooses once, by its first
+    // click, not once more for its second.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     ModMapEdit& state_;
@@ -36,6 +39,7 @@ private:
     QPushButton* cmdRegister_;
     QPushButton* cmdCancel_;
     bool chosen_ = false;
+    bool doubleClick_ = false;  // the click that ends a double click is no choice of its own
 };
 
 }  // namespace mapedit

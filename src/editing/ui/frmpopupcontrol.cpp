@@ -9,10 +9,11 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "editing/ui/tooltoolbar.h"
-#include "toolkit/conv.h"
 #include "toolkit/ui/windowposition.h"
+#include "view/boardmodel.h"
 
 namespace mapedit {
 
@@ -49,11 +50,20 @@ void UpDown::SetValue(int value) {
     if (buddy_) buddy_->setText(QString::number(value_));
 }
 
-void UpDown::Step(int delta) {
-    const int next = qBound(min_, value_ + delta, max_);
-    if (next == value_) return;
+void UpDown::Commit(int delta) {
+    int typed = value_;
+    if (buddy_) {
+        bool ok = false;
+        typed = buddy_->text().trimmed().toInt(&ok);
+        if (!ok || typed < min_ || typed > max_) {
+            SetValue(value_);
+            return;
+        }
+    }
+    const int next = qBound(min_, typed + delta, max_);
+    const bool changed = next != value_;
     SetValue(next);
-    emit Change();
+    if (changed) emit Change();
 }
 
 frmPopupControl::frmPopupControl(QWidget* mainWindow)
@@ -106,8 +116,9 @@ frmPopupControl::frmPopupControl(QWidget* mainWindow)
     levelLayout->addWidget(updLevel_);
     levelLayout->addStretch(1);
     levelLayout->addWidget(cmdUpdate_);
-    connect(updLevel_, &UpDown::Change, this,
-            [this] { emit LevelChangeRequested(Conv::toInt32Or(txtLevel_->text(), 0)); });
+    connect(updLevel_, &UpDown::Change, this, [this] { emit LevelChangeRequested(Level()); });
+    // Enter, Tab and a click elsewhere all end the editing; the typed level is applied then.
+    connect(txtLevel_, &QLineEdit::editingFinished, updLevel_, [this] { updLevel_->Commit(); });
     connect(cmdUpdate_, &QPushButton::clicked, this, &frmPopupControl::UpdateRequested);
 
     sbrOne_ = new QStatusBar(cobTools);
@@ -119,11 +130,15 @@ frmPopupControl::frmPopupControl(QWidget* mainWindow)
         "Sektor des gewählten Kartenfeldes",
         "Modus",
     };
-    static const int kPanelStretch[4] = {1, 1, 2, 3};
+    static const int kPanelStretch[4] = {0, 0, 2, 3};
     for (int i = 0; i < 4; ++i) {
         panels_[i] = new QLabel(sbrOne_);
         panels_[i]->setObjectName(QStringLiteral("sbrOnePanel%1").arg(i + 1));
         panels_[i]->setToolTip(QString::fromUtf8(kPanelTips[i]));
+        // Sunken panels: their edges are the separators, whatever the style paints between.
+        panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panels_[i]->setLineWidth(1);
+        panels_[i]->setMargin(1);
         panels_[i]->setMinimumWidth(40);
         sbrOne_->addWidget(panels_[i], kPanelStretch[i]);
     }
@@ -141,6 +156,7 @@ frmPopupControl::frmPopupControl(QWidget* mainWindow)
     layout->addWidget(Picture1);
     layout->addWidget(cobTools);
     resize(360, sizeHint().height());
+    FitPanelsToMap(999, 999);
 }
 
 void frmPopupControl::Load(SettingsStore& settings) {
@@ -148,6 +164,8 @@ void frmPopupControl::Load(SettingsStore& settings) {
         const QRect main = mainWindow_->frameGeometry();
         move(main.left(), main.top() + main.height());
     }
+    // Below a maximised main window, or stored on a larger screen, it would be out of reach.
+    KeepOnScreen(*this);
     tbrOne_->SetImages(ToolImages());
 }
 
@@ -165,6 +183,24 @@ void frmPopupControl::SetPanelText(int panel, const QString& text) {
     panels_[panel - 1]->setText(text);
 }
 
+void frmPopupControl::ClearPanels() {
+    for (QLabel* panel : panels_) panel->clear();
+}
+
+void frmPopupControl::FitPanelsToMap(qint32 countX, qint32 countY) {
+    const QString widest = CoordText(countX, countY);
+    for (int i = 0; i < 2; ++i) {
+        QLabel* panel = panels_[i];
+        const int frame = 2 * (panel->frameWidth() + panel->margin());
+        const int text = panel->fontMetrics().horizontalAdvance(widest);
+        panel->setMinimumWidth(std::max(40, text + frame + 4));
+    }
+    // The layout's minimum grows with the panels; the window must follow before it is shown.
+    layout()->activate();
+    if (width() < minimumWidth()) resize(minimumWidth(), height());
+    KeepOnScreen(*this);
+}
+
 void frmPopupControl::SetLevelRange(int countL) {
     updLevel_->SetMin(1);
     updLevel_->SetMax(countL);
@@ -178,6 +214,10 @@ void frmPopupControl::ResetLevel() {
 
 QString frmPopupControl::LevelText() const {
     return txtLevel_->text();
+}
+
+int frmPopupControl::Level() const {
+    return updLevel_->Value();
 }
 
 bool frmPopupControl::eventFilter(QObject* watched, QEvent* event) {

@@ -17,8 +17,8 @@ class SettingsStore;
 class ToolBar;
 
 // An up-down control bound to a text box: its arrows step Value between Min and Max and write
-// the value into the buddy. Only the arrows raise Change; setting the value from code does not,
-// so resetting the level selector never asks the board to change its level.
+// the value into the buddy. The arrows and Commit raise Change; setting the value from code
+// does not, so resetting the level selector never asks the board to change its level.
 class UpDown : public QWidget {
     Q_OBJECT
 public:
@@ -33,15 +33,17 @@ public:
     // Clamps into Min..Max and shows the value in the buddy.
     void SetValue(int value);
 
-    void StepUp() { Step(1); }
-    void StepDown() { Step(-1); }
+    void StepUp() { Commit(1); }
+    void StepDown() { Commit(-1); }
+    // Takes the number typed into the buddy, moved by delta and kept within Min..Max, as the
+    // new value, raising Change when it differs. A text that is not a whole number within
+    // Min..Max is refused: the buddy shows Value again and nothing changes.
+    void Commit(int delta = 0);
 
 signals:
     void Change();
 
 private:
-    void Step(int delta);
-
     QLineEdit* buddy_ = nullptr;
     QToolButton* up_;
     QToolButton* down_;
@@ -68,12 +70,19 @@ public:
     // Panels are numbered 1 to 4.
     QString PanelText(int panel) const;
     void SetPanelText(int panel, const QString& text);
+    // Empties all four panels (the map was closed: no square, selection or prompt is left).
+    void ClearPanels();
+    // Panels 1 and 2 wide enough for the largest square of a countX x countY map; the window
+    // grows to hold them and stays on the screen.
+    void FitPanelsToMap(qint32 countX, qint32 countY);
 
     // A map was opened: levels 1 to countL, level 1 shown.
     void SetLevelRange(int countL);
     // The map was closed: the selector back at its lowest value, shown in its text.
     void ResetLevel();
     QString LevelText() const;
+    // The level the selector stands at: the board's level.
+    int Level() const;
 
     ToolBar& tbrOne() { return *tbrOne_; }
 
@@ -81,7 +90,8 @@ signals:
     // A tool bar button was clicked: its key and its value after the click (1 pressed,
     // 0 released; push buttons give 0).
     void ToolButtonClicked(const QString& key, int value);
-    // The up-down control changed; the number is the level text's numeric value.
+    // Another level was chosen: with the arrows, or typed and confirmed with Enter, Tab or
+    // by leaving the box.
     void LevelChangeRequested(int level);
     void UpdateRequested();
 

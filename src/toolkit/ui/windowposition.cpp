@@ -1,6 +1,9 @@
 #include "toolkit/ui/windowposition.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <optional>
 
 #include "toolkit/conv.h"
@@ -45,6 +48,27 @@ bool RestoreWindowPosition(QWidget& window, const SettingsStore& store, bool pos
         window.resize(w, h);
     }
     return true;
+}
+
+QRect FitInside(const QRect& frame, const QRect& available) {
+    const auto fit = [](int start, int length, int areaStart, int areaLength) {
+        // Past the far edge first, then the near edge wins for a frame larger than the area.
+        return std::max(std::min(start, areaStart + areaLength - length), areaStart);
+    };
+    QRect placed = frame;
+    placed.moveTo(fit(frame.left(), frame.width(), available.left(), available.width()),
+                  fit(frame.top(), frame.height(), available.top(), available.height()));
+    return placed;
+}
+
+void KeepOnScreen(QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (screen == nullptr) screen = window.screen();
+    if (screen == nullptr) return;
+    const QRect placed = FitInside(frame, screen->availableGeometry());
+    if (placed.topLeft() != frame.topLeft())
+        window.move(window.pos() + (placed.topLeft() - frame.topLeft()));
 }
 
 bool SaveWindowPosition(const QWidget& window, SettingsStore& store) {

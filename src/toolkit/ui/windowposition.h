@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 class QWidget;
 
 namespace mapedit {
@@ -15,6 +17,14 @@ class SettingsStore;
 // widget has no objectName, or left or top are out of range. A stored width or height below 1
 // leaves that dimension as it is.
 bool RestoreWindowPosition(QWidget& window, const SettingsStore& store, bool positionOnly);
+
+// The place for a window frame inside an available screen area: moved, never resized, by as
+// little as brings it fully inside; a frame larger than the area keeps to its left or top edge.
+QRect FitInside(const QRect& frame, const QRect& available);
+
+// Moves the window fully inside the available area (without task bars and panels) of the
+// screen that holds its centre, or of its own screen when none does.
+void KeepOnScreen(QWidget& window);
 
 // Writes the window's current place; false when the widget has no objectName or a value could
 // not be stored.

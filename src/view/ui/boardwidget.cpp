@@ -12,7 +12,7 @@
 namespace mapedit {
 
 BoardWidget::BoardWidget(const BoardModel& board, const std::vector<FloorTile>& floors,
-                         const std::vector<WallLine>& walls, QWidget* parent)
+                         const std::vector<WallRect>& walls, QWidget* parent)
     : QWidget(parent), board_(board), floors_(floors), walls_(walls) {
     setObjectName(QStringLiteral("lblSquare"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -66,6 +66,12 @@ void BoardWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (index != 0 && index == pressed) {
         emit cellClicked(index, event->button(), event->globalPosition().toPoint());
     }
+}
+
+void BoardWidget::mouseDoubleClickEvent(QMouseEvent*) {
+    // Without this the widget takes it for one more press, and its release for one more click,
+    // so a range selection would step twice.
+    pressedIndex_ = 0;
 }
 
 void BoardWidget::dragEnterEvent(QDragEnterEvent* event) {

@@ -13,14 +13,14 @@ namespace mapedit {
 
 class ToolTips;
 
-// The board surface: paints the cells of a BoardModel, the floor pictures and the wall lines in
+// The board surface: paints the cells of a BoardModel, the floor pictures and the walls in
 // one pass, walls on top, and turns mouse, drop and tooltip events at a pixel into cell indices.
 // Hidden cells take no clicks, moves or drops, as a hidden cell label did not.
 class BoardWidget : public QWidget {
     Q_OBJECT
 public:
     BoardWidget(const BoardModel& board, const std::vector<FloorTile>& floors,
-                const std::vector<WallLine>& walls, QWidget* parent = nullptr);
+                const std::vector<WallRect>& walls, QWidget* parent = nullptr);
 
     // The contents changed; the next paint composes the frame afresh.
     void Invalidate();
@@ -40,6 +40,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The second press of a double click: the first click has counted already.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -48,7 +50,7 @@ protected:
 private:
     const BoardModel& board_;
     const std::vector<FloorTile>& floors_;
-    const std::vector<WallLine>& walls_;
+    const std::vector<WallRect>& walls_;
     BoardRenderer renderer_;
     QImage frame_;
     bool dirty_ = true;

@@ -18,7 +18,7 @@
 namespace mapedit {
 
 MapView::MapView(ModMapEdit& state, QWidget* parent) : QWidget(parent), state_(state) {
-    lblSquare_ = new BoardWidget(board_, floorTiles_, wallLines_, this);
+    lblSquare_ = new BoardWidget(board_, floorTiles_, wallRects_, this);
     hscVP_ = new QScrollBar(Qt::Horizontal, this);
     hscVP_->setObjectName(QStringLiteral("hscVP"));
     vscVP_ = new QScrollBar(Qt::Vertical, this);
@@ -67,21 +67,33 @@ void MapView::SetPictureResolver(FloorPictures::Resolver resolver) {
     floors_.SetResolver(std::move(resolver));
 }
 
-int MapView::Columns() const {
+int MapView::WindowColumns() const {
     return BoardCells(width(), barExtent_, board_.TemplateWidth());
 }
 
-int MapView::Rows() const {
+int MapView::WindowRows() const {
     return BoardCells(height(), barExtent_, board_.TemplateHeight());
 }
 
+// Between a resize (or a change of cell size) and the rebuild it schedules, passes, clicks and
+// drops keep to the grid that is built: the window's new count of columns against the old
+// cells would put squares into the wrong cells.
+int MapView::Columns() const {
+    return board_.CellCount() > 0 ? board_.GridColumns() : WindowColumns();
+}
+
+int MapView::Rows() const {
+    return board_.CellCount() > 0 ? board_.GridRows() : WindowRows();
+}
+
 BoardGeometry MapView::Geometry() const {
+    const bool built = board_.CellCount() > 0;
     BoardGeometry g;
     g.OriginX = OriginX;
     g.OriginY = OriginY;
     g.Level = Level;
-    g.CellWidth = board_.TemplateWidth();
-    g.CellHeight = board_.TemplateHeight();
+    g.CellWidth = built ? board_.CellWidth() : board_.TemplateWidth();
+    g.CellHeight = built ? board_.CellHeight() : board_.TemplateHeight();
     g.Columns = Columns();
     g.Rows = Rows();
     g.SurfaceWidth = lblSquare_->width();
@@ -112,8 +124,8 @@ void MapView::UpdateMapBase() {
     rebuildPending_ = false;
     board_.SetTemplateHeight(CellSizeForViewMode(ViewMode));
     board_.SetTemplateWidth(board_.TemplateHeight());
-    board_.LoadGrid(Columns(), Rows());
-    wallLines_.clear();
+    board_.LoadGrid(WindowColumns(), WindowRows());
+    wallRects_.clear();
     floorTiles_.clear();
     floors_.Clear();
     ++generation_;
@@ -217,7 +229,7 @@ void MapView::UpdateMapCnt(bool Contents, bool Lines, bool NoDoevents, bool Inne
     }
 
     // Every pass paints its walls afresh; floor pictures go with the contents that place them.
-    wallLines_.clear();
+    wallRects_.clear();
     if (Contents) floorTiles_.clear();
 
     ContentsPass pass;
@@ -242,7 +254,7 @@ void MapView::UpdateMapCnt(bool Contents, bool Lines, bool NoDoevents, bool Inne
             if (Contents) mapedit::DrawContentsForSquare(board_, pass, X, Y);
             if (OnePassPaint && Lines) {
                 if (!NoDoevents && !yieldStillValid()) return finish();
-                mapedit::DrawWallsForSquare(*map, X, Y, geometry, wallLines_);
+                mapedit::DrawWallsForSquare(*map, X, Y, geometry, wallRects_);
             }
         }
     }
@@ -251,7 +263,7 @@ void MapView::UpdateMapCnt(bool Contents, bool Lines, bool NoDoevents, bool Inne
         if (!NoDoevents && !yieldStillValid()) return finish();
         for (qint32 Y = range.y0; Y <= range.y1; ++Y) {
             for (qint32 X = range.x0; X <= range.x1; ++X) {
-                mapedit::DrawWallsForSquare(*map, X, Y, geometry, wallLines_);
+                mapedit::DrawWallsForSquare(*map, X, Y, geometry, wallRects_);
             }
         }
     }
@@ -281,7 +293,7 @@ void MapView::OnTimer() {
 
 void MapView::ClearBoard() {
     board_.UnloadCells();
-    wallLines_.clear();
+    wallRects_.clear();
     floorTiles_.clear();
     ReplaceToolTips(nullptr);
     ++generation_;
@@ -317,7 +329,7 @@ void MapView::DrawContentsForSquare(qint32 X, qint32 Y) {
 void MapView::DrawWallsForSquare(qint32 X, qint32 Y) {
     Map* map = CurrentMap();
     if (map == nullptr) return;
-    mapedit::DrawWallsForSquare(*map, X, Y, Geometry(), wallLines_);
+    mapedit::DrawWallsForSquare(*map, X, Y, Geometry(), wallRects_);
     lblSquare_->Invalidate();
 }
 

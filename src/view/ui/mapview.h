@@ -84,14 +84,18 @@ public:
     void DrawContentsForSquare(qint32 X, qint32 Y);
     void DrawWallsForSquare(qint32 X, qint32 Y);
 
-    // The board's columns C and rows R for the current window size and cell size.
+    // The board's columns C and rows R: those of the grid that is built, or, with none built,
+    // those the current window size and cell size give.
     int Columns() const;
     int Rows() const;
+    // The columns and rows the current window size and cell size give; the next rebuild's grid.
+    int WindowColumns() const;
+    int WindowRows() const;
     BoardGeometry Geometry() const;
 
     BoardModel& Board() { return board_; }
     const BoardModel& Board() const { return board_; }
-    const std::vector<WallLine>& WallLines() const { return wallLines_; }
+    const std::vector<WallRect>& WallRects() const { return wallRects_; }
     const std::vector<FloorTile>& FloorTiles() const { return floorTiles_; }
     BoardWidget* lblSquare() const { return lblSquare_; }
     QScrollBar* hscVP() const { return hscVP_; }
@@ -143,7 +147,7 @@ private:
     ObjectOverlay overlay_;
 
     BoardModel board_;
-    std::vector<WallLine> wallLines_;
+    std::vector<WallRect> wallRects_;
     std::vector<FloorTile> floorTiles_;
     FloorPictures floors_;
     SectorColorLookup colors_;
