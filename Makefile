@@ -41,7 +41,7 @@ test: build
 # afresh). MAPEDIT_CONFIG_DIR names a configuration folder of your own instead.
 run: build
 	@if [ -n "$$MAPEDIT_CONFIG_DIR" ]; then config="$$MAPEDIT_CONFIG_DIR"; \
-	else tools/prepare-run.sh "$(RUN_DIR)" demo && config="$(abspath $(RUN_DIR))/config"; fi; \
+	else tools/prepare-run.sh "$(RUN_DIR)" demo || exit 1; config="$(abspath $(RUN_DIR))/config"; fi; \
 	MAPEDIT_CONFIG_DIR="$$config" $(BUILD_DIR)/orvo-mapedit
 
 bench: build

@@ -138,7 +138,7 @@ TEST_F(SelectGameTest, EnterAndADoubleClickChooseAGameOnce) {
     EXPECT_TRUE(window.isVisible());
 
     inst.prompter.clear();
-    list->setCurrentRow(0);
+    window.Load();  // the first game is the current one: Enter alone chooses it
     enter(Qt::Key_Return);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(state.GameKey, QStringLiteral("Demo"));

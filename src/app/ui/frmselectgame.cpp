@@ -65,6 +65,9 @@ bool frmSelectGame::eventFilter(QObject* watched, QEvent* event) {
 void frmSelectGame::Load() {
     lstGames_->clear();
     lstGames_->addItems(SettingsKeys::ListGames(platform_.sysTools));
+    // From the keyboard, Enter alone then chooses the first game.
+    if (lstGames_->count() > 0) lstGames_->setCurrentRow(0);
+    lstGames_->setFocus();
 }
 
 void frmSelectGame::lstGames_Click(const QString& text) {
