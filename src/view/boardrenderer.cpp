@@ -237,9 +237,12 @@ void ResolveBand(const std::vector<WallRect>& walls, const WallBand& band, bool 
         const WallRect& w = walls[static_cast<size_t>(*it)];
         const int from = std::clamp(across ? w.Top : w.Left, 0, length);
         const int to = std::clamp(across ? w.Bottom : w.Right, 0, length);
-        for (int p = find(from); p < to; p = find(p + 1)) {
-            winner[p] = *it;
-            next[static_cast<size_t>(p)] = p + 1;
+        for (int p = find(from); p < to; p = find(p)) {
+            // A stretch of free positions: all taken, all pointing past it.
+            int end = p;
+            while (end < to && next[static_cast<size_t>(end)] == end) winner[end++] = *it;
+            for (int q = p; q < end; ++q) next[static_cast<size_t>(q)] = end;
+            p = end;
         }
     }
 }
