@@ -1,4 +1,4 @@
-// Map files: saving (info + geometry), loading (info, squares, geometry) and the export, for
+// Map files: saving (info + geometry; the whole "Speichern"), loading (info, squares, geometry) and the export, for
 // maps from 20 x 20 x 1 up to 2000 x 2000 x 4 squares.
 //
 //   mapfiles_bench                                   every size
@@ -25,7 +25,11 @@
 
 #include "document/exportmap.h"
 #include "document/map.h"
+#include "document/mapcommands.h"
+#include "document/modmapedit.h"
 #include "toolkit/progress.h"
+#include "toolkit/prompter.h"
+#include "toolkit/settingsstore.h"
 
 using namespace mapedit;
 
@@ -100,6 +104,27 @@ void BM_Save(benchmark::State& state, int cx, int cy, int cl) {
         double(QFileInfo(f.geo).size()) / (double(cx) * cy * cl);
 }
 
+// "Speichern" as the window runs it: info, geometry and package file, forced to disk and put in
+// place together (through the map's journal, where there is one).
+void BM_SaveMap(benchmark::State& state, int cx, int cy, int cl) {
+    QTemporaryDir dir{tempTemplate()};
+    ModMapEdit mapState;
+    mapState.MapDir = dir.path();
+    mapState.MapName = QStringLiteral("bench");
+    mapState.InfoFile = mapState.InfoFileFor(mapState.MapName);
+    mapState.GeoFile = mapState.GeoFileFor(mapState.MapName);
+    QDir(dir.path()).mkdir(mapState.MapName);
+    mapState.CurrentMap = std::make_unique<Map>();
+    buildMap(*mapState.CurrentMap, cx, cy, cl);
+    ScriptedPrompter prompter;
+    MemorySettingsStore settings;
+    HeadlessMapCommandsHost host;
+    MapCommands commands(mapState, prompter, settings, host);
+    for (auto _ : state) {
+        if (!commands.SaveMap()) state.SkipWithError("save");
+    }
+}
+
 void BM_Load(benchmark::State& state, int cx, int cy, int cl) {
     Fixture& f = fixture(cx, cy, cl);
     qint64 memory = 0;
@@ -134,7 +159,10 @@ void BM_Export(benchmark::State& state, int cx, int cy, int cl) {
 void registerAll() {
     const Size sizes[] = {{20, 20, 1}, {100, 100, 1}, {1000, 1000, 4}, {2000, 2000, 4}};
     const std::pair<const char*, void (*)(benchmark::State&, int, int, int)> runs[] = {
-        {"BM_Save", BM_Save}, {"BM_Load", BM_Load}, {"BM_Export", BM_Export}};
+        {"BM_Save", BM_Save},
+        {"BM_SaveMap", BM_SaveMap},
+        {"BM_Load", BM_Load},
+        {"BM_Export", BM_Export}};
     for (const auto& [name, run] : runs) {
         for (const auto& [cx, cy, cl] : sizes) {
             const std::string label = std::string(name) + "/" + std::to_string(cx) + "x" +
