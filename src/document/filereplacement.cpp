@@ -233,7 +233,9 @@ bool FileReplacement::writeJournal(QString* error) {
 
 void FileReplacement::removeJournal() {
     if (!journalWritten_) return;
-    if (::unlink(native(journal_).constData()) == 0) AtomicFile::syncFolder(folderOf(journal_));
+    // Not synced: a journal that comes back after a crash names only renames that are done, and
+    // the next load removes it again.
+    ::unlink(native(journal_).constData());
     journalWritten_ = false;
 }
 

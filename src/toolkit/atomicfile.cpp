@@ -133,7 +133,11 @@ bool Writer::commit(bool sync, QString* error) {
         setError(error, EIO);
         return false;
     }
-    if (sync && !syncFolder(QFileInfo(target_).path(), error)) return false;
+    // A staged file (itself a temporary name) has its folder synced by whoever puts it in place.
+    if (sync && !isSiblingName(QFileInfo(target_).fileName()) &&
+        !syncFolder(QFileInfo(target_).path(), error)) {
+        return false;
+    }
     return true;
 }
 
