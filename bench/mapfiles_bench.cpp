@@ -1,5 +1,5 @@
-// Map files: saving (info + geometry; the whole "Speichern"), loading (info, squares, geometry) and the export, for
-// maps from 20 x 20 x 1 up to 2000 x 2000 x 4 squares.
+// Map files: saving (info + geometry; the whole "Speichern"), loading (info, squares, geometry)
+// and the export, for maps from 20 x 20 x 1 up to 2000 x 2000 x 4 squares.
 //
 //   mapfiles_bench                                   every size
 //   mapfiles_bench --benchmark_filter=20x20x1        the tiny map only (CI)

@@ -28,7 +28,6 @@ constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 constexpr int kUsage = 2;
 
-
 const char kUsageText[] =
     "Aufruf:\n"
     "  orvo-mapedit                                   startet den Karten-Editor\n"

@@ -1,5 +1,8 @@
 #include "document/mapcommands.h"
 
+#include <QFileInfo>
+#include <cerrno>
+
 #include "document/convert.h"
 #include "document/exportmap.h"
 #include "document/filereplacement.h"
@@ -13,9 +16,6 @@
 #include "toolkit/settingskeys.h"
 #include "toolkit/settingsstore.h"
 #include "toolkit/syserror.h"
-
-#include <QFileInfo>
-#include <cerrno>
 
 namespace mapedit {
 

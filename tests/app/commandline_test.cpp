@@ -129,9 +129,10 @@ TEST_F(CommandLineTest, CurrentMapWithBlanksOrNoVersionKeepsItsFiles) {
     dir.write(QStringLiteral("Maps/Hof.inf"), none);
     r = RunProgram({"convert"_s, d, "Hof"_s, "--yes"_s});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "orvo-mapedit: Hof: nicht konvertiert: Die Geometrie-Datei liegt schon im "
-                     "aktuellen Format vor, die Karten-Datei nennt aber eine ältere Version: "_s +
-                         d + "/Hof.inf\n"_s);
+    EXPECT_EQ(r.err,
+              "orvo-mapedit: Hof: nicht konvertiert: Die Geometrie-Datei liegt schon im "
+              "aktuellen Format vor, die Karten-Datei nennt aber eine ältere Version: "_s +
+                  d + "/Hof.inf\n"_s);
     EXPECT_EQ(dir.read(QStringLiteral("Maps/Hof.inf")), none);
     EXPECT_EQ(dir.read(QStringLiteral("Maps/Hof/Hof.dat")), geo);
     EXPECT_FALSE(dir.exists(QStringLiteral("Maps/Hof/Hof.dat.bak.v1.1")));

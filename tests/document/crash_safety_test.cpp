@@ -171,8 +171,8 @@ TEST(CheckedWrites, ReasonsAreGerman) {
     }
 }
 
-// Save, export, "Neu..." over a map and each conversion step on a full disk: the map's files stay byte
-// for byte, the user reads the reason, and no temporary file is left.
+// Save, export, "Neu..." over a map and each conversion step on a full disk: the map's files stay
+// byte for byte, the user reads the reason, and no temporary file is left.
 TEST(CrashSafety, FullDiskChangesNothingAndSaysWhy) {
     struct Case {
         const char* what;
@@ -212,8 +212,8 @@ TEST(CrashSafety, FullDiskChangesNothingAndSaysWhy) {
              s.state.CurrentMap->Square(2, 2, 1).Wall(0).SetEnabled(true);
              return s.commands.SaveMap() ? QString() : shown(s);
          }},
-        {"export", [](const QString& maps) { MakeMap(maps, "Halle"_s, 30, 30, 2); }, "Halle",
-         true, [&](Session& s) { return s.commands.Export() ? QString() : shown(s); }},
+        {"export", [](const QString& maps) { MakeMap(maps, "Halle"_s, 30, 30, 2); }, "Halle", true,
+         [&](Session& s) { return s.commands.Export() ? QString() : shown(s); }},
         {"new over a map", [](const QString& maps) { MakeMap(maps, "Halle"_s, 3, 3, 1); }, "Halle",
          false,
          [&](Session& s) {

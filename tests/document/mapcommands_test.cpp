@@ -253,8 +253,8 @@ TEST_F(MapCommandsTest, CurrentMapIsNeverReadAsAnOlderFormat) {
         QDir(state.MapDir).removeRecursively();
         WriteCurrentMap(QStringLiteral("Halle"));
         QByteArray info = dir.read(QStringLiteral("Maps/Halle.inf"));
-        info.replace("Version=1.25\r\n", *c.versionLine ? c.versionLine + QByteArray("\r\n")
-                                                         : QByteArray());
+        info.replace("Version=1.25\r\n",
+                     *c.versionLine ? c.versionLine + QByteArray("\r\n") : QByteArray());
         dir.write(QStringLiteral("Maps/Halle.inf"), info);
         const QByteArray geo = dir.read(QStringLiteral("Maps/Halle/Halle.dat"));
         prompter.clear();
