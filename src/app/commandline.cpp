@@ -159,7 +159,7 @@ LoadResult LoadForReading(ModMapEdit& state, const QString& name, QString* versi
     const QString infoFile = state.InfoFileFor(name);
     const QString geoFile = state.GeoFileFor(name);
     if (!FileTools::FileExists(infoFile)) {
-        io.error(QStringLiteral("Datei für diese Karte nicht gefunden: ") + infoFile);
+        io.error(FileMissingText(infoFile) + infoFile);
         return LoadResult::Failed;
     }
     // A save or conversion that a crash interrupted is finished before anything is read.
@@ -171,7 +171,7 @@ LoadResult LoadForReading(ModMapEdit& state, const QString& name, QString* versi
     *version = FileTools::ReadFileValue(infoFile, QStringLiteral("Version"), QString());
     if (!IsCurrentMapVersion(*version)) return LoadResult::OlderFormat;
     if (!FileTools::FileExists(geoFile)) {
-        io.error(QStringLiteral("Datei für diese Karte nicht gefunden: ") + geoFile);
+        io.error(FileMissingText(geoFile) + geoFile);
         return LoadResult::Failed;
     }
     auto map = std::make_unique<Map>();
@@ -309,8 +309,9 @@ int RunConvert(const Arguments& args, Console& io) {
     for (const QString& name : names) {
         const QString infoFile = session.state.InfoFileFor(name);
         if (infoFile.isEmpty() || !FileTools::FileExists(infoFile)) {
-            io.error(name + QStringLiteral(": nicht konvertiert: Datei nicht gefunden: ") +
-                     (infoFile.isEmpty() ? name : infoFile));
+            io.error(name + QStringLiteral(": nicht konvertiert: ") +
+                     (infoFile.isEmpty() ? QStringLiteral("Ungültiger Kartenname: ") + name
+                                         : FileMissingText(infoFile) + infoFile));
             exitCode = kFailure;
         } else {
             present.append(name);

@@ -5,6 +5,7 @@
 #include "document/convert.h"
 #include "document/maplock.h"
 #include "toolkit/filetools.h"
+#include "toolkit/regularfile.h"
 
 namespace mapedit {
 
@@ -19,11 +20,21 @@ MapPaths MapPathsOfInfoFile(const QString& infoFile) {
     p.mapDir = info.path();
     p.name = info.fileName();
     if (p.name.endsWith(QStringLiteral(".inf"), Qt::CaseInsensitive)) p.name.chop(4);
-    p.mapFolder = p.mapDir + u'/' + p.name;
-    p.geoFile = p.mapFolder + u'/' + p.name + QStringLiteral(".dat");
+    p.mapFolder = FileTools::FindAnyCase(p.mapDir, p.name);
+    p.geoFile = FileTools::FindAnyCase(p.mapFolder, p.name + QStringLiteral(".dat"));
     p.backup = p.mapDir + u'/' + p.name + QStringLiteral(".bak");
     return p;
 }
+
+namespace {
+
+// Anything at the geometry file's place makes the map a 1.1 map: a FIFO or a folder there is
+// then refused by the 1.1 step rather than replaced by the step for the format before 1.1.
+bool GeoFileIsThere(const QString& geoFile) {
+    return RegularFile::KindOf(geoFile) != RegularFile::Kind::Missing;
+}
+
+}  // namespace
 
 ConversionStep ConversionStepFor(const QString& stored, bool geoFileExists) {
     // A blank around the value is no other format: "1.25 " is current.
@@ -57,7 +68,7 @@ QString StoredMapVersion(const QString& infoFile) {
 }
 
 ConversionStep StoredConversionStep(const QString& infoFile, const QString& geoFile) {
-    return ConversionStepFor(StoredMapVersion(infoFile), FileTools::FileExists(geoFile));
+    return ConversionStepFor(StoredMapVersion(infoFile), GeoFileIsThere(geoFile));
 }
 
 ConversionResult RunConversionStep(ConversionStep step, const QString& infoFile,
@@ -98,7 +109,7 @@ ConversionRun ConvertToCurrent(const QString& infoFile, const QString& geoFile,
         return run;
     }
     QString version = StoredMapVersion(infoFile);
-    ConversionStep step = ConversionStepFor(version, FileTools::FileExists(geoFile));
+    ConversionStep step = ConversionStepFor(version, GeoFileIsThere(geoFile));
     while (step != ConversionStep::None) {
         if (hooks.beforeStep && !hooks.beforeStep(step, version)) {
             run.outcome = ConversionRun::Outcome::Declined;
@@ -115,7 +126,7 @@ ConversionRun ConvertToCurrent(const QString& infoFile, const QString& geoFile,
             return run;
         }
         version = StoredMapVersion(infoFile);
-        const ConversionStep next = ConversionStepFor(version, FileTools::FileExists(geoFile));
+        const ConversionStep next = ConversionStepFor(version, GeoFileIsThere(geoFile));
         // Steps only ever move forward; one that did not would run again and again. Its files
         // go back to what they were, so a map that was not converted is not changed either.
         if (next <= step) {

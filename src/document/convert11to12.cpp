@@ -75,9 +75,18 @@ ConversionResult Convert11To12(const QString& geoFile, const QString& infoFile,
                 .arg(infoFile));
     }
 
+    // Squares that no square section sets cost no memory until one is set; the bound keeps a
+    // small file from declaring hundreds of millions of them.
+    if (const auto tooLarge = OldFormats::CheckOldMapSize(map.CountX(), map.CountY(), map.CountL(),
+                                                          oldInfo.size() + oldGeo.size())) {
+        return ConversionResult::failure(QStringLiteral("%1: %2").arg(geoFile, *tooLarge));
+    }
     ProgressFinisher finisher{ctx.progress};
-    OldFormats::Read11Geometry(TextCodec::decode(oldGeo), geoFile, map, ctx.warnings,
-                               ctx.progress);
+    if (!OldFormats::Read11Geometry(TextCodec::decode(oldGeo), geoFile, map, ctx.warnings,
+                                    ctx.progress, &error)) {
+        return ConversionResult::failure(
+            QStringLiteral("Die Karte kann nicht konvertiert werden: %1").arg(error));
+    }
 
     const QString backup = geoFile + QStringLiteral(".bak.v1.1");
     const MapPaths paths = MapPathsOfInfoFile(infoFile);

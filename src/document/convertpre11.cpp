@@ -44,6 +44,14 @@ ConversionResult ConvertPre11(const QString& infoFile, ConversionContext& ctx) {
     const OldFormats::Pre11Texts texts = OldFormats::ReadPre11(
         TextCodec::decode(oldBytes), infoFile, ask, ctx.warnings, ctx.progress);
     ctx.progress.finish();
+    if (!texts.error.isEmpty()) {
+        return ConversionResult::failure(
+            QStringLiteral("Die Karte kann nicht konvertiert werden: %1").arg(texts.error));
+    }
+    if (const auto tooLarge = OldFormats::CheckOldMapSize(texts.countX, texts.countY, texts.countL,
+                                                          oldBytes.size())) {
+        return ConversionResult::failure(QStringLiteral("%1: %2").arg(infoFile, *tooLarge));
+    }
 
     ctx.prompter.message(
         QStringLiteral("Zur Sicherheit wird ein Backup der alten Version der Karte erstellt. Es "

@@ -111,6 +111,9 @@ QStringList SectorPropertyNames();
 std::optional<QString> SectorProperty(const Sector& sector, const QString& name);
 bool SetSectorProperty(Sector& sector, const QString& name, const QString& value);
 
+// The most sectors a map may have; every reader refuses a file with more.
+inline constexpr int kMaxSectors = 65535;
+
 // The map's sectors in insertion order, indexed from 1.
 class Sectors {
 public:

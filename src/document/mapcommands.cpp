@@ -13,6 +13,7 @@
 #include "toolkit/filetools.h"
 #include "toolkit/progress.h"
 #include "toolkit/prompter.h"
+#include "toolkit/regularfile.h"
 #include "toolkit/settingskeys.h"
 #include "toolkit/settingsstore.h"
 #include "toolkit/syserror.h"
@@ -73,6 +74,29 @@ bool MapCommands::PrepareMap(MapLock& lock, const QString& name, bool mustLock, 
 void MapCommands::ShowMapBusy(const QString& why) {
     prompter_.message(why, MsgStyle::Exclamation, QStringLiteral("Karte gesperrt"));
 }
+
+class MapCommands::BusyScope {
+public:
+    explicit BusyScope(MapCommands& commands) : commands_(commands), entered_(!commands.busy_) {
+        if (!entered_) return;
+        commands_.busy_ = true;
+        commands_.host_.SetMapCommandsBusy(true);
+    }
+    ~BusyScope() {
+        if (!entered_) return;
+        commands_.busy_ = false;
+        commands_.host_.SetMapCommandsBusy(false);
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    // False when another command runs: the caller must do nothing.
+    bool entered() const { return entered_; }
+
+private:
+    MapCommands& commands_;
+    const bool entered_;
+};
+
 void MapCommands::ShowInvalidName() {
     prompter_.message(
         QStringLiteral("Der gewählte Name kann nicht als Kartenname verwendet werden."),
@@ -86,12 +110,29 @@ void MapCommands::ShowSaveFailed(const QString& file) {
         MsgStyle::Exclamation, QStringLiteral("Speichern"));
 }
 
+QString FileMissingText(const QString& file) {
+    switch (RegularFile::KindOf(file)) {
+        case RegularFile::Kind::Folder:
+            return QStringLiteral("Anstelle einer Datei für diese Karte steht hier ein Ordner: ");
+        case RegularFile::Kind::Other:
+            return QStringLiteral("Die Datei für diese Karte ist keine gewöhnliche Datei: ");
+        case RegularFile::Kind::Missing:
+        case RegularFile::Kind::Regular:
+            break;
+    }
+    return QStringLiteral("Datei für diese Karte nicht gefunden: ");
+}
+
 void MapCommands::ShowFileMissing(const QString& file) {
-    prompter_.message(QStringLiteral("Datei für diese Karte nicht gefunden: ") + kLineBreak + file,
-                      MsgStyle::Exclamation, QString());
+    prompter_.message(FileMissingText(file) + kLineBreak + file, MsgStyle::Exclamation, QString());
 }
 
 bool MapCommands::LoadMap(const QString& name, bool convertOnly) {
+    const BusyScope busy(*this);
+    return busy.entered() && LoadMapUnguarded(name, convertOnly);
+}
+
+bool MapCommands::LoadMapUnguarded(const QString& name, bool convertOnly) {
     // Remembered before anything can fail, so the name of a map that would not load is kept.
     SettingsKeys::WriteLastMap(settings_, name);
     lastRun_ = ConversionRun{};
@@ -103,8 +144,12 @@ bool MapCommands::LoadMap(const QString& name, bool convertOnly) {
         ShowInvalidName();
         return false;
     }
-    state_.GeoFile = state_.GeoFileFor(name);
-    state_.InfoFile = state_.InfoFileFor(name);
+    // The load works on its own copies: state_ is only written, never read back, so nothing
+    // that runs while a conversion processes events can redirect it to another map's files.
+    const QString geoFile = state_.GeoFileFor(name);
+    const QString infoFile = state_.InfoFileFor(name);
+    state_.GeoFile = geoFile;
+    state_.InfoFile = infoFile;
     auto lock = std::make_unique<MapLock>(state_.MapDir, name);
     QString why;
     if (!PrepareMap(*lock, name, false, &why)) {
@@ -115,15 +160,15 @@ bool MapCommands::LoadMap(const QString& name, bool convertOnly) {
     }
     // Without an info file there is nothing to convert; a typed name of no map gets the
     // missing-file message rather than an offer to convert it.
-    if (!FileTools::FileExists(state_.InfoFile)) {
+    if (!FileTools::FileExists(infoFile)) {
         lastRun_.outcome = ConversionRun::Outcome::Failed;
-        lastRun_.message = QStringLiteral("Datei nicht gefunden: ") + state_.InfoFile;
-        ShowFileMissing(state_.InfoFile);
+        lastRun_.message = FileMissingText(infoFile) + infoFile;
+        ShowFileMissing(infoFile);
         return false;
     }
 
     const QString version =
-        FileTools::ReadFileValue(state_.InfoFile, QStringLiteral("Version"), QString());
+        FileTools::ReadFileValue(infoFile, QStringLiteral("Version"), QString());
     if (!IsCurrentMapVersion(version)) {
         ConversionHooks hooks;
         if (!convertOnly) {
@@ -142,25 +187,25 @@ bool MapCommands::LoadMap(const QString& name, bool convertOnly) {
             };
         }
         ConversionContext ctx{prompter_, host_.MapProgress(), lastWarnings_};
-        lastRun_ = ConvertToCurrent(state_.InfoFile, state_.GeoFile, name, ctx, hooks);
+        lastRun_ = ConvertToCurrent(infoFile, geoFile, name, ctx, hooks);
         if (!convertOnly) ShowConversionTrouble(lastRun_, lastWarnings_);
         if (lastRun_.outcome != ConversionRun::Outcome::Converted) return false;
     }
     // Converting never opens a map, whether it was current already or has just become so.
     if (convertOnly) return false;
 
-    if (!FileTools::FileExists(state_.GeoFile)) {
-        ShowFileMissing(state_.GeoFile);
+    if (!FileTools::FileExists(geoFile)) {
+        ShowFileMissing(geoFile);
         return false;
     }
     state_.CurrentMap = std::make_unique<Map>();
     Map& map = *state_.CurrentMap;
-    if (!map.LoadInfo(state_.InfoFile, 0)) {
+    if (!map.LoadInfo(infoFile, 0)) {
         prompter_.message(QStringLiteral("Fehler beim Lesen der Karten-Informationen."),
                           MsgStyle::Exclamation, FileTools::GetText(107));
         return false;
     }
-    if (!map.CreateSquares(1) || !map.LoadGeometry(state_.GeoFile)) {
+    if (!map.CreateSquares(1) || !map.LoadGeometry(geoFile)) {
         prompter_.message(QStringLiteral("Fehler beim Lesen der Karten-Geometrie."),
                           MsgStyle::Exclamation, FileTools::GetText(107));
         return false;
@@ -211,16 +256,24 @@ bool MapCommands::WriteMapFiles(const Map& map, const QString& infoFile, const Q
 }
 
 bool MapCommands::SaveMap() {
+    const BusyScope busy(*this);
+    return busy.entered() && SaveMapUnguarded();
+}
+
+bool MapCommands::SaveMapUnguarded() {
     if (state_.MapName.isEmpty() || !state_.CurrentMap) return false;
-    MapLock lock(state_.MapDir, state_.MapName);
+    // Copies: the writers let the window process events.
+    const QString infoFile = state_.InfoFile;
+    const QString geoFile = state_.GeoFile;
+    const QString name = state_.MapName;
+    MapLock lock(state_.MapDir, name);
     QString why;
-    if (!PrepareMap(lock, state_.MapName, true, &why)) {
+    if (!PrepareMap(lock, name, true, &why)) {
         ShowMapBusy(why);
         return false;
     }
     QString failed;
-    if (!WriteMapFiles(*state_.CurrentMap, state_.InfoFile, state_.GeoFile, state_.MapName,
-                       &failed)) {
+    if (!WriteMapFiles(*state_.CurrentMap, infoFile, geoFile, name, &failed)) {
         ShowSaveFailed(failed);
         return false;
     }
@@ -231,13 +284,15 @@ bool MapCommands::SaveMap() {
 }
 
 void MapCommands::New() {
+    const BusyScope busy(*this);
+    if (!busy.entered()) return;
     if (!state_.MapName.isEmpty()) return;  // only offered while no map is open
     const QString name = GivenAnswer(prompter_.input(QStringLiteral("Kartenname (ohne Pfad = ") +
                                                          state_.MapDir + u')',
                                                      QStringLiteral("Neu"), QString()))
                              .value_or(QString());
     if (name.isEmpty()) return;
-    if (FileTools::IsInvalidFileName(name)) {
+    if (FileTools::IsInvalidMapName(name)) {
         ShowInvalidName();
         return;
     }
@@ -262,11 +317,16 @@ void MapCommands::New() {
     if (!lText) return;
     // Remembered only once all answers are in: a cancelled "Neu..." leaves nothing behind.
     SettingsKeys::WriteLastMap(settings_, name);
-    CreateMap(name, x, ReadDimension(*yText), ReadDimension(*lText));
+    CreateMapUnguarded(name, x, ReadDimension(*yText), ReadDimension(*lText));
 }
 
 bool MapCommands::CreateMap(const QString& name, qint32 x, qint32 y, qint32 l) {
-    if (FileTools::IsInvalidFileName(name)) {
+    const BusyScope busy(*this);
+    return busy.entered() && CreateMapUnguarded(name, x, y, l);
+}
+
+bool MapCommands::CreateMapUnguarded(const QString& name, qint32 x, qint32 y, qint32 l) {
+    if (FileTools::IsInvalidMapName(name)) {
         ShowInvalidName();
         return false;
     }
@@ -319,13 +379,16 @@ bool MapCommands::CreateMap(const QString& name, qint32 x, qint32 y, qint32 l) {
 }
 
 void MapCommands::Open(const std::function<QString()>& selectMap) {
-    if (!state_.MapName.isEmpty()) return;
+    const BusyScope busy(*this);
+    if (!busy.entered() || !state_.MapName.isEmpty()) return;
     const QString name = selectMap();
     if (name.isEmpty()) return;
-    if (LoadMap(name, false)) host_.MapOpened();
+    if (LoadMapUnguarded(name, false)) host_.MapOpened();
 }
 
 void MapCommands::ConvertAllMaps(const QString& menuCaption) {
+    const BusyScope busy(*this);
+    if (!busy.entered()) return;
     const QString text =
         QStringLiteral(
             "Es wird empfohlen, dass Sie zuvor eine Sicherungskopie des "
@@ -341,7 +404,7 @@ void MapCommands::ConvertAllMaps(const QString& menuCaption) {
     // that cannot be opened; the failures are named instead.
     QStringList failed;
     QStringList skipped;
-    for (const ConvertResult& result : ConvertMaps(names)) {
+    for (const ConvertResult& result : ConvertMapsUnguarded(names, {})) {
         if (result.run.outcome == ConversionRun::Outcome::Failed) {
             failed.append(result.name + QStringLiteral(": ") + result.run.message);
         }
@@ -362,6 +425,13 @@ void MapCommands::ConvertAllMaps(const QString& menuCaption) {
 
 std::vector<MapCommands::ConvertResult> MapCommands::ConvertMaps(
     const QStringList& names, const std::function<void(const ConvertResult&)>& onResult) {
+    const BusyScope busy(*this);
+    if (!busy.entered()) return {};
+    return ConvertMapsUnguarded(names, onResult);
+}
+
+std::vector<MapCommands::ConvertResult> MapCommands::ConvertMapsUnguarded(
+    const QStringList& names, const std::function<void(const ConvertResult&)>& onResult) {
     std::vector<ConvertResult> results;
     for (const QString& name : names) {
         ConvertResult result;
@@ -370,7 +440,7 @@ std::vector<MapCommands::ConvertResult> MapCommands::ConvertMaps(
             result.oldVersion = FileTools::ReadFileValue(state_.InfoFileFor(name),
                                                          QStringLiteral("Version"), QString());
         }
-        LoadMap(name, true);
+        LoadMapUnguarded(name, true);
         result.run = lastRun_;
         result.warnings = lastWarnings_;
         if (onResult) onResult(result);
@@ -410,7 +480,8 @@ void MapCommands::Save() {
 }
 
 bool MapCommands::Export() {
-    if (state_.MapName.isEmpty() || !state_.CurrentMap) return false;
+    const BusyScope busy(*this);
+    if (!busy.entered() || state_.MapName.isEmpty() || !state_.CurrentMap) return false;
     MapLock lock(state_.MapDir, state_.MapName);
     QString why;
     if (lock.tryLock(&why) == MapLock::Result::HeldByOther) {
@@ -434,21 +505,27 @@ bool MapCommands::Export() {
 }
 
 bool MapCommands::ConfirmDiscard(const QString& title) {
+    const BusyScope busy(*this);
+    return busy.entered() && ConfirmDiscardUnguarded(title);
+}
+
+bool MapCommands::ConfirmDiscardUnguarded(const QString& title) {
     if (state_.MapName.isEmpty() || !modified_) return true;
     const int answer = prompter_.message(
         QStringLiteral("Die Karte wurde geändert. Sollen die Änderungen gespeichert werden?"),
         MsgStyle::YesNoCancel | MsgStyle::Exclamation, title);
-    if (answer == MsgAnswer::Yes) return SaveMap();
+    if (answer == MsgAnswer::Yes) return SaveMapUnguarded();
     return answer == MsgAnswer::No;
 }
 
 bool MapCommands::Close() {
-    if (state_.MapName.isEmpty()) return false;
+    const BusyScope busy(*this);
+    if (!busy.entered() || state_.MapName.isEmpty()) return false;
     if (prompter_.message(QStringLiteral("Karte schließen?"), MsgStyle::YesNo | MsgStyle::Question,
                           QStringLiteral("Schließen")) != MsgAnswer::Yes) {
         return false;
     }
-    if (!ConfirmDiscard(QStringLiteral("Schließen"))) return false;
+    if (!ConfirmDiscardUnguarded(QStringLiteral("Schließen"))) return false;
 
     // Graphic views and their engine do not exist yet: Displays stays empty and GraphicsEngine
     // unset, so there is no view to unload and no engine to shut down. Once they exist, close

@@ -36,11 +36,18 @@ public:
     virtual void MapClosed() = 0;
     // The open map's changed mark moved (the window title shows "*").
     virtual void MapModifiedChanged(bool modified) = 0;
+    // A conversion, export or save lets the window process events: while busy the map
+    // commands must not be offered; when it ends they follow whether a map is open again.
+    virtual void SetMapCommandsBusy(bool /*busy*/) {}
 };
 
 // The names of the maps in a maps folder: every "*.inf" file without its extension, in listing
 // order. The map dialog, "Alle Karten konvertieren" and the command line list maps this way.
 QStringList ListMapNames(const QString& mapDir);
+
+// The message for a map file that is not there to read, followed by its path: "Datei für diese
+// Karte nicht gefunden: ", or what stands in its place (a folder, a FIFO or a device).
+QString FileMissingText(const QString& file);
 
 // A host without a window: no menus, no status bar, no progress bar. The command line and
 // scripted map building run the commands through it.
@@ -80,6 +87,11 @@ public:
     // Before the program ends with a map open: asks about unsaved changes; false = keep running.
     bool ConfirmDiscard(const QString& title);
 
+    // True while a conversion, export or save runs. Such a command lets the window process
+    // events, and a map command started meanwhile (from a menu, a shortcut or the progress hook)
+    // is refused: it would change the paths and the map the running command works on.
+    bool Busy() const { return busy_; }
+
     // Edits call this; the title's "*" follows.
     void SetModified(bool modified);
     bool Modified() const { return modified_; }
@@ -103,6 +115,15 @@ public:
         const std::function<void(const ConvertResult&)>& onResult = {});
 
 private:
+    // Marks the commands busy for its lifetime; a second one while busy is refused.
+    class BusyScope;
+    // The commands' bodies, for the commands that call each other while busy.
+    bool LoadMapUnguarded(const QString& name, bool convertOnly);
+    bool SaveMapUnguarded();
+    bool CreateMapUnguarded(const QString& name, qint32 x, qint32 y, qint32 l);
+    bool ConfirmDiscardUnguarded(const QString& title);
+    std::vector<ConvertResult> ConvertMapsUnguarded(
+        const QStringList& names, const std::function<void(const ConvertResult&)>& onResult);
     bool WriteMapFiles(const Map& map, const QString& infoFile, const QString& geoFile,
                        const QString& name, QString* failedFile);
     // Takes the map's lock (or finds this process holding it) and puts its files in order;
@@ -122,6 +143,7 @@ private:
     SettingsStore& settings_;
     MapCommandsHost& host_;
     bool modified_ = false;
+    bool busy_ = false;
     // The open map's lock, held from "Öffnen..." to "Schließen".
     std::unique_ptr<MapLock> openLock_;
     // What the last LoadMap did to convert its map.

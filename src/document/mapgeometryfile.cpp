@@ -9,6 +9,7 @@
 #include "document/map.h"
 #include "document/mapstorage.h"
 #include "toolkit/atomicfile.h"
+#include "toolkit/regularfile.h"
 
 namespace mapedit {
 
@@ -364,14 +365,10 @@ bool Map::LoadGeometry(const QString& path) {
     // No valid file of this map can be larger: tables hold at most one entry per index, and
     // texts are short. The bound keeps a huge file from being read into memory.
     const qint64 maxSize = 64 * count + (qint64(64) << 20);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
-    if (file.size() > maxSize) return fail(QStringLiteral("Datei zu groß."));
     // Read, not mapped: a mapped file cut short by another program would end the editor.
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) return fail(file.errorString());
-    if (data.size() > maxSize) return fail(QStringLiteral("Datei zu groß."));
-    file.close();
+    QByteArray data;
+    QString error;
+    if (!RegularFile::read(path, &data, &error, maxSize)) return fail(error);
 
     const qsizetype size = data.size();
     if (size < kHeaderSize + 4) return fail(QStringLiteral("Datei zu kurz."));

@@ -5,13 +5,17 @@
 
 #include "document/map.h"
 #include "document/mapstorage.h"
-#include "toolkit/conv.h"
 #include "toolkit/atomicfile.h"
+#include "toolkit/conv.h"
+#include "toolkit/regularfile.h"
 #include "toolkit/textcodec.h"
 
 namespace mapedit {
 
 namespace {
+
+// No info file of a valid map comes near this: 65,535 sectors of a few hundred bytes each.
+constexpr qint64 kMaxInfoBytes = qint64(64) << 20;
 
 QString flagValue(bool value) {
     return value ? QStringLiteral("1") : QStringLiteral("0");
@@ -101,17 +105,24 @@ bool Map::SaveInfo(const QString& path) const {
 }
 
 bool Map::LoadInfo(const QString& path, int /*mode*/) {
-    QString text, error;
-    if (!AtomicFile::readText(path, &text, &error)) {
+    QByteArray bytes;
+    QString error;
+    if (!RegularFile::read(path, &bytes, &error, kMaxInfoBytes)) {
         lastError_ = QStringLiteral("%1: %2").arg(path, error);
         return false;
     }
+    const QString text = TextCodec::decode(bytes);
+    bytes.clear();
     const QStringList lines = TextCodec::splitLines(text);
 
     int lineNo = 0;
     const auto fail = [&](const QString& what) {
         lastError_ = QStringLiteral("%1, Zeile %2: %3").arg(path).arg(lineNo).arg(what);
         return false;
+    };
+
+    const auto tooManySectors = [] {
+        return QStringLiteral("mehr als %1 Sektoren.").arg(kMaxSectors);
     };
 
     General g;
@@ -142,6 +153,7 @@ bool Map::LoadInfo(const QString& path, int /*mode*/) {
             } else if (const int n = sectorSectionNumber(inner); n > 0) {
                 if (sections.count(n))
                     return fail(QStringLiteral("Abschnitt [Sector%1] doppelt.").arg(n));
+                if (n > kMaxSectors) return fail(tooManySectors());
                 in = In::Sector;
                 sector = &sections[n];
             } else {
@@ -215,6 +227,10 @@ bool Map::LoadInfo(const QString& path, int /*mode*/) {
     // The count and the sections must agree: a mismatch means a damaged or hand-edited file,
     // and guessing which sectors were meant could silently drop or invent one.
     const qint32 declared = g.sectors.value_or(0);
+    if (declared > kMaxSectors) {
+        lastError_ = QStringLiteral("%1: %2").arg(path, tooManySectors());
+        return false;
+    }
     const bool complete = declared >= 0 && static_cast<qint64>(sections.size()) == declared &&
                           (sections.empty() || sections.rbegin()->first == declared);
     if (!complete) {

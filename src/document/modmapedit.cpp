@@ -1,5 +1,7 @@
 #include "document/modmapedit.h"
 
+#include "toolkit/filetools.h"
+
 namespace mapedit {
 
 bool ModMapEdit::IsPlainName(const QString& name) {
@@ -9,17 +11,17 @@ bool ModMapEdit::IsPlainName(const QString& name) {
 
 QString ModMapEdit::MapFolderFor(const QString& name) const {
     if (!IsPlainName(name)) return {};
-    return MapDir.isEmpty() ? name : MapDir + u'/' + name;
+    return FileTools::FindAnyCase(MapDir, name);
 }
 
 QString ModMapEdit::InfoFileFor(const QString& name) const {
     if (!IsPlainName(name)) return {};
-    return (MapDir.isEmpty() ? QString() : MapDir + u'/') + name + QStringLiteral(".inf");
+    return FileTools::FindAnyCase(MapDir, name + QStringLiteral(".inf"));
 }
 
 QString ModMapEdit::GeoFileFor(const QString& name) const {
     if (!IsPlainName(name)) return {};
-    return MapFolderFor(name) + u'/' + name + QStringLiteral(".dat");
+    return FileTools::FindAnyCase(MapFolderFor(name), name + QStringLiteral(".dat"));
 }
 
 }  // namespace mapedit

@@ -32,8 +32,10 @@ struct ModMapEdit {
     bool IsMapOpen() const { return !MapName.isEmpty(); }
 
     // The map files of a map name, joined with "/" (empty MapDir: relative to the working
-    // folder). Empty for a name that is not a plain file name (empty, ".", "..", or holding
-    // "/" or "\"), so no name can reach outside the maps folder.
+    // folder). Files and folders that are there are found without regard to case, as the map
+    // list finds "BURG.INF" (FileTools::FindAnyCase). Empty for a name that is not a plain file
+    // name (empty, ".", "..", or holding "/" or "\"), so no name can reach outside the maps
+    // folder.
     QString InfoFileFor(const QString& name) const;
     QString GeoFileFor(const QString& name) const;
     QString MapFolderFor(const QString& name) const;

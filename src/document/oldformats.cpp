@@ -1,5 +1,7 @@
 #include "document/oldformats.h"
 
+#include <algorithm>
+
 #include "document/map.h"
 #include "toolkit/conv.h"
 #include "toolkit/progress.h"
@@ -74,7 +76,26 @@ bool equalsAnyCase(QStringView a, QStringView b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+QString tooManySectors() {
+    return QStringLiteral("mehr als %1 Sektoren").arg(kMaxSectors);
+}
+
 }  // namespace
+
+std::optional<QString> CheckOldMapSize(qint64 x, qint64 y, qint64 l, qint64 fileBytes) {
+    if (x < 1 || y < 1 || l < 1) return std::nullopt;  // refused later as no valid size
+    // Each factor is at most 2^31, so the first product fits; the second is checked first.
+    const qint64 area = x * y;
+    const qint64 limit = std::max(kOldFormatFreeSquares, fileBytes);
+    if (area <= limit && l <= limit / area) return std::nullopt;
+    return QStringLiteral(
+               "Die Karte gibt %1 x %2 x %3 Felder an, die Datei ist dafür mit %4 Bytes "
+               "viel zu klein")
+        .arg(x)
+        .arg(y)
+        .arg(l)
+        .arg(fileBytes);
+}
 
 HeaderKind ClassifyHeader(QStringView line, QStringView* inner) {
     if (line.size() <= 1 || line.front() != u'[' || line.back() != u']') return HeaderKind::None;
@@ -147,6 +168,7 @@ Pre11Texts ReadPre11(const QString& text, const QString& fileName,
 
     HeaderKind section = HeaderKind::None;
     bool foreign = false;  // a flag of this file failed the platform's reading once
+    int sectors = 0;
 
     const auto flagValue = [&](QStringView key, const QString& value, qsizetype number) {
         const auto flag = Conv::toFlag(foreign ? NormalizeBoolText(value) : value);
@@ -160,9 +182,16 @@ Pre11Texts ReadPre11(const QString& text, const QString& fileName,
     };
 
     forEachLine(text, [&](QStringView line, qsizetype number) {
+        if (!out.error.isEmpty()) return;
         lineProgress.line(number);
 
         const HeaderKind header = ClassifyHeader(line);
+        if (header == HeaderKind::Sector && ++sectors > kMaxSectors) {
+            out.error =
+                QStringLiteral("%1:%2: %3").arg(fileName).arg(number).arg(tooManySectors());
+            out.geometry.clear();
+            return;
+        }
         if (header != HeaderKind::None) {
             out.geometry += line;
             out.geometry += kCrLf;
@@ -176,6 +205,11 @@ Pre11Texts ReadPre11(const QString& text, const QString& fileName,
 
         if (section == HeaderKind::None) {
             const QString lower = key.toString().toLower();
+            qint64* count = lower == u"countx"   ? &out.countX
+                            : lower == u"county" ? &out.countY
+                            : lower == u"countl" ? &out.countL
+                                                 : nullptr;
+            if (count) *count = Conv::toInt32(value.toString()).value_or(0);
             if (lower == u"allowtravel") {
                 bool travel = false;
                 if (const auto flag = Conv::toFlag(value.toString())) {
@@ -345,8 +379,8 @@ private:
 
 }  // namespace
 
-void Read11Geometry(const QString& text, const QString& fileName, Map& map,
-                    std::vector<ConversionWarning>& warnings, Progress& progress) {
+bool Read11Geometry(const QString& text, const QString& fileName, Map& map,
+                    std::vector<ConversionWarning>& warnings, Progress& progress, QString* error) {
     LineProgress lineProgress(progress, countLines(text));
 
     enum class Target { BeforeFirst, Skipped, Sector, Square };
@@ -354,8 +388,10 @@ void Read11Geometry(const QString& text, const QString& fileName, Map& map,
     int sectorIndex = 0;
     SquareEdit square;
     bool warnedBeforeFirst = false;
+    QString refused;
 
     forEachLine(text, [&](QStringView line, qsizetype number) {
+        if (!refused.isEmpty()) return;
         lineProgress.line(number);
         const auto bad = [&](const QString& why) { warn(warnings, fileName, number, why); };
 
@@ -363,6 +399,11 @@ void Read11Geometry(const QString& text, const QString& fileName, Map& map,
         const HeaderKind header = ClassifyHeader(line, &inner);
         if (header != HeaderKind::None) square.close();
         if (header == HeaderKind::Sector) {
+            if (map.Sectors().Count() >= kMaxSectors) {
+                refused =
+                    QStringLiteral("%1:%2: %3").arg(fileName).arg(number).arg(tooManySectors());
+                return;
+            }
             map.Sectors().Add(SectorNameOf(inner));
             sectorIndex = map.Sectors().Count();
             target = Target::Sector;
@@ -408,7 +449,12 @@ void Read11Geometry(const QString& text, const QString& fileName, Map& map,
                 break;
         }
     });
+    if (!refused.isEmpty()) {
+        if (error) *error = refused;
+        return false;
+    }
     square.close();
+    return true;
 }
 
 }  // namespace mapedit::OldFormats

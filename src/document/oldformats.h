@@ -43,7 +43,20 @@ int WallIndexOfDigit(QChar digit);
 struct Pre11Texts {
     QString info;      // the map-wide key lines, CR LF after each
     QString geometry;  // the sector and square sections with flags as "1"/"0", CR LF after each
+    // The map-wide "countx", "county", "countl" as numbers; 0 when absent or no number.
+    qint64 countX = 0, countY = 0, countL = 0;
+    // Why the file cannot be converted (more than kMaxSectors sector sections); empty when it
+    // can. The texts are incomplete then.
+    QString error;
 };
+
+// The squares a map of the old formats may declare: its files must hold at least one byte per
+// square beyond the first 4,194,304 squares (2048 x 2048). Those formats describe a square in
+// a section of a dozen bytes or more, so no real map comes near the bound, while a small file
+// can no longer make the editor build a map of hundreds of millions of squares. nullopt when
+// the size is allowed, else the reason.
+inline constexpr qint64 kOldFormatFreeSquares = qint64(1) << 22;
+std::optional<QString> CheckOldMapSize(qint64 x, qint64 y, qint64 l, qint64 fileBytes);
 
 // Splits the text of an info file written before 1.1. askAllowTravel is called when the
 // "allowtravel" value is no flag word the platform knows; its answer becomes the value, and from
@@ -56,9 +69,12 @@ Pre11Texts ReadPre11(const QString& text, const QString& fileName,
 
 // Reads the text of a 1.1 geometry file into map, whose squares must already exist: sector
 // sections add sectors, square sections set the walls and sector of their square. Headers
-// outside the map and key lines before any header are skipped with a warning.
-void Read11Geometry(const QString& text, const QString& fileName, Map& map,
-                    std::vector<ConversionWarning>& warnings, Progress& progress);
+// outside the map and key lines before any header are skipped with a warning. False (with the
+// reason in *error) when the file has more than kMaxSectors sector sections; map is then
+// incomplete.
+bool Read11Geometry(const QString& text, const QString& fileName, Map& map,
+                    std::vector<ConversionWarning>& warnings, Progress& progress,
+                    QString* error = nullptr);
 
 }  // namespace OldFormats
 

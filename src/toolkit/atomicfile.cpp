@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "toolkit/regularfile.h"
 #include "toolkit/syserror.h"
 #include "toolkit/textcodec.h"
 
@@ -153,17 +154,7 @@ bool writeText(const QString& path, const QString& text, QString* error) {
 }
 
 bool read(const QString& path, QByteArray* bytes, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    return RegularFile::read(path, bytes, error);
 }
 
 bool readText(const QString& path, QString* text, QString* error) {

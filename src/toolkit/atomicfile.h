@@ -20,7 +20,8 @@ bool write(const QString& path, const QByteArray& bytes, QString* error = nullpt
 // Writes text encoded in the editor's file code page.
 bool writeText(const QString& path, const QString& text, QString* error = nullptr);
 
-// Reads a whole file; false when it is missing or unreadable.
+// Reads a whole regular file (RegularFile::read); false when it is missing, unreadable, no
+// regular file or larger than the cap.
 bool read(const QString& path, QByteArray* bytes, QString* error = nullptr);
 bool readText(const QString& path, QString* text, QString* error = nullptr);
 

@@ -237,13 +237,30 @@ QStringList FileTools::SplitFields(const QString& text, const QString& separator
 }
 
 bool FileTools::IsInvalidFileName(const QString& name) {
-    // 255 bytes is the limit of a name on the file systems we write to.
-    if (name.isEmpty() || name.toUtf8().size() > 255) return true;
+    if (name.isEmpty() || name.toUtf8().size() > kMaxNameBytes) return true;
     for (QChar c : name) {
         if (c.unicode() < 32 || QStringView(u"\\/:*?\"<>|").contains(c)) return true;
     }
     if (name.endsWith(u'.') || name.endsWith(u' ')) return true;
     return isReservedDeviceName(name);
+}
+
+QString FileTools::FindAnyCase(const QString& folder, const QString& name) {
+    const QString prefix = folder.isEmpty() ? QString() : folder + u'/';
+    const QString exact = prefix + name;
+    if (name.isEmpty() || isThere(QFileInfo(exact))) return exact;
+    const QStringList entries =
+        QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDir::Name);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) return prefix + entry;
+    }
+    return exact;
+}
+
+bool FileTools::IsInvalidMapName(const QString& name) {
+    return IsInvalidFileName(name) || !TextCodec::canEncode(name);
 }
 
 bool FileTools::MatchesPattern(const QString& name, const QString& pattern) {

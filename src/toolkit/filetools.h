@@ -78,16 +78,28 @@ public:
     static QStringList SplitFields(const QString& text, const QString& separator, bool trim,
                                    int maxFields = 0, QChar quote = QChar());
 
-    // True when the name cannot be one file name on either platform: empty, longer than 255
-    // bytes in UTF-8, a separator or one of : * ? " < > |, a control character, a trailing dot or
-    // blank ("." and ".." too), or a device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9) with or
-    // without an extension.
+    // True when the name cannot be one file name on either platform: empty, longer than
+    // kMaxNameBytes bytes in UTF-8, a separator or one of : * ? " < > |, a control character, a
+    // trailing dot or blank ("." and ".." too), or a device name (CON, PRN, AUX, NUL, COM1-9,
+    // LPT1-9) with or without an extension.
     static bool IsInvalidFileName(const QString& name);
+    // A file name holds at most 255 bytes; the editor adds up to 32 to a name it is given (the
+    // longest: a geometry file's backup ".dat.bak.v1.1" with a temporary file's ".new-" suffix,
+    // 25 bytes), so a longer name would pass here and then fail at the first save.
+    static constexpr int kMaxNameBytes = 255 - 32;
+    // A map name also has to fit the Windows-1252 files that name it (the package file): true
+    // as well for a name with a character that code page cannot hold.
+    static bool IsInvalidMapName(const QString& name);
     static int BoolToInt(bool flag) { return flag ? 1 : 0; }
 
     // Names (not paths) of the files in folder matching pattern ("*" and "?", any case; "*.*"
     // matches every name), sorted by name without regard to case; empty for a missing folder.
     static QStringList ListFiles(const QString& folder, const QString& pattern);
+    // folder + "/" + name, or, when nothing of that name is there, the entry of folder whose
+    // name differs from it only in case (the first in name order): maps made on a platform that
+    // ignores case may name their files "BURG.INF". folder empty: the working folder, and the
+    // result has no folder part.
+    static QString FindAnyCase(const QString& folder, const QString& name);
     // The wildcard match used by ListFiles and FileSeek.
     static bool MatchesPattern(const QString& name, const QString& pattern);
 

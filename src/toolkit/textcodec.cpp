@@ -43,6 +43,13 @@ QByteArray encode(const QString& text) {
     return out;
 }
 
+bool canEncode(const QString& text) {
+    for (const QChar c : text) {
+        if (c != u'?' && encodeChar(c.unicode()) == '?') return false;
+    }
+    return true;
+}
+
 QStringList splitLines(const QString& text) {
     QStringList lines;
     qsizetype start = 0;

@@ -13,6 +13,8 @@ namespace TextCodec {
 
 QString decode(const QByteArray& bytes);
 QByteArray encode(const QString& text);
+// True when encode keeps every character of text (none becomes "?").
+bool canEncode(const QString& text);
 
 // Splits text into lines at CR LF, LF or a lone CR; a final line end adds no empty line.
 QStringList splitLines(const QString& text);

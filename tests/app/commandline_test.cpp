@@ -188,6 +188,7 @@ TEST_F(CommandLineTest, NewRefusesWhatTheDialogRefuses) {
     const std::vector<std::pair<QStringList, QString>> cases = {
         {{"../Burg"_s, "3"_s, "3"_s, "1"_s}, invalidName},
         {{"a:b"_s, "3"_s, "3"_s, "1"_s}, invalidName},
+        {{"Kőbánya"_s, "3"_s, "3"_s, "1"_s}, invalidName},  // not in Windows-1252
         {{"Burg"_s, "0"_s, "3"_s, "1"_s}, invalidData},
         {{"Burg"_s, "3"_s, "-2"_s, "1"_s}, invalidData},
         {{"Burg"_s, "3"_s, "3"_s, "eins"_s}, invalidData},
@@ -279,8 +280,10 @@ TEST_F(CommandLineTest, ConvertsAllOrNamedMaps) {
     EXPECT_EQ(r.out, "Burg: bereits im neusten Format (1.25)\n"_s);
     const QStringList errors = r.err.split(u'\n');
     ASSERT_EQ(errors.size(), 3) << r.err.toStdString();
-    EXPECT_EQ(errors[0], "orvo-mapedit: Nirgends: nicht konvertiert: Datei nicht gefunden: "_s +
-                             d + "/Nirgends.inf"_s);
+    EXPECT_EQ(
+        errors[0],
+        "orvo-mapedit: Nirgends: nicht konvertiert: Datei für diese Karte nicht gefunden: "_s + d +
+            "/Nirgends.inf"_s);
     // The converter's own reason follows; it names the geometry file it could not read.
     EXPECT_TRUE(errors[1].startsWith("orvo-mapedit: Bruch: nicht konvertiert: "_s));
     EXPECT_THAT(errors[1].toStdString(), HasSubstr((d + "/Bruch/Bruch.dat"_s).toStdString()));

@@ -1,9 +1,11 @@
 #include "document/mapcommands.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "document/map.h"
 #include "document/modmapedit.h"
@@ -334,12 +336,36 @@ TEST_F(MapCommandsTest, FailedLoadsShowTheirMessageAndKeepLastMap) {
          [](MapCommandsTest& t) { t.dir.write(QStringLiteral("Maps/Halle/Halle.dat"), "kaputt"); },
          QStringLiteral("Fehler beim Lesen der Karten-Geometrie. | ") + standardCaption +
              QStringLiteral(" | 48")},
+        {"folder in place of the geometry file",
+         [](MapCommandsTest& t) {
+             QFile::remove(t.state.GeoFileFor(QStringLiteral("Halle")));
+             QDir().mkpath(t.state.GeoFileFor(QStringLiteral("Halle")));
+         },
+         QStringLiteral("Anstelle einer Datei für diese Karte steht hier ein Ordner: \n") +
+             state.MapDir + QStringLiteral("/Halle/Halle.dat |  | 48")},
+        {"FIFO in place of the geometry file",
+         [](MapCommandsTest& t) {
+             const QString geo = t.state.GeoFileFor(QStringLiteral("Halle"));
+             QFile::remove(geo);
+             ASSERT_EQ(mkfifo(QFile::encodeName(geo).constData(), 0600), 0);
+         },
+         QStringLiteral("Die Datei für diese Karte ist keine gewöhnliche Datei: \n") +
+             state.MapDir + QStringLiteral("/Halle/Halle.dat |  | 48")},
+        {"folder in place of the info file",
+         [](MapCommandsTest& t) {
+             QFile::remove(t.state.InfoFileFor(QStringLiteral("Halle")));
+             QDir().mkpath(t.state.InfoFileFor(QStringLiteral("Halle")));
+         },
+         QStringLiteral("Anstelle einer Datei für diese Karte steht hier ein Ordner: \n") +
+             state.MapDir + QStringLiteral("/Halle.inf |  | 48")},
         {"name outside the maps folder", [](MapCommandsTest&) {},
          QStringLiteral("Der gewählte Name kann nicht als Kartenname verwendet werden. | Fehler "
                         "| 48")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        QDir(state.MapDir).removeRecursively();
+        QDir().mkpath(state.MapDir);
         WriteCurrentMap(QStringLiteral("Halle"));
         c.damage(*this);
         prompter.clear();
@@ -416,6 +442,12 @@ TEST_F(MapCommandsTest, NewMapRefusals) {
     const std::vector<Case> cases = {
         {{QStringLiteral("a/b")}, invalidName},
         {{QStringLiteral("CON")}, invalidName},
+        // The package file is Windows-1252 and would name the map "K?bánya".
+        {{QString::fromUtf8("K\xC5\x91"
+                            "b\xC3\xA1nya")},
+         invalidName},
+        // No room left for the names of the temporary and backup files.
+        {{QString(224, u'w')}, invalidName},
         {{QStringLiteral("Feld"), QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("1")},
          invalidData},
         {{QStringLiteral("Feld"), QStringLiteral("5"), QStringLiteral("x"), QStringLiteral("1")},
@@ -710,6 +742,128 @@ TEST_F(MapCommandsTest, ConvertAllMaps) {
                 ::testing::StartsWith("Diese Karten konnten nicht konvertiert werden:\nBruch: "));
     EXPECT_THAT(Shown(prompter)[1].toStdString(),
                 ::testing::EndsWith(" | Konvertierung abgeschlossen | 48"));
+}
+
+}  // namespace
+}  // namespace mapedit
+
+namespace mapedit {
+namespace {
+
+// Maps saved where case does not count may be named "BURG.INF" with "BURG/BURG.DAT": the list
+// shows them, and they open and convert with the files the list found.
+TEST_F(MapCommandsTest, UpperCaseExtensionsOpenAndConvert) {
+    WriteCurrentMap(QStringLiteral("Halle"));
+    ASSERT_TRUE(QFile::rename(state.MapDir + "/Halle.inf"_s, state.MapDir + "/HALLE.INF"_s));
+    ASSERT_TRUE(
+        QFile::rename(state.MapDir + "/Halle/Halle.dat"_s, state.MapDir + "/Halle/HALLE.DAT"_s));
+    ASSERT_TRUE(QFile::rename(state.MapDir + "/Halle"_s, state.MapDir + "/HALLE"_s));
+    CopyFixture(QStringLiteral("Keller.inf"));
+    CopyFixture(QStringLiteral("Keller/Keller.dat"));
+    ASSERT_TRUE(QFile::rename(state.MapDir + "/Keller.inf"_s, state.MapDir + "/Keller.Inf"_s));
+    ASSERT_TRUE(QFile::rename(state.MapDir + "/Keller/Keller.dat"_s,
+                              state.MapDir + "/Keller/Keller.DAT"_s));
+    ASSERT_THAT(ListMapNames(state.MapDir), ElementsAre("HALLE"_s, "Keller"_s));
+
+    ASSERT_TRUE(Open(QStringLiteral("HALLE")));
+    EXPECT_EQ(state.InfoFile, state.MapDir + "/HALLE.INF"_s);
+    EXPECT_EQ(state.GeoFile, state.MapDir + "/HALLE/HALLE.DAT"_s);
+    EXPECT_TRUE(state.CurrentMap->Square(1, 1, 1).Wall(0).Enabled());
+    prompter.queueButton(MsgAnswer::Yes);
+    ASSERT_TRUE(commands.Close());
+
+    const std::vector<MapCommands::ConvertResult> results =
+        commands.ConvertMaps({QStringLiteral("Keller")});
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].run.outcome, ConversionRun::Outcome::Converted)
+        << results[0].run.message.toStdString();
+    EXPECT_EQ(results[0].oldVersion, "1.1"_s);
+    // The converted files take the places of the ones found; no second map appears.
+    EXPECT_THAT(QDir(state.MapDir + "/Keller"_s).entryList(QDir::Files, QDir::Name),
+                ElementsAre("Keller.DAT"_s, "Keller.DAT.bak.v1.1"_s, "Map_Keller.pck"_s));
+    EXPECT_TRUE(dir.read(QStringLiteral("Maps/Keller.Inf")).contains("Version=1.25\r\n"));
+    EXPECT_FALSE(dir.exists(QStringLiteral("Maps/Keller.inf")));
+    ASSERT_TRUE(Open(QStringLiteral("Keller")));
+    EXPECT_EQ(state.CurrentMap->Title, "Alter Keller"_s);
+}
+
+// A host whose progress bar lets a test act where the window would process events.
+class HookHost : public RecordingHost {
+public:
+    class HookProgress : public RecordingHost::RecordingProgress {
+    public:
+        void processEvents() override {
+            if (hook) hook();
+        }
+        std::function<void()> hook;
+    };
+    Progress& MapProgress() override { return progress; }
+    void SetMapCommandsBusy(bool busy) override {
+        calls.append(busy ? QStringLiteral("busy") : QStringLiteral("idle"));
+    }
+    HookProgress progress;
+};
+
+// While a conversion or an export processes events every map command is refused, and the
+// running one keeps its own map's paths: "Öffnen..." from the progress hook cannot redirect it.
+TEST_F(MapCommandsTest, CommandsStartedDuringLongOperationsAreRefused) {
+    WriteCurrentMap(QStringLiteral("Halle"));
+    CopyFixture(QStringLiteral("Keller.inf"));
+    CopyFixture(QStringLiteral("Keller/Keller.dat"));
+    // Enough lines for the 1.1 reader to process events on the way.
+    dir.write(QStringLiteral("Maps/Keller/Keller.dat"),
+              dir.read(QStringLiteral("Maps/Keller/Keller.dat")) + QByteArray(300, '\n'));
+    HookHost hookHost;
+    MapCommands busyCommands{state, prompter, settings, hookHost};
+    QStringList seen;
+    bool asked = false;
+    hookHost.progress.hook = [&] {
+        seen.append(QStringLiteral("busy=%1 info=%2")
+                        .arg(busyCommands.Busy())
+                        .arg(QFileInfo(state.InfoFile).fileName()));
+        busyCommands.Open([&] {
+            asked = true;
+            return QStringLiteral("Halle");
+        });
+        busyCommands.ConvertAllMaps(QStringLiteral("Alle Karten konvertieren"));
+        busyCommands.New();
+        EXPECT_FALSE(busyCommands.LoadMap(QStringLiteral("Halle"), false));
+        EXPECT_FALSE(busyCommands.SaveMap());
+        EXPECT_FALSE(busyCommands.Export());
+        EXPECT_FALSE(busyCommands.Close());
+        EXPECT_FALSE(busyCommands.CreateMap(QStringLiteral("Neu"), 2, 2, 1));
+        EXPECT_TRUE(busyCommands.ConvertMaps({QStringLiteral("Halle")}).empty());
+    };
+    for (int answer : {MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Yes, MsgAnswer::Ok}) {
+        prompter.queueButton(answer);
+    }
+    busyCommands.Open([] { return QStringLiteral("Keller"); });
+
+    EXPECT_EQ(state.MapName, "Keller"_s);
+    EXPECT_EQ(state.InfoFile, state.MapDir + "/Keller.inf"_s);
+    EXPECT_EQ(state.CurrentMap->Title, "Alter Keller"_s);
+    ASSERT_THAT(seen, ElementsAre("busy=1 info=Keller.inf"_s, "busy=1 info=Keller.inf"_s,
+                                  "busy=1 info=Keller.inf"_s));
+    EXPECT_FALSE(asked);
+    EXPECT_THAT(Shown(prompter),
+                ElementsAre(kConvertQuestion11, kConverted, kConvertQuestion12, kConverted));
+    EXPECT_THAT(hookHost.calls, ElementsAre("busy"_s, "status Karte geladen."_s, "menus open"_s,
+                                            "opened"_s, "idle"_s));
+    EXPECT_FALSE(busyCommands.Busy());
+    EXPECT_FALSE(dir.exists(QStringLiteral("Maps/Neu.inf")));
+
+    // The export processes events after every row.
+    seen.clear();
+    hookHost.calls.clear();
+    prompter.clear();
+    EXPECT_TRUE(busyCommands.Export());
+    EXPECT_THAT(seen, ElementsAre("busy=1 info=Keller.inf"_s));
+    EXPECT_THAT(hookHost.calls, ElementsAre("busy"_s, "idle"_s));
+    EXPECT_THAT(Shown(prompter), ElementsAre("Exportvorgang erfolgreich abgeschlossen.\nSie "_s
+                                             "können die Karte jetzt mit dem Orvo!Engine "_s
+                                             "Crafter öffnen. | Fertig | 64"_s));
+    EXPECT_EQ(state.MapName, "Keller"_s);
+    EXPECT_FALSE(asked);
 }
 
 }  // namespace

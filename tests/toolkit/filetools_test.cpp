@@ -160,11 +160,30 @@ TEST(FileToolsTest, InvalidFileNames) {
                            "COM10",  "nul_x",                   "LPT0",     " lead",   "a..b"};
     for (const char* name : valid) EXPECT_FALSE(FileTools::IsInvalidFileName(name)) << name;
 
-    EXPECT_FALSE(FileTools::IsInvalidFileName(QString(255, u'a')));
-    EXPECT_TRUE(FileTools::IsInvalidFileName(QString(256, u'a')));
-    EXPECT_TRUE(FileTools::IsInvalidFileName(QString(128, QChar(0xE4))));
+    // 32 of a name's 255 bytes are kept for what the editor adds (".dat.bak.v1.1.new-...").
+    EXPECT_FALSE(FileTools::IsInvalidFileName(QString(223, u'a')));
+    EXPECT_TRUE(FileTools::IsInvalidFileName(QString(224, u'a')));
+    EXPECT_TRUE(FileTools::IsInvalidFileName(QString(250, u'a')));
+    EXPECT_FALSE(FileTools::IsInvalidFileName(QString(111, QChar(0xE4)) + u'a'));  // 223 bytes
+    EXPECT_TRUE(FileTools::IsInvalidFileName(QString(112, QChar(0xE4))));          // 224 bytes
     EXPECT_EQ(FileTools::BoolToInt(true), 1);
     EXPECT_EQ(FileTools::BoolToInt(false), 0);
+}
+
+// A map name must also survive the Windows-1252 files that name it.
+TEST(FileToolsTest, InvalidMapNames) {
+    const struct {
+        const char16_t* name;
+        bool invalid;
+    } cases[] = {
+        {u"Burg", false}, {u"Krähenfeld", false}, {u"€-Markt", false}, {u"Kőbánya", true},
+        {u"Мос", true},   {u"a😀", true},          {u"a?", true},       {u"", true},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf16(c.name);
+        EXPECT_EQ(FileTools::IsInvalidMapName(name), c.invalid) << name.toStdString();
+    }
+    EXPECT_TRUE(FileTools::IsInvalidMapName(QString(224, u'a')));
 }
 
 TEST(FileToolsTest, NumberAndTextCutting) {

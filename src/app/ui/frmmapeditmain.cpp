@@ -256,8 +256,10 @@ void frmMapEditMain::ConnectBoard() {
         {"mnuWallNameID", WallValue::NameID},       {"mnuWallStability", WallValue::Stability},
         {"mnuWallHeat", WallValue::Heat},
     };
-    for (const auto& [name, value] : wallItems) {
-        connect(Action(QString::fromLatin1(name)), &QAction::triggered, this,
+    for (const auto& item : wallItems) {
+        // A plain copy: clang before 16 cannot capture a structured binding.
+        const std::optional<WallValue> value = item.second;
+        connect(Action(QString::fromLatin1(item.first)), &QAction::triggered, this,
                 [this, value] { EditWall(value); });
     }
 }

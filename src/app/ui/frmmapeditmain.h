@@ -62,6 +62,7 @@ public:
     void MapOpened() override;
     void MapClosed() override;
     void MapModifiedChanged(bool modified) override;
+    void SetMapCommandsBusy(bool busy) override;
 
     // Checks mnuViewMode(ViewMode) and unchecks the other elements.
     void UpdateMenuView();

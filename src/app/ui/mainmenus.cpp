@@ -214,6 +214,17 @@ void frmMapEditMain::SetMapMenus(bool mapOpen) {
     UpdateTitle();
 }
 
+void frmMapEditMain::SetMapCommandsBusy(bool busy) {
+    if (!busy) {
+        SetMapMenus(state_.IsMapOpen());
+        return;
+    }
+    for (const char* name :
+         {"mnuNew", "mnuOpen", "mnuConvertAllMaps", "mnuSave", "mnuExport", "mnuClose"}) {
+        Action(Text(name))->setEnabled(false);
+    }
+}
+
 void frmMapEditMain::UpdateMenuView() {
     viewMenu_->UpdateMenuView();
 }

@@ -1,0 +1,200 @@
+// Files that try to make a reader hang or allocate without bound: every one is refused at once
+// with a message that names it, and the map's files stay as they were.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "document/convert.h"
+#include "document/convert_support.h"
+#include "document/map.h"
+
+namespace mapedit {
+namespace {
+
+using test::Converter;
+using test::CrLf;
+using test::FilesBelow;
+using test::TempDir;
+using ::testing::ElementsAre;
+
+const QString kSpecial = "keine gewöhnliche Datei (Gerät, FIFO oder Socket)";
+
+void MakeFifo(const QString& path) {
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+}
+
+TEST(HostileFiles, CurrentReadersRefuseSpecialFiles) {
+    TempDir dir;
+    MakeFifo(dir.file("M.inf"));
+    ASSERT_TRUE(QFile::link("/dev/zero", dir.file("M.dat")));
+    Map map;
+    EXPECT_FALSE(map.LoadInfo(dir.file("M.inf"), 0));
+    EXPECT_EQ(map.LastError(), dir.file("M.inf") + ": " + kSpecial);
+    map.SetCountX(1);
+    map.SetCountY(1);
+    map.SetCountL(1);
+    ASSERT_TRUE(map.CreateSquares(1));
+    EXPECT_FALSE(map.LoadGeometry(dir.file("M.dat")));
+    EXPECT_EQ(map.LastError(), dir.file("M.dat") + ": " + kSpecial);
+}
+
+QByteArray InfoWithSectors(int sections, int declared) {
+    QByteArray text = "[General]\r\nCountX=1\r\nCountY=1\r\nCountL=1\r\nVersion=1.25\r\n";
+    text += "Sectors=" + QByteArray::number(declared) + "\r\n\r\n";
+    for (int i = 1; i <= sections; ++i) {
+        text +=
+            "[Sector" + QByteArray::number(i) + "]\r\nName=s" + QByteArray::number(i) + "\r\n\r\n";
+    }
+    return text;
+}
+
+TEST(HostileFiles, InfoFileHoldsAtMost65535Sectors) {
+    TempDir dir;
+    Map map;
+    dir.write("M.inf", InfoWithSectors(65535, 65535));
+    ASSERT_TRUE(map.LoadInfo(dir.file("M.inf"), 0)) << map.LastError().toStdString();
+    EXPECT_EQ(map.Sectors().Count(), 65535);
+    EXPECT_EQ(map.Sectors().Item(65535).Name, "s65535");
+
+    dir.write("M.inf", InfoWithSectors(0, 65536));
+    EXPECT_FALSE(map.LoadInfo(dir.file("M.inf"), 0));
+    EXPECT_EQ(map.LastError(), dir.file("M.inf") + ": mehr als 65535 Sektoren.");
+
+    dir.write("M.inf", InfoWithSectors(0, 1) + "[Sector65536]\r\nName=x\r\n");
+    EXPECT_FALSE(map.LoadInfo(dir.file("M.inf"), 0));
+    EXPECT_EQ(map.LastError(), dir.file("M.inf") + ", Zeile 8: mehr als 65535 Sektoren.");
+    EXPECT_EQ(map.Sectors().Count(), 65535);  // the failed loads changed nothing
+}
+
+QByteArray SectorSections(int count) {
+    QByteArray text;
+    for (int i = 1; i <= count; ++i) text += "[sector:s" + QByteArray::number(i) + "]\r\n";
+    return text;
+}
+
+// A sector section more than a map can hold stops both old-format steps before they write.
+TEST(HostileFiles, OldFormatsWithTooManySectorSectionsAreRefused) {
+    const QByteArray size = CrLf({"CountX=1", "CountY=1", "CountL=1"});
+    {
+        TempDir dir;
+        dir.write("M.inf", size + "Version=1.1\r\n");
+        dir.write("M/M.dat", SectorSections(65536));
+        Converter conv;
+        const ConversionResult result =
+            Convert11To12(dir.file("M/M.dat"), dir.file("M.inf"), conv.ctx);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, "Die Karte kann nicht konvertiert werden: " +
+                                      dir.file("M/M.dat") + ":65536: mehr als 65535 Sektoren");
+        EXPECT_THAT(FilesBelow(dir.path()), ElementsAre("M.inf", "M/M.dat"));
+        EXPECT_EQ(dir.read("M.inf"), size + "Version=1.1\r\n");
+    }
+    {
+        TempDir dir;
+        dir.write("M.inf", size + SectorSections(65536));
+        Converter conv;
+        const ConversionResult result = ConvertPre11(dir.file("M.inf"), conv.ctx);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, "Die Karte kann nicht konvertiert werden: " + dir.file("M.inf") +
+                                      ":65539: mehr als 65535 Sektoren");
+        EXPECT_THAT(FilesBelow(dir.path()), ElementsAre("M.inf"));
+        EXPECT_EQ(dir.read("M.inf"), size + SectorSections(65536));
+    }
+}
+
+// An old map's files must hold a byte per square beyond 2048 x 2048: a 4 KB file that declares
+// 16384 x 16384 squares would otherwise make the editor build a map of a gigabyte.
+TEST(HostileFiles, SmallOldFileDeclaringAHugeMapIsRefused) {
+    QByteArray pre11 =
+        CrLf({"countx=16384", "county=16384", "countl=1", "[L1_Y9_X9]", "wall1.enabled=Wahr"});
+    pre11 += QByteArray(4096 - pre11.size(), ' ');
+    {
+        TempDir dir;
+        dir.write("M.inf", pre11);
+        Converter conv;
+        const ConversionResult result = ConvertPre11(dir.file("M.inf"), conv.ctx);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, dir.file("M.inf") +
+                                      ": Die Karte gibt 16384 x 16384 x 1 Felder an, die Datei "
+                                      "ist dafür mit 4096 Bytes viel zu klein");
+        EXPECT_THAT(FilesBelow(dir.path()), ElementsAre("M.inf"));
+        EXPECT_EQ(dir.read("M.inf"), pre11);
+    }
+    const QByteArray info11 = CrLf({"CountX=16384", "CountY=16384", "CountL=1", "Version=1.1"});
+    const QByteArray geo11 = CrLf({"[L1_Y9_X9]", "wall1.enabled=1"});
+    {
+        TempDir dir;
+        dir.write("M.inf", info11);
+        dir.write("M/M.dat", geo11);
+        Converter conv;
+        const ConversionResult result =
+            Convert11To12(dir.file("M/M.dat"), dir.file("M.inf"), conv.ctx);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message,
+                  dir.file("M/M.dat") + QString(": Die Karte gibt 16384 x 16384 x 1 Felder an, "
+                                                "die Datei ist dafür mit %1 Bytes viel zu klein")
+                                            .arg(info11.size() + geo11.size()));
+        EXPECT_THAT(FilesBelow(dir.path()), ElementsAre("M.inf", "M/M.dat"));
+        EXPECT_EQ(dir.read("M.inf"), info11);
+    }
+    {
+        // 2048 x 2048 squares need no bytes of their own; one level more does.
+        const QByteArray info = CrLf({"CountX=2048", "CountY=2048", "CountL=2", "Version=1.1"});
+        TempDir dir;
+        dir.write("M.inf", info);
+        dir.write("M/M.dat", geo11);
+        Converter conv;
+        EXPECT_FALSE(Convert11To12(dir.file("M/M.dat"), dir.file("M.inf"), conv.ctx).ok);
+        dir.write("M.inf", CrLf({"CountX=2048", "CountY=2048", "CountL=1", "Version=1.1"}));
+        const ConversionResult result =
+            Convert11To12(dir.file("M/M.dat"), dir.file("M.inf"), conv.ctx);
+        ASSERT_TRUE(result.ok) << result.message.toStdString();
+        Map map;
+        ASSERT_TRUE(map.LoadInfo(dir.file("M.inf"), 0));
+        ASSERT_TRUE(map.CreateSquares(1));
+        ASSERT_TRUE(map.LoadGeometry(dir.file("M/M.dat")));
+        EXPECT_TRUE(map.Square(9, 9, 1).Wall(0).Enabled());
+        EXPECT_FALSE(map.Square(2048, 2048, 1).Wall(0).Enabled());
+    }
+}
+
+// A geometry file that is no regular file makes a map of no version a 1.1 map, whose step
+// refuses it; the step for the format before 1.1 never replaces it.
+TEST(HostileFiles, SpecialGeometryFilesAreRefusedByTheConversion) {
+    const QByteArray info = CrLf({"CountX=1", "CountY=1", "CountL=1"});
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> make;
+        QString reason;
+    } cases[] = {
+        {"FIFO", [](const QString& geo) { MakeFifo(geo); }, kSpecial},
+        {"link to /dev/zero",
+         [](const QString& geo) { ASSERT_TRUE(QFile::link("/dev/zero", geo)); }, kSpecial},
+        {"folder", [](const QString& geo) { ASSERT_TRUE(QDir().mkpath(geo)); },
+         "ein Ordner, keine Datei"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("M.inf", info);
+        QDir().mkpath(dir.file("M"));
+        c.make(dir.file("M/M.dat"));
+        Converter conv;
+        const ConversionRun run =
+            ConvertToCurrent(dir.file("M.inf"), dir.file("M/M.dat"), "M", conv.ctx);
+        EXPECT_EQ(run.outcome, ConversionRun::Outcome::Failed);
+        EXPECT_EQ(run.stepsRun, 0);
+        EXPECT_EQ(run.message, "Die Geometrie-Datei kann nicht gelesen werden: " +
+                                   dir.file("M/M.dat") + " (" + c.reason + ")");
+        EXPECT_EQ(dir.read("M.inf"), info);
+        EXPECT_EQ(
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+            QStringList({"M", "M.inf"}));
+    }
+}
+
+}  // namespace
+}  // namespace mapedit
