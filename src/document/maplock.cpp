@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSet>
 #include <cerrno>
@@ -39,7 +40,7 @@ int probeCreate(const QString& lockPath) {
 
 MapLock::MapLock(const QString& mapDir, const QString& name)
     // One spelling per map, so the process knows its own lock however the folder was named.
-    : path_(QDir::cleanPath(QDir(mapDir).absoluteFilePath(MapLockPath(mapDir, name)))),
+    : path_(QDir::cleanPath(QFileInfo(MapLockPath(mapDir, name)).absoluteFilePath())),
       name_(name) {}
 
 MapLock::~MapLock() {

@@ -30,8 +30,9 @@ struct Result {
     QString err;
 };
 
-Result RunProgram(const QStringList& args) {
+Result RunProgram(const QStringList& args, const QString& workingDir = QString()) {
     QProcess process;
+    if (!workingDir.isEmpty()) process.setWorkingDirectory(workingDir);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Without any display: a window or a GUI application object would abort the run.
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -178,6 +179,18 @@ TEST_F(CommandLineTest, NewCreatesMapAndRefusesToReplaceWithoutForce) {
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     r = RunProgram({"info"_s, d, "Burg Hof"_s});
     EXPECT_THAT(r.out.toStdString(), HasSubstr("CountX: 5\nCountY: 4\nCountL: 3\n"));
+}
+
+// A maps folder named relative to the working folder: its map's lock file lies in it too.
+TEST_F(CommandLineTest, RelativeMapsFolder) {
+    QDir().mkpath(maps());
+    Result r = RunProgram({"new"_s, "Maps"_s, "Burg"_s, "2"_s, "2"_s, "1"_s}, dir.path());
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "Neue Karte: Karte erstellt.\n"_s);
+    r = RunProgram({"export"_s, "./Maps"_s, "Burg"_s}, dir.path());
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(dir.exists(QStringLiteral("Maps/Burg/Burg.dat.2xe")));
+    EXPECT_FALSE(dir.exists(QStringLiteral("Maps/Maps")));
 }
 
 TEST_F(CommandLineTest, NewRefusesWhatTheDialogRefuses) {
