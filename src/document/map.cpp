@@ -105,30 +105,41 @@ void IndexColumn::fill(qint64 from, qint64 length, quint32 value) {
     }
 }
 
-quint32 IndexColumn::copyFrom(qint64 from, const char* bytes, qint64 length) {
-    const auto a = static_cast<size_t>(from);
-    const auto n = static_cast<size_t>(length);
-    quint32 largest = 0;
-    if (width_ == 1) {
-        quint8* dst = d8_.get() + a;
-        std::memcpy(dst, bytes, n);
-        quint8 m = 0;
-        for (size_t i = 0; i < n; ++i) m = std::max(m, dst[i]);
-        largest = m;
-    } else if (width_ == 2) {
-        quint16* dst = d16_.get() + a;
-        for (size_t i = 0; i < n; ++i) {
-            dst[i] = qFromLittleEndian<quint16>(bytes + 2 * i);
-            largest = std::max<quint32>(largest, dst[i]);
-        }
-    } else if (width_ == 4) {
-        quint32* dst = d32_.get() + a;
-        for (size_t i = 0; i < n; ++i) {
-            dst[i] = qFromLittleEndian<quint32>(bytes + 4 * i);
-            largest = std::max(largest, dst[i]);
-        }
+namespace {
+
+template <typename Source, typename Dest>
+quint32 copyIndices(Dest* dst, const char* bytes, size_t n, IdMapping mapping) {
+    Source largest = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Source v = qFromLittleEndian<Source>(bytes + sizeof(Source) * i);
+        largest = std::max(largest, v);
+        dst[i] = static_cast<Dest>(mapping(v));
     }
     return largest;
+}
+
+template <typename Dest>
+quint32 copyIndicesTo(Dest* dst, const char* bytes, size_t n, int sourceWidth, IdMapping mapping) {
+    if (sourceWidth == 1) return copyIndices<quint8>(dst, bytes, n, mapping);
+    if (sourceWidth == 2) return copyIndices<quint16>(dst, bytes, n, mapping);
+    return copyIndices<quint32>(dst, bytes, n, mapping);
+}
+
+}  // namespace
+
+quint32 IndexColumn::copyFrom(qint64 from, const char* bytes, qint64 length, int sourceWidth,
+                              IdMapping mapping) {
+    const auto a = static_cast<size_t>(from);
+    const auto n = static_cast<size_t>(length);
+    if (width_ == 1 && sourceWidth == 1 && mapping.offset == 0 && mapping.swap == 0) {
+        quint8* dst = d8_.get() + a;
+        std::memcpy(dst, bytes, n);
+        return n == 0 ? 0 : *std::max_element(dst, dst + n);
+    }
+    if (width_ == 1) return copyIndicesTo(d8_.get() + a, bytes, n, sourceWidth, mapping);
+    if (width_ == 2) return copyIndicesTo(d16_.get() + a, bytes, n, sourceWidth, mapping);
+    if (width_ == 4) return copyIndicesTo(d32_.get() + a, bytes, n, sourceWidth, mapping);
+    return 0;
 }
 
 void IndexColumn::compactIfUniform() {
@@ -147,10 +158,10 @@ void MapStorage::init(qint32 x, qint32 y, qint32 l) {
     count = qint64(x) * y * l;
     sectorNames.intern(QString());
     texts.intern(SquareTexts{});
-    walls.intern(WallData{});
     sector.reset(count);
     text.reset(count);
     for (auto& w : wall) w.reset(count);
+    walls.addUses(0, 4 * quint64(count));
 }
 
 qint64 MapStorage::memoryBytes() const {
@@ -182,29 +193,42 @@ WallData Wall::Data() const {
 }
 
 void Wall::SetData(const WallData& data) {
-    if (MapStorage* s = storage()) s->wall[index_].set(square_, s->walls.intern(data));
+    if (MapStorage* s = storage()) s->setWall(index_, square_, s->walls.intern(data));
+}
+
+// The single values come straight from the record, without building the whole setting.
+const WallRecord* Wall::record() const {
+    const MapStorage* s = storage();
+    return s ? &s->walls.record(s->wall[index_].get(square_)) : nullptr;
 }
 
 bool Wall::Enabled() const {
-    return Data().Enabled;
+    const auto* r = record();
+    return r ? r->enabled() : defaultWall().Enabled;
 }
 qint32 Wall::Thickness() const {
-    return Data().Thickness;
+    const auto* r = record();
+    return r ? r->thickness : defaultWall().Thickness;
 }
 QString Wall::Color() const {
-    return Data().Color;
+    const MapStorage* s = storage();
+    return s ? s->walls.text(record()->color) : defaultWall().Color;
 }
 qint32 Wall::NameID() const {
-    return Data().NameID;
+    const auto* r = record();
+    return r ? r->nameId : defaultWall().NameID;
 }
 qint32 Wall::Stability() const {
-    return Data().Stability;
+    const auto* r = record();
+    return r ? r->stability : defaultWall().Stability;
 }
 qint32 Wall::Heat() const {
-    return Data().Heat;
+    const auto* r = record();
+    return r ? r->heat : defaultWall().Heat;
 }
 QString Wall::Texture() const {
-    return Data().Texture;
+    const MapStorage* s = storage();
+    return s ? s->walls.text(record()->textureText()) : defaultWall().Texture;
 }
 
 #define MAPEDIT_WALL_SETTER(Setter, Field, Type) \
@@ -397,9 +421,9 @@ WallSettingId Map::WallSettingAt(qint32 x, qint32 y, qint32 l, int wall) const {
 }
 
 void Map::SetWallSettingAt(qint32 x, qint32 y, qint32 l, int wall, WallSettingId id) {
-    if (!Contains(x, y, l) || wall < 0 || wall > 3 || id >= storage_->walls.size()) return;
+    if (!Contains(x, y, l) || wall < 0 || wall > 3 || !storage_->walls.holds(id)) return;
     const qint64 index = ((qint64(l) - 1) * countY_ + (y - 1)) * countX_ + (x - 1);
-    storage_->wall[wall].set(index, id);
+    storage_->setWall(wall, index, id);
 }
 
 WallSettingId Map::InternWallSetting(const WallData& data) {
@@ -407,28 +431,25 @@ WallSettingId Map::InternWallSetting(const WallData& data) {
 }
 
 WallData Map::WallSettingData(WallSettingId id) const {
-    return storage_ && id < storage_->walls.size() ? storage_->walls.at(id) : WallData{};
+    return storage_ ? storage_->walls.at(id) : WallData{};
 }
 
 void Map::PinWallSettings(const WallSettingId* ids, qsizetype n) {
     if (!storage_) return;
-    auto& pins = storage_->wallPins;
-    pins.resize(storage_->walls.size(), 0);
-    for (qsizetype i = 0; i < n; ++i) {
-        if (ids[i] < pins.size()) ++pins[ids[i]];
-    }
+    for (qsizetype i = 0; i < n; ++i) storage_->walls.pin(ids[i]);
 }
 
 void Map::UnpinWallSettings(const WallSettingId* ids, qsizetype n) {
     if (!storage_) return;
-    auto& pins = storage_->wallPins;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (ids[i] < pins.size() && pins[ids[i]] > 0) --pins[ids[i]];
-    }
+    for (qsizetype i = 0; i < n; ++i) storage_->walls.unpin(ids[i]);
 }
 
 void Map::ReclaimWallSettings() {
-    // The table keeps every setting while the map lives, so there is nothing to drop yet.
+    if (storage_) storage_->walls.reclaim();
+}
+
+qint64 Map::WallSettingMemoryBytes() const {
+    return storage_ ? storage_->walls.memoryBytes() : 0;
 }
 
 // ---- map-wide properties by name -----------------------------------------------------------

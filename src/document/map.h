@@ -12,6 +12,7 @@ class Map;
 class Progress;
 // The compact square storage behind Map; only the map's own files see its definition.
 struct MapStorage;
+struct WallRecord;
 
 // One distinct wall setting (WallData) of a map; 0 is the default wall (off).
 using WallSettingId = quint32;
@@ -53,6 +54,7 @@ private:
     friend class Square;
     Wall(Map* map, qint64 square, int index) : map_(map), square_(square), index_(index) {}
     MapStorage* storage() const;  // when this handle names a wall of the map, else nullptr
+    const WallRecord* record() const;
     Map* map_;
     qint64 square_;
     int index_;
@@ -209,6 +211,8 @@ public:
     // table has grown to twice its live size). Ids in use or pinned never change. Never called
     // by the functions above, so an edit can intern, set and pin in any order.
     void ReclaimWallSettings();
+    // Bytes the wall settings take in memory (their table, its index and texts).
+    qint64 WallSettingMemoryBytes() const;
 
     using Storage = MapStorage;
 

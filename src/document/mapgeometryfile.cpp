@@ -242,8 +242,10 @@ private:
     qsizetype pos_ = 0;
 };
 
-// Decodes one column of count indices below tableSize; false on any inconsistency.
-bool readColumn(Reader& r, IndexColumn& column, qint64 count, quint32 tableSize) {
+// Decodes one column of count indices below tableSize, storing each as mapped to an id of a
+// table of idCount; false on any inconsistency.
+bool readColumn(Reader& r, IndexColumn& column, qint64 count, quint32 tableSize, quint32 idCount,
+                IdMapping mapping = {}) {
     if (tableSize == 0) return false;
     const int width = IndexColumn::widthFor(tableSize);
     quint64 header;
@@ -252,10 +254,10 @@ bool readColumn(Reader& r, IndexColumn& column, qint64 count, quint32 tableSize)
     if ((header & 1) && (header >> 1) == quint64(count)) {
         quint32 v;
         if (!r.value(v, width) || v >= tableSize) return false;
-        column.reset(count, v);
+        column.reset(count, mapping(v));
         return true;
     }
-    column.allocateFor(count, tableSize);
+    column.allocateFor(count, idCount);
     qint64 filled = 0;
     for (bool first = true; filled < count; first = false) {
         if (!first && !r.varint(header)) return false;
@@ -265,10 +267,10 @@ bool readColumn(Reader& r, IndexColumn& column, qint64 count, quint32 tableSize)
         if (header & 1) {
             quint32 v;
             if (!r.value(v, width) || v >= tableSize) return false;
-            column.fill(filled, len, v);
+            column.fill(filled, len, mapping(v));
         } else {
             if (len > r.remaining() / width) return false;
-            if (column.copyFrom(filled, r.here(), len) >= tableSize) return false;
+            if (column.copyFrom(filled, r.here(), len, width, mapping) >= tableSize) return false;
             r.skip(len * width);
         }
         filled += len;
@@ -306,9 +308,18 @@ bool Map::SaveGeometry(const QString& path) const {
         textRefs.push_back(str(s.texts.at(old).Label));
         textRefs.push_back(str(s.texts.at(old).Script));
     }
+    // The settings' texts are few; each is looked up once.
+    std::vector<quint32> wallTextRefs(s.walls.textCount(), kUnused);
+    const auto wallText = [&](quint32 t) {
+        if (wallTextRefs[t] == kUnused) wallTextRefs[t] = str(s.walls.text(t));
+        return wallTextRefs[t];
+    };
     std::vector<std::pair<quint32, quint32>> wallRefs;
+    wallRefs.reserve(walls.used.size());
     for (quint32 old : walls.used) {
-        wallRefs.emplace_back(str(s.walls.at(old).Color), str(s.walls.at(old).Texture));
+        const WallRecord& d = s.walls.record(old);
+        const quint32 color = wallText(d.color);
+        wallRefs.emplace_back(color, wallText(d.textureText()));
     }
 
     Writer w(kHeaderSize + 64 + s.count * 5);
@@ -331,14 +342,15 @@ bool Map::SaveGeometry(const QString& path) const {
     for (quint32 ref : textRefs) w.u32(ref);
     w.u32(static_cast<quint32>(walls.used.size()));
     for (size_t i = 0; i < walls.used.size(); ++i) {
-        const WallData& d = s.walls.at(walls.used[i]);
-        w.u8(d.Enabled ? 1 : 0);
-        w.u32(static_cast<quint32>(d.Thickness));
-        w.u32(wallRefs[i].first);
-        w.u32(static_cast<quint32>(d.NameID));
-        w.u32(static_cast<quint32>(d.Stability));
-        w.u32(static_cast<quint32>(d.Heat));
-        w.u32(wallRefs[i].second);
+        const WallRecord& d = s.walls.record(walls.used[i]);
+        char* out = w.grow(kWallRecordSize);
+        out[0] = d.enabled() ? 1 : 0;
+        qToLittleEndian(static_cast<quint32>(d.thickness), out + 1);
+        qToLittleEndian(wallRefs[i].first, out + 5);
+        qToLittleEndian(static_cast<quint32>(d.nameId), out + 9);
+        qToLittleEndian(static_cast<quint32>(d.stability), out + 13);
+        qToLittleEndian(static_cast<quint32>(d.heat), out + 17);
+        qToLittleEndian(wallRefs[i].second, out + 21);
     }
 
     writeColumn(w, s.sector, sectors);
@@ -438,28 +450,49 @@ bool Map::LoadGeometry(const QString& path) {
         if (!text(label) || !text(script)) return damaged("Feldtexte");
         next->texts.append(SquareTexts{strings[label], strings[script]});
     }
+    // The file's settings follow the default wall, which keeps id 0, so their ids are their
+    // indices plus one; walls of a setting equal to the default take id 0 itself.
     if (!r.u32(n) || n > r.remaining() / kWallRecordSize) return damaged("Wände");
-    next->walls.reserve(n);
+    next->walls.reserve(qsizetype(n) + 1);
+    std::vector<quint32> wallTexts(strings.size(), kUnused);
+    const auto wallText = [&](quint32 ref) {
+        if (wallTexts[ref] == kUnused) wallTexts[ref] = next->walls.internText(strings[ref]);
+        return wallTexts[ref];
+    };
+    quint32 defaultAt = kUnused;
     for (quint32 i = 0; i < n; ++i) {
-        WallData d;
-        quint8 enabled;
-        quint32 color, texture;
-        if (!r.u8(enabled) || enabled > 1 || !r.i32(d.Thickness) || !text(color) ||
-            !r.i32(d.NameID) || !r.i32(d.Stability) || !r.i32(d.Heat) || !text(texture)) {
+        const char* p = r.here();
+        if (!r.skip(kWallRecordSize)) return damaged("Wände");
+        const auto u32At = [p](int at) { return qFromLittleEndian<quint32>(p + at); };
+        const quint8 enabled = static_cast<quint8>(p[0]);
+        const quint32 color = u32At(5), texture = u32At(21);
+        if (enabled > 1 || color >= strings.size() || texture >= strings.size()) {
             return damaged("Wände");
         }
-        d.Enabled = enabled == 1;
-        d.Color = strings[color];
-        d.Texture = strings[texture];
-        next->walls.append(d);
+        WallRecord d{static_cast<qint32>(u32At(1)),
+                     static_cast<qint32>(u32At(9)),
+                     static_cast<qint32>(u32At(13)),
+                     static_cast<qint32>(u32At(17)),
+                     wallText(color),
+                     wallText(texture) | (enabled ? WallRecord::kEnabledBit : 0u),
+                     0,
+                     0};
+        if (defaultAt == kUnused && d.sameSetting(next->walls.record(0))) defaultAt = i;
+        next->walls.appendLoaded(d);
     }
+    const quint32 wallCount = n;
+    const IdMapping wallIds{1, defaultAt == kUnused ? 0 : defaultAt + 1};
 
-    if (!readColumn(r, next->sector, count, next->sectorNames.size())) return damaged("Sektoren");
-    if (!readColumn(r, next->text, count, next->texts.size())) return damaged("Feldtexte");
+    const quint32 sectorCount = next->sectorNames.size(), textCount = next->texts.size();
+    if (!readColumn(r, next->sector, count, sectorCount, sectorCount)) return damaged("Sektoren");
+    if (!readColumn(r, next->text, count, textCount, textCount)) return damaged("Feldtexte");
     for (auto& column : next->wall) {
-        if (!readColumn(r, column, count, next->walls.size())) return damaged("Wände");
+        if (!readColumn(r, column, count, wallCount, wallCount + 1, wallIds)) {
+            return damaged("Wände");
+        }
     }
     if (r.remaining() != 0) return damaged("Dateiende");
+    next->walls.countUses(next->wall, 4);
 
     storage_ = std::move(next);
     return true;

@@ -22,6 +22,17 @@ size_t qHash(const WallData& wall, size_t seed = 0);
 // The CRC-32 (zlib polynomial) that ends a geometry file.
 quint32 GeometryChecksum(const char* data, qsizetype size);
 
+// How a file's table indices become a loaded table's ids: shifted by offset, then the ids 0
+// and swap exchanged (a swap of 0 exchanges nothing). Lets the default wall keep id 0.
+struct IdMapping {
+    quint32 offset = 0;
+    quint32 swap = 0;
+    quint32 operator()(quint32 v) const {
+        const quint32 id = v + offset;
+        return id == swap ? 0 : id == 0 ? swap : id;
+    }
+};
+
 // One index per square into a table. A column whose squares all share one index holds no
 // array at all; otherwise the array is as narrow as the table allows (1, 2 or 4 bytes) and
 // widens when a larger index is stored.
@@ -59,9 +70,11 @@ public:
     // Bulk filling for the geometry reader: allocates the array for indices below tableSize.
     void allocateFor(qint64 count, quint32 tableSize);
     void fill(qint64 from, qint64 length, quint32 value);
-    // Copies length little-endian indices of the column's width from bytes; returns the
-    // largest, so the caller can check them against the table in one go.
-    quint32 copyFrom(qint64 from, const char* bytes, qint64 length);
+    // Copies length little-endian indices of sourceWidth bytes each from bytes, mapped to
+    // ids; returns the largest index read, so the caller can check them against the table in
+    // one go. The column must be wide enough for the mapped ids.
+    quint32 copyFrom(qint64 from, const char* bytes, qint64 length, int sourceWidth,
+                     IdMapping mapping = {});
     // Turns an array whose values are all equal back into a constant column.
     void compactIfUniform();
 
@@ -113,6 +126,82 @@ private:
     QHash<T, quint32> index_;
 };
 
+// One wall setting as the table holds it.
+struct WallRecord {
+    static constexpr quint32 kEnabledBit = 0x80000000u;
+    qint32 thickness, nameId, stability, heat;
+    quint32 color;
+    quint32 texture;  // the top bit holds Enabled
+    quint32 uses;     // walls holding the setting; the next free slot while free
+    quint32 pins;     // kFree while the slot is free
+    bool sameSetting(const WallRecord& o) const {
+        return thickness == o.thickness && nameId == o.nameId && stability == o.stability &&
+               heat == o.heat && color == o.color && texture == o.texture;
+    }
+    bool enabled() const { return (texture & kEnabledBit) != 0; }
+    quint32 textureText() const { return texture & ~kEnabledBit; }
+};
+static constexpr quint32 kEnabledBit = 0x80000000u;
+
+// The distinct wall settings of a map. A setting is one 32-byte record: its two texts as indices
+// into a table of their own, how many walls hold it and how often it is pinned. A setting that
+// neither walls nor pins use any more stays until reclaim() drops it; its slot is then reused,
+// so ids in use never change. The index that finds a setting by value is built on the first
+// intern, so loading a map does not pay for it.
+class WallTable {
+public:
+    using Record = WallRecord;
+    static constexpr quint32 kEnabledBit = WallRecord::kEnabledBit;
+    static constexpr quint32 kFree = 0xFFFFFFFFu;
+    static constexpr quint32 kNone = 0xFFFFFFFFu;
+
+    WallTable();  // holds the default wall as id 0, which is pinned for good
+
+    quint32 intern(const WallData& data);
+    // Slots, free ones included: every id is below.
+    quint32 size() const { return static_cast<quint32>(records_.size()); }
+    bool holds(quint32 id) const { return id < size() && records_[id].pins != kFree; }
+    // The setting's values; the default wall for an id not held.
+    WallData at(quint32 id) const;
+    const Record& record(quint32 id) const { return records_[id]; }
+    const QString& text(quint32 i) const { return texts_.at(i); }
+
+    void addUses(quint32 id, quint64 n);
+    void removeUses(quint32 id, quint64 n);
+    void pin(quint32 id);
+    void unpin(quint32 id);
+    // Settings some wall or pin uses.
+    quint32 live() const { return live_; }
+    // Drops the unused settings when the held ones are at least twice the live ones.
+    void reclaim();
+    // Bytes of the records, the index and the texts.
+    qint64 memoryBytes() const;
+
+    // Loading: texts and records appended as a file lists them (a file may list a setting
+    // twice; intern then finds the first), then the uses counted from the loaded columns.
+    void reserve(qsizetype n) { records_.reserve(static_cast<size_t>(n)); }
+    quint32 internText(const QString& text) { return texts_.intern(text); }
+    quint32 textCount() const { return texts_.size(); }
+    void appendLoaded(const Record& r);
+    void countUses(const IndexColumn* columns, int n);
+
+private:
+    void setLive(Record& r, bool wasLive);
+    void buildIndex();
+    bool findIn(const Record& r, quint32& id) const;
+    void insertIntoIndex(quint32 id);
+    void compactTexts();
+
+    std::vector<Record> records_;
+    InternTable<QString> texts_;  // colours and textures
+    quint32 firstFree_ = kNone;
+    quint32 free_ = 0;  // free slots
+    quint32 live_ = 0;
+    // Open addressing, id + 1 per slot, 0 for an empty one; empty until first needed.
+    std::vector<quint32> index_;
+    quint32 indexed_ = 0;
+};
+
 struct SquareTexts {
     QString Label;
     QString Script;
@@ -128,16 +217,24 @@ struct MapStorage {
     qint64 count = 0;
     InternTable<QString> sectorNames;  // index 0 is the empty name
     InternTable<SquareTexts> texts;    // index 0 is two empty texts
-    InternTable<WallData> walls;       // index 0 is the default wall (off)
+    WallTable walls;                   // id 0 is the default wall (off)
     IndexColumn sector;
     IndexColumn text;
     IndexColumn wall[4];
-    std::vector<quint32> wallPins;  // per wall setting, how often it is pinned
 
     // count squares of empty sector, empty texts and four default walls.
     void init(qint32 x, qint32 y, qint32 l);
-    // Bytes held by the index columns (the tables are small next to them).
+    // Bytes held by the index columns.
     qint64 memoryBytes() const;
+
+    // Stores a wall's setting id and keeps the settings' use counts.
+    void setWall(int w, qint64 square, quint32 id) {
+        const quint32 old = wall[w].get(square);
+        if (old == id) return;
+        walls.addUses(id, 1);
+        walls.removeUses(old, 1);
+        wall[w].set(square, id);
+    }
 };
 
 }  // namespace mapedit
