@@ -207,9 +207,9 @@ public:
     // keep their data, until unpinned the same number of times.
     void PinWallSettings(const WallSettingId* ids, qsizetype n);
     void UnpinWallSettings(const WallSettingId* ids, qsizetype n);
-    // Drops settings neither the squares nor a pin use any more, when that is worth it (the
-    // table has grown to twice its live size). Ids in use or pinned never change. Never called
-    // by the functions above, so an edit can intern, set and pin in any order.
+    // Drops settings neither the squares nor a pin use any more, when that is worth it (they
+    // have reached a sixteenth of the live ones). Ids in use or pinned never change. Never
+    // called by the functions above, so an edit can intern, set and pin in any order.
     void ReclaimWallSettings();
     // Bytes the wall settings take in memory (their table, its index and texts).
     qint64 WallSettingMemoryBytes() const;

@@ -141,13 +141,13 @@ struct WallRecord {
     bool enabled() const { return (texture & kEnabledBit) != 0; }
     quint32 textureText() const { return texture & ~kEnabledBit; }
 };
-static constexpr quint32 kEnabledBit = 0x80000000u;
+static_assert(sizeof(WallRecord) == 32, "a wall setting should stay small");
 
 // The distinct wall settings of a map. A setting is one 32-byte record: its two texts as indices
 // into a table of their own, how many walls hold it and how often it is pinned. A setting that
 // neither walls nor pins use any more stays until reclaim() drops it; its slot is then reused,
 // so ids in use never change. The index that finds a setting by value is built on the first
-// intern, so loading a map does not pay for it.
+// intern, so loading a map does not pay for it, and kept up to date from then on.
 class WallTable {
 public:
     using Record = WallRecord;
@@ -172,25 +172,27 @@ public:
     void unpin(quint32 id);
     // Settings some wall or pin uses.
     quint32 live() const { return live_; }
-    // Drops the unused settings when the held ones are at least twice the live ones.
+    // Drops the unused settings once they are a sixteenth of the live ones (and at least a few
+    // dozen), so the table stays close to what the map and its history use.
     void reclaim();
     // Bytes of the records, the index and the texts.
     qint64 memoryBytes() const;
 
     // Loading: texts and records appended as a file lists them (a file may list a setting
     // twice; intern then finds the first), then the uses counted from the loaded columns.
-    void reserve(qsizetype n) { records_.reserve(static_cast<size_t>(n)); }
+    void reserve(qsizetype n);
     quint32 internText(const QString& text) { return texts_.intern(text); }
     quint32 textCount() const { return texts_.size(); }
     void appendLoaded(const Record& r);
     void countUses(const IndexColumn* columns, int n);
 
 private:
-    void setLive(Record& r, bool wasLive);
+    quint32 internTextCached(const QString& text, int which);
     void buildIndex();
     bool findIn(const Record& r, quint32& id) const;
     void insertIntoIndex(quint32 id);
-    void compactTexts();
+    void eraseFromIndex(quint32 id);
+    bool compactTexts();
 
     std::vector<Record> records_;
     InternTable<QString> texts_;  // colours and textures
@@ -200,6 +202,9 @@ private:
     // Open addressing, id + 1 per slot, 0 for an empty one; empty until first needed.
     std::vector<quint32> index_;
     quint32 indexed_ = 0;
+    // The last colour and texture interned: a range edit gives every wall the same ones.
+    QString lastText_[2];
+    quint32 lastTextId_[2] = {kNone, kNone};
 };
 
 struct SquareTexts {

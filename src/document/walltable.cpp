@@ -43,13 +43,21 @@ WallTable::WallTable() {
     live_ = 1;
 }
 
+quint32 WallTable::internTextCached(const QString& text, int which) {
+    if (lastTextId_[which] == kNone || lastText_[which] != text) {
+        lastText_[which] = text;
+        lastTextId_[which] = texts_.intern(text);
+    }
+    return lastTextId_[which];
+}
+
 quint32 WallTable::intern(const WallData& data) {
     Record r{data.Thickness,
              data.NameID,
              data.Stability,
              data.Heat,
-             texts_.intern(data.Color),
-             texts_.intern(data.Texture),
+             internTextCached(data.Color, 0),
+             internTextCached(data.Texture, 1),
              0,
              0};
     if (data.Enabled) r.texture |= kEnabledBit;
@@ -62,6 +70,8 @@ quint32 WallTable::intern(const WallData& data) {
         --free_;
         records_[id] = r;
     } else {
+        // A quarter more, not twice: the table may be most of the map's memory.
+        if (records_.size() == records_.capacity()) records_.reserve(size() + size() / 4 + 16);
         id = size();
         records_.push_back(r);
     }
@@ -108,12 +118,14 @@ void WallTable::unpin(quint32 id) {
 }
 
 void WallTable::reclaim() {
-    const quint32 held = size() - free_;
-    if (held < 2 * quint64(live_) || held - live_ < kMinReclaim) return;
+    const quint32 unused = size() - free_ - live_;
+    if (unused < std::max(kMinReclaim, live_ / 16)) return;
     // Id 0, the default wall, stays even if a caller unpinned it once too often.
     for (quint32 id = 1; id < size(); ++id) {
         Record& r = records_[id];
-        if (r.uses == 0 && r.pins == 0) r.pins = kFree;
+        if (r.uses != 0 || r.pins != 0 || r.pins == kFree) continue;
+        if (!index_.empty()) eraseFromIndex(id);
+        r.pins = kFree;
     }
     while (records_.size() > 1 && records_.back().pins == kFree) records_.pop_back();
     // Lowest ids first, so the squares' index arrays stay as narrow as they can.
@@ -126,14 +138,19 @@ void WallTable::reclaim() {
         firstFree_ = id;
         ++free_;
     }
-    if (records_.capacity() / 2 > records_.size()) records_.shrink_to_fit();
-    compactTexts();
-    // Rebuilt without the dropped settings on the next intern.
-    std::vector<quint32>().swap(index_);
-    indexed_ = 0;
+    // Memory goes back once the table is well below what it holds room for.
+    if (records_.capacity() > records_.size() + records_.size() / 8 + 64) {
+        records_.shrink_to_fit();
+    }
+    // New text ids change the settings' hashes: the index is then built again when needed, as
+    // it is when it has become far larger than the table.
+    if (compactTexts() || index_.size() > 8 * (quint64(indexed_) + 64)) {
+        std::vector<quint32>().swap(index_);
+        indexed_ = 0;
+    }
 }
 
-void WallTable::compactTexts() {
+bool WallTable::compactTexts() {
     std::vector<quint32> remap(texts_.size(), kNone);
     quint32 used = 0;
     for (const Record& r : records_) {
@@ -145,7 +162,7 @@ void WallTable::compactTexts() {
             }
         }
     }
-    if (texts_.size() < 2 * used + kMinReclaim) return;
+    if (texts_.size() < 2 * used + kMinReclaim) return false;
     InternTable<QString> next;
     std::fill(remap.begin(), remap.end(), kNone);
     for (Record& r : records_) {
@@ -157,6 +174,8 @@ void WallTable::compactTexts() {
         r.texture = remap[t] | (r.texture & kEnabledBit);
     }
     texts_ = std::move(next);
+    lastTextId_[0] = lastTextId_[1] = kNone;
+    return true;
 }
 
 qint64 WallTable::memoryBytes() const {
@@ -167,6 +186,10 @@ qint64 WallTable::memoryBytes() const {
         bytes += 2 * qint64(sizeof(QString)) + 16 + 2 * (texts_.at(i).size() + 1);
     }
     return bytes;
+}
+
+void WallTable::reserve(qsizetype n) {
+    records_.reserve(static_cast<size_t>(n));
 }
 
 void WallTable::appendLoaded(const Record& r) {
@@ -223,6 +246,27 @@ void WallTable::buildIndex() {
             }
         }
     }
+}
+
+// Backward-shift deletion: the entries after the freed slot that probed past it move up, so
+// lookups never need markers for deleted entries.
+void WallTable::eraseFromIndex(quint32 id) {
+    const size_t mask = index_.size() - 1;
+    size_t i = hashOf(records_[id]) & mask;
+    while (index_[i] != id + 1) {
+        if (index_[i] == 0) return;  // a duplicate a file listed, never indexed
+        i = (i + 1) & mask;
+    }
+    for (size_t j = (i + 1) & mask; index_[j] != 0; j = (j + 1) & mask) {
+        const size_t home = hashOf(records_[index_[j] - 1]) & mask;
+        // The entry at j may fill the hole at i unless its home lies cyclically in (i, j].
+        const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+        if (stays) continue;
+        index_[i] = index_[j];
+        i = j;
+    }
+    index_[i] = 0;
+    --indexed_;
 }
 
 bool WallTable::findIn(const Record& r, quint32& id) const {

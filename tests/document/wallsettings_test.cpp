@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
 #include "document/map.h"
 #include "support/tempdir.h"
 
@@ -234,5 +237,59 @@ TEST(WallSettingsTest, EveryWallDistinctLoadsBackWithTheDefaultAsIdZero) {
         addUnused(loaded, 100, 200000);
         loaded.ReclaimWallSettings();
         EXPECT_EQ(loaded.InternWallSetting(named(-5)), first);
+    }
+}
+
+TEST(WallSettingsTest, RandomEditsKeepWallsPinsAndLookupsConsistent) {
+    // Edits, pins and unpins in a random order against a plain model of what each wall and
+    // each pin should read; reclaims in between must drop nothing in use and leave the lookup
+    // finding every setting under the id its walls hold.
+    Map map;
+    makeMap(map, 8, 8, 1);
+    std::mt19937 random(7);
+    std::map<int, WallData> walls;  // by x + 8 * y + 64 * wall; missing means default
+    std::vector<std::pair<WallSettingId, WallData>> pins;
+    const auto key = [](int x, int y, int w) { return x + 8 * y + 64 * w; };
+    for (int step = 1; step <= 4000; ++step) {
+        const int x = 1 + int(random() % 8), y = 1 + int(random() % 8), w = int(random() % 4);
+        switch (random() % 4) {
+            case 0:
+            case 1: {
+                const WallData d = named(int(random() % 500), QString::number(random() % 90));
+                map.SetWallSettingAt(x, y, 1, w, map.InternWallSetting(d));
+                walls[key(x, y, w)] = d;
+                break;
+            }
+            case 2: {
+                const WallSettingId id = map.WallSettingAt(x, y, 1, w);
+                map.PinWallSettings(&id, 1);
+                pins.emplace_back(id, map.WallSettingData(id));
+                break;
+            }
+            default:
+                if (!pins.empty()) {
+                    const size_t i = random() % pins.size();
+                    map.UnpinWallSettings(&pins[i].first, 1);
+                    pins.erase(pins.begin() + qsizetype(i));
+                }
+                break;
+        }
+        if (step % 40 != 0) continue;
+        map.ReclaimWallSettings();
+        for (int wy = 1; wy <= 8; ++wy) {
+            for (int wx = 1; wx <= 8; ++wx) {
+                for (int ww = 0; ww < 4; ++ww) {
+                    const auto it = walls.find(key(wx, wy, ww));
+                    const WallData want = it == walls.end() ? WallData{} : it->second;
+                    const WallSettingId id = map.WallSettingAt(wx, wy, 1, ww);
+                    ASSERT_EQ(map.WallSettingData(id), want) << step;
+                    ASSERT_EQ(map.InternWallSetting(want), id) << step;
+                }
+            }
+        }
+        for (const auto& [id, data] : pins) {
+            ASSERT_EQ(map.WallSettingData(id), data) << step;
+            ASSERT_EQ(map.InternWallSetting(data), id) << step;
+        }
     }
 }
