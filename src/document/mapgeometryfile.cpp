@@ -318,8 +318,9 @@ bool Map::SaveGeometry(const QString& path) const {
     wallRefs.reserve(walls.used.size());
     for (quint32 old : walls.used) {
         const WallRecord& d = s.walls.record(old);
-        const quint32 color = wallText(d.color);
-        wallRefs.emplace_back(color, wallText(d.textureText()));
+        // Texture first: the order the files written so far list the texts in.
+        const quint32 texture = wallText(d.textureText());
+        wallRefs.emplace_back(wallText(d.color), texture);
     }
 
     Writer w(kHeaderSize + 64 + s.count * 5);
