@@ -375,9 +375,11 @@ bool Map::LoadGeometry(const QString& path) {
     if (!HasSquares()) return fail(QStringLiteral("Die Karte hat keine Felder (CreateSquares)."));
     const qint64 count = storage_->count;
 
-    // No valid file of this map can be larger: tables hold at most one entry per index, and
-    // texts are short. The bound keeps a huge file from being read into memory.
-    const qint64 maxSize = 64 * count + (qint64(64) << 20);
+    // No file the editor writes for this map is larger unless its texts are long: per square
+    // at most four wall entries (100 bytes), a text and a sector entry (12), six indices with
+    // their run headers (54) and the lengths of eleven texts (44). The bound keeps a huge file
+    // from being read into memory.
+    const qint64 maxSize = 256 * count + (qint64(64) << 20);
     // Read, not mapped: a mapped file cut short by another program would end the editor.
     QByteArray data;
     QString error;
