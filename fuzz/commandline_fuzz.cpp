@@ -1,9 +1,9 @@
 // The command line on arbitrary arguments: the input, cut at NUL bytes, gives up to eight
-// arguments after the program name, run in a scratch folder that is emptied before each run.
-// Arguments are kept inside that folder (no absolute paths, no ".."), and numbers above 64 are
-// cut to 64 so that "new" stays small. The run must end with exit code 0, 1 or 2.
-
-#include <unistd.h>
+// arguments after the program name. The maps folder argument is taken inside a scratch folder
+// that is emptied before each run and then holds "Maps" with the 1.1 map "M"
+// (fuzz/corpus/commandline has a seed per command). Arguments lose leading "/" and "..", and
+// numbers above 64 are cut to 64 so that "new" stays small. The run must end with exit code 0, 1
+// or 2.
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -43,9 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // The runs print a lot; the fuzzer and the sanitizers keep their own stream (descriptor 2).
     stdout = std::fopen("/dev/null", "w");
     stderr = std::fopen("/dev/null", "w");
-    if (!stdout || !stderr || chdir(QFile::encodeName(workFolder()).constData()) != 0) {
-        std::abort();
-    }
+    if (!stdout || !stderr) std::abort();
     return 0;
 }
 
@@ -63,18 +61,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             QFile::remove(entry.filePath());
         }
     }
-    // Now and then a maps folder with a map in it, so the commands get past "not found".
-    if (!args.isEmpty() && args[0].startsWith('m')) {
-        QDir().mkpath(QStringLiteral("Maps/M/Humans"));
-        QFile info(QStringLiteral("Maps/M.inf"));
-        if (info.open(QIODevice::WriteOnly)) {
-            info.write("CountX=2\r\nCountY=2\r\nCountL=1\r\nVersion=1.1\r\n");
-        }
+    // A maps folder with a 1.1 map, so the commands get past "not found" and convert.
+    QDir().mkpath(work.filePath(QStringLiteral("Maps/M/Humans")));
+    QFile info(work.filePath(QStringLiteral("Maps/M.inf")));
+    QFile geometry(work.filePath(QStringLiteral("Maps/M/M.dat")));
+    if (!info.open(QIODevice::WriteOnly) || !geometry.open(QIODevice::WriteOnly) ||
+        info.write("CountX=2\r\nCountY=2\r\nCountL=1\r\nVersion=1.1\r\n") < 0 ||
+        geometry.write("[sector:hof]\r\n[L1_Y1_X2]\r\nwall1.enabled=1\r\nsector=hof\r\n") < 0) {
+        std::abort();
     }
+    info.close();
+    geometry.close();
 
     std::vector<QByteArray> owned;
     owned.emplace_back("orvo-mapedit");
-    for (const QByteArray& arg : args) owned.push_back(tame(arg));
+    // The maps folder, the first argument after the command that is no option, lies in the
+    // scratch folder; map names cannot leave it (the name check refuses separators).
+    bool mapDirSeen = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        QByteArray arg = tame(args[i]);
+        if (i > 0 && !mapDirSeen && !arg.startsWith("--")) {
+            arg = QFile::encodeName(workFolder()) + '/' + arg;
+            mapDirSeen = true;
+        }
+        owned.push_back(arg);
+    }
     std::vector<char*> argv;
     for (QByteArray& arg : owned) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -30,7 +30,7 @@ ln -s /dev/zero "$work/zero/M/M.dat"
 mkdir -p "$work/huge"
 {
     printf 'countx=16384\r\ncounty=16384\r\ncountl=1\r\n[L1_Y9_X9]\r\nwall1.enabled=1\r\n'
-    head -c 4000 /dev/zero | tr '\0' ' '
+    head -c 4029 /dev/zero | tr '\0' ' '
 } > "$work/huge/M.inf"
 
 for case in sectors fifo zero huge; do
