@@ -452,6 +452,31 @@ TEST_F(MainWindowTest, SelectMapListsTheMapsAndReturnsOnlyAConfirmedName) {
     EXPECT_FALSE(again.isVisible());
 }
 
+// While the export lets the window process events, the map commands are disabled; afterwards
+// they follow the open map again.
+TEST_F(MainWindowTest, MapCommandsAreDisabledWhileAnExportRuns) {
+    ASSERT_TRUE(Window().Commands().CreateMap(QStringLiteral("Burg"), 5, 4, 2));
+    ASSERT_TRUE(Window().Commands().LoadMap(QStringLiteral("Burg"), false));
+    const char* const items[] = {"mnuNew",  "mnuOpen",   "mnuConvertAllMaps",
+                                 "mnuSave", "mnuExport", "mnuClose"};
+    QStringList enabledDuring;
+    bool ran = false;
+    QTimer::singleShot(0, &Window(), [&] {
+        ran = true;
+        for (const char* name : items) {
+            if (Item(name)->isEnabled()) enabledDuring.append(QString::fromLatin1(name));
+        }
+    });
+    Item("mnuExport")->trigger();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(enabledDuring.isEmpty()) << enabledDuring.join(u' ').toStdString();
+    for (const char* name : items) {
+        const bool mapOnly = QByteArray(name) == "mnuSave" || QByteArray(name) == "mnuExport" ||
+                             QByteArray(name) == "mnuClose";
+        EXPECT_EQ(Item(name)->isEnabled(), mapOnly) << name;
+    }
+}
+
 TEST_F(MainWindowTest, OpenSaveCloseAndReopenAMapThroughTheMenus) {
     ASSERT_TRUE(Window().Commands().CreateMap(QStringLiteral("Burg"), 5, 4, 2));
     inst.prompter.clear();
