@@ -142,11 +142,13 @@ void WallTable::reclaim() {
     if (records_.capacity() > records_.size() + records_.size() / 8 + 64) {
         records_.shrink_to_fit();
     }
-    // New text ids change the settings' hashes: the index is then built again when needed, as
-    // it is when it has become far larger than the table.
-    if (compactTexts() || index_.size() > 8 * (quint64(indexed_) + 64)) {
+    // New text ids change the settings' hashes: the index is then built again when needed.
+    // An index grown for settings since dropped is built again at the table's size now.
+    if (compactTexts()) {
         std::vector<quint32>().swap(index_);
         indexed_ = 0;
+    } else if (!index_.empty() && index_.size() > 4 * (quint64(indexed_) + 64)) {
+        buildIndex();
     }
 }
 
