@@ -27,6 +27,7 @@
 #include "document/map.h"
 #include "document/mapcommands.h"
 #include "document/modmapedit.h"
+#include "document/mapreader.h"
 #include "toolkit/progress.h"
 #include "toolkit/prompter.h"
 #include "toolkit/settingsstore.h"
@@ -129,9 +130,10 @@ void BM_Load(benchmark::State& state, int cx, int cy, int cl) {
     Fixture& f = fixture(cx, cy, cl);
     qint64 memory = 0;
     for (auto _ : state) {
-        auto map = std::make_unique<Map>();
-        if (!map->LoadInfo(f.info, 0) || !map->CreateSquares(1) || !map->LoadGeometry(f.geo)) {
+        std::unique_ptr<Map> map = ReadMap(f.info, f.geo).map;
+        if (!map) {
             state.SkipWithError("load");
+            break;
         }
         memory = map->SquareMemoryBytes();
         // Every load starts cold, as in the editor: without this, small maps reuse the memory
@@ -197,8 +199,9 @@ int measureRss(int cx, int cy, int cl) {
     if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
 
     const long before = maxRssKiB();
-    Map map;
-    if (!map.LoadInfo(info, 0) || !map.CreateSquares(1) || !map.LoadGeometry(geo)) return 1;
+    const MapRead read = ReadMap(info, geo);
+    if (!read.ok()) return 1;
+    const Map& map = *read.map;
     const long after = maxRssKiB();
     const double n = double(cx) * cy * cl;
     std::printf(

@@ -12,6 +12,7 @@
 #include "document/filereplacement.h"
 #include "document/map.h"
 #include "document/mapcommands.h"
+#include "document/mapreader.h"
 #include "document/modmapedit.h"
 #include "toolkit/consoleprompter.h"
 #include "toolkit/conv.h"
@@ -174,19 +175,21 @@ LoadResult LoadForReading(ModMapEdit& state, const QString& name, QString* versi
         io.error(FileMissingText(geoFile) + geoFile);
         return LoadResult::Failed;
     }
-    auto map = std::make_unique<Map>();
-    if (!map->LoadInfo(infoFile, 0)) {
-        io.error(QStringLiteral("Fehler beim Lesen der Karten-Informationen: ") +
-                 map->LastError());
+    MapRead read = ReadMap(state, name);
+    if (!read.ok()) {
+        if (read.failure == MapRead::Failure::InfoFile) {
+            io.error(QStringLiteral("Fehler beim Lesen der Karten-Informationen: ") + read.error);
+        } else if (read.failure == MapRead::Failure::Recovery) {
+            io.error(read.error);
+        } else {
+            io.error(QStringLiteral("Fehler beim Lesen der Karten-Geometrie: ") + read.error);
+        }
         return LoadResult::Failed;
     }
-    if (!map->CreateSquares(1) || !map->LoadGeometry(geoFile)) {
-        io.error(QStringLiteral("Fehler beim Lesen der Karten-Geometrie: ") + map->LastError());
-        return LoadResult::Failed;
-    }
+    state.Document.Reset();
     state.InfoFile = infoFile;
     state.GeoFile = geoFile;
-    state.CurrentMap = std::move(map);
+    state.CurrentMap = std::move(read.map);
     return LoadResult::Loaded;
 }
 

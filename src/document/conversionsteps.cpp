@@ -4,6 +4,7 @@
 #include "document/conversionpaths.h"
 #include "document/convert.h"
 #include "document/maplock.h"
+#include "document/mapreader.h"
 #include "toolkit/filetools.h"
 #include "toolkit/regularfile.h"
 
@@ -39,7 +40,7 @@ bool GeoFileIsThere(const QString& geoFile) {
 ConversionStep ConversionStepFor(const QString& stored, bool geoFileExists) {
     // A blank around the value is no other format: "1.25 " is current.
     const QString version = stored.trimmed();
-    if (version == u"1.25") return ConversionStep::None;
+    if (version == kCurrentMapVersion) return ConversionStep::None;
     if (version == u"1.2") return ConversionStep::From12;
     if (version == u"1.1") return ConversionStep::From11;
     return geoFileExists ? ConversionStep::From11 : ConversionStep::Pre11;

@@ -2,6 +2,7 @@
 #include "document/convert.h"
 #include "document/filereplacement.h"
 #include "document/map.h"
+#include "document/mapreader.h"
 #include "document/oldformats.h"
 #include "toolkit/atomicfile.h"
 #include "toolkit/conv.h"
@@ -116,11 +117,11 @@ ConversionResult Convert11To12(const QString& geoFile, const QString& infoFile,
     // The old info file travels as it is; a value the map loader refuses (a size with letters
     // after the number, a flag word it does not know) would leave a map that converted but
     // never opens. Such a map stays at 1.1, with the loader's reason.
-    Map check;
-    if (!check.LoadInfo(newInfo, 0) || !check.CreateSquares(1) || !check.LoadGeometry(newGeo)) {
+    MapRead check = ReadMap(newInfo, newGeo);
+    if (!check.ok()) {
         return ConversionResult::failure(
             QStringLiteral("Die konvertierte Karte wäre nicht lesbar: %1")
-                .arg(check.LastError().replace(newInfo, infoFile).replace(newGeo, geoFile)));
+                .arg(check.error.replace(newInfo, infoFile).replace(newGeo, geoFile)));
     }
     if (ConversionStepFor(StoredMapVersion(newInfo), true) != ConversionStep::From12) {
         return ConversionResult::failure(

@@ -6,6 +6,7 @@
 
 #include "document/conversionpaths.h"
 #include "document/convert.h"
+#include "document/mapreader.h"
 #include "document/exportmap.h"
 #include "toolkit/atomicfile.h"
 #include "toolkit/filetools.h"
@@ -26,7 +27,7 @@ ConversionResult Convert12To125(const QString& geoFile, const QString& infoFile,
     // that the section-less lookup reads first: a "Version" standing outside "[General]" would
     // otherwise keep saying 1.2, and every retry would give the object files one more letter.
     IniFile ini = IniFile::parse(oldInfo);
-    const QString version = QStringLiteral("1.25");
+    const QString version = QString(kCurrentMapVersion);
     if (!ini.setValue(QStringLiteral("General"), QStringLiteral("Version"), version) ||
         !ini.setFlatValue(QStringLiteral("Version"), version) ||
         !IsCurrentMapVersion(ini.flatValue(QStringLiteral("Version")).value_or(QString()))) {

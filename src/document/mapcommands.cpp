@@ -8,6 +8,8 @@
 #include "document/filereplacement.h"
 #include "document/map.h"
 #include "document/maplock.h"
+#include "document/mapdocument.h"
+#include "document/mapreader.h"
 #include "document/modmapedit.h"
 #include "toolkit/conv.h"
 #include "toolkit/filetools.h"
@@ -52,9 +54,18 @@ std::optional<QString> GivenAnswer(std::optional<QString> answer) {
 
 MapCommands::MapCommands(ModMapEdit& state, Prompter& prompter, SettingsStore& settings,
                          MapCommandsHost& host)
-    : state_(state), prompter_(prompter), settings_(settings), host_(host) {}
+    : state_(state), prompter_(prompter), settings_(settings), host_(host) {
+    // The title's mark follows the undo history: an edit, an undo back to the saved state, a
+    // save.
+    modifiedConnection_ = QObject::connect(&state_.Document, &MapDocument::modifiedChanged,
+                                           [this](bool modified) {
+                                               host_.MapModifiedChanged(modified);
+                                           });
+}
 
-MapCommands::~MapCommands() = default;
+MapCommands::~MapCommands() {
+    QObject::disconnect(modifiedConnection_);
+}
 
 bool MapCommands::PrepareMap(MapLock& lock, const QString& name, bool mustLock, QString* why) {
     const MapLock::Result locked = lock.tryLock(why);
@@ -194,22 +205,30 @@ bool MapCommands::LoadMapUnguarded(const QString& name, bool convertOnly) {
     // Converting never opens a map, whether it was current already or has just become so.
     if (convertOnly) return false;
 
-    if (!FileTools::FileExists(geoFile)) {
-        ShowFileMissing(geoFile);
-        return false;
+    MapRead read = ReadMap(state_, name);
+    switch (read.failure) {
+        case MapRead::Failure::None:
+            break;
+        case MapRead::Failure::Recovery:
+            ShowMapBusy(
+                QStringLiteral("Die Dateien der Karte können nicht wiederhergestellt werden: ") +
+                read.error);
+            return false;
+        case MapRead::Failure::GeometryMissing:
+            ShowFileMissing(geoFile);
+            return false;
+        case MapRead::Failure::InfoFile:
+            prompter_.message(QStringLiteral("Fehler beim Lesen der Karten-Informationen."),
+                              MsgStyle::Exclamation, FileTools::GetText(107));
+            return false;
+        case MapRead::Failure::GeometryFile:
+            prompter_.message(QStringLiteral("Fehler beim Lesen der Karten-Geometrie."),
+                              MsgStyle::Exclamation, FileTools::GetText(107));
+            return false;
     }
-    state_.CurrentMap = std::make_unique<Map>();
-    Map& map = *state_.CurrentMap;
-    if (!map.LoadInfo(infoFile, 0)) {
-        prompter_.message(QStringLiteral("Fehler beim Lesen der Karten-Informationen."),
-                          MsgStyle::Exclamation, FileTools::GetText(107));
-        return false;
-    }
-    if (!map.CreateSquares(1) || !map.LoadGeometry(geoFile)) {
-        prompter_.message(QStringLiteral("Fehler beim Lesen der Karten-Geometrie."),
-                          MsgStyle::Exclamation, FileTools::GetText(107));
-        return false;
-    }
+    // The history of the map before goes first: its commands refer to that map.
+    state_.Document.Reset();
+    state_.CurrentMap = std::move(read.map);
 
     host_.SetStatusText(QStringLiteral("Karte geladen."));
     prompter_.beep();
@@ -218,7 +237,6 @@ bool MapCommands::LoadMapUnguarded(const QString& name, bool convertOnly) {
     state_.Displays.clear();
     host_.SetMapMenus(true);
     host_.MapProgress().finish();
-    SetModified(false);
     return true;
 }
 
@@ -510,7 +528,7 @@ bool MapCommands::ConfirmDiscard(const QString& title) {
 }
 
 bool MapCommands::ConfirmDiscardUnguarded(const QString& title) {
-    if (state_.MapName.isEmpty() || !modified_) return true;
+    if (state_.MapName.isEmpty() || !Modified()) return true;
     const int answer = prompter_.message(
         QStringLiteral("Die Karte wurde geändert. Sollen die Änderungen gespeichert werden?"),
         MsgStyle::YesNoCancel | MsgStyle::Exclamation, title);
@@ -534,16 +552,22 @@ bool MapCommands::Close() {
     state_.GeoFile.clear();
     state_.MapName.clear();
     openLock_.reset();
-    SetModified(false);
+    state_.Document.Reset();
     host_.MapClosed();
     host_.SetMapMenus(false);
     return true;
 }
 
+bool MapCommands::Modified() const {
+    return state_.Document.IsModified();
+}
+
 void MapCommands::SetModified(bool modified) {
-    if (modified_ == modified) return;
-    modified_ = modified;
-    host_.MapModifiedChanged(modified);
+    if (modified) {
+        state_.Document.MarkChanged();
+    } else {
+        state_.Document.SetSaved();
+    }
 }
 
 }  // namespace mapedit

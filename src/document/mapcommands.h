@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -71,6 +72,8 @@ public:
     MapCommands(ModMapEdit& state, Prompter& prompter, SettingsStore& settings,
                 MapCommandsHost& host);
     ~MapCommands();
+    MapCommands(const MapCommands&) = delete;
+    MapCommands& operator=(const MapCommands&) = delete;
 
     // Reads a map by name, converting older formats first; true when the map is now open
     // (ConvertOnly: convert without asking and never open).
@@ -92,9 +95,10 @@ public:
     // is refused: it would change the paths and the map the running command works on.
     bool Busy() const { return busy_; }
 
-    // Edits call this; the title's "*" follows.
+    // The open map differs from its saved state (the document's undo history decides).
+    bool Modified() const;
+    // false: the present state is the saved one; true: a change outside the undo history.
     void SetModified(bool modified);
-    bool Modified() const { return modified_; }
 
     // "Neu..." once its questions are answered (the command line calls it directly): checks the
     // name and the dimensions, writes info, geometry and package file (an old map of that name
@@ -142,10 +146,10 @@ private:
     Prompter& prompter_;
     SettingsStore& settings_;
     MapCommandsHost& host_;
-    bool modified_ = false;
     bool busy_ = false;
     // The open map's lock, held from "Öffnen..." to "Schließen".
     std::unique_ptr<MapLock> openLock_;
+    QMetaObject::Connection modifiedConnection_;
     // What the last LoadMap did to convert its map.
     ConversionRun lastRun_;
     std::vector<ConversionWarning> lastWarnings_;

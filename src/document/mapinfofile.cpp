@@ -4,6 +4,7 @@
 #include <map>
 
 #include "document/map.h"
+#include "document/mapreader.h"
 #include "document/mapstorage.h"
 #include "toolkit/atomicfile.h"
 #include "toolkit/conv.h"
@@ -87,7 +88,7 @@ bool Map::SaveInfo(const QString& path) const {
     line(QStringLiteral("CustomStartX=") + QString::number(CustomStartX));
     line(QStringLiteral("CustomStartY=") + QString::number(CustomStartY));
     line(QStringLiteral("CustomStartL=") + QString::number(CustomStartL));
-    line(QStringLiteral("Version=1.25"));
+    line(QStringLiteral("Version=") + kCurrentMapVersion);
     line(QStringLiteral("Sectors=") + QString::number(sectors_.Count()));
     line(QString());
     for (int i = 1; i <= sectors_.Count(); ++i) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "document/map.h"
+#include "document/mapdocument.h"
 
 namespace mapedit {
 
@@ -25,6 +26,9 @@ struct ModMapEdit {
     QString InfoFile;                        // InfoFileFor(MapName)
     QString GeoFile;                         // GeoFileFor(MapName); emptied by close
     std::unique_ptr<Map> CurrentMap;         // meaningful only while MapName is not empty
+    // The edit path of the open map: its undo history and change notices. Declared after
+    // CurrentMap, so the history goes before the map it refers to.
+    MapDocument Document{*this};
     QList<QObject*> Displays;                // the open graphic views of the map
     QObject* GraphicsEngine = nullptr;       // renders the graphic views; none until one is opened
     QObject* CurrentHook = nullptr;  // the engine hook while a game engine hosts the editor

@@ -1,7 +1,6 @@
 #include "editing/rangeselection.h"
 
 #include "document/map.h"
-#include "view/boardmodel.h"
 
 namespace mapedit {
 

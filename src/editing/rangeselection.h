@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-#include "editing/selection.h"
+#include "document/selection.h"
 
 namespace mapedit {
 

@@ -15,7 +15,24 @@ int WallDigit(QChar c) {
 
 }  // namespace
 
-ToolOutcome ToolButtonClick(const QString& key, int value, const Selection& selection,
+ToolId ToolIdForKey(const QString& key) {
+    const QString k = key.toLower();
+    if (k.size() == 5 && k.startsWith(QLatin1String("wall"))) {
+        const int wall = WallDigit(k[4]);
+        if (wall >= 0) return {ToolId::Kind::WallSwitch, wall, QChar()};
+    } else if (k.size() == 8 && k.startsWith(QLatin1String("wall")) &&
+               k.endsWith(QLatin1String("cfg"))) {
+        const int wall = WallDigit(k[4]);
+        if (wall >= 0) return {ToolId::Kind::WallMenu, wall, QChar()};
+    } else if (k.size() == 4 && k.startsWith(QLatin1String("ins"))) {
+        if (QStringLiteral("hcis").contains(k[3])) return {ToolId::Kind::ObjectMenu, 0, k[3]};
+    } else if (k == QLatin1String("selectsector")) {
+        return {ToolId::Kind::SectorChoice, 0, QChar()};
+    }
+    return {};
+}
+
+ToolOutcome ToolButtonClick(const ToolId& tool, int value, const Selection& selection,
                             WallTool& walls, Prompter& prompter) {
     ToolOutcome outcome;
     if (!selection.HasSquare()) {
@@ -24,33 +41,34 @@ ToolOutcome ToolButtonClick(const QString& key, int value, const Selection& sele
         outcome.kind = ToolOutcome::Kind::NoSquare;
         return outcome;
     }
-
-    const QString k = key.toLower();
-    if (k.size() == 5 && k.startsWith(QLatin1String("wall"))) {
-        const int wall = WallDigit(k[4]);
-        if (wall >= 0) {
-            walls.SwitchWall(wall, value);
+    switch (tool.kind) {
+        case ToolId::Kind::WallSwitch:
+            walls.SwitchWall(tool.wall, value);
             outcome.kind = ToolOutcome::Kind::WallSwitched;
-            outcome.wall = wall;
-        }
-    } else if (k.size() == 8 && k.startsWith(QLatin1String("wall")) &&
-               k.endsWith(QLatin1String("cfg"))) {
-        const int wall = WallDigit(k[4]);
-        if (wall >= 0) {
-            walls.CfgWall = wall;
+            outcome.wall = tool.wall;
+            break;
+        case ToolId::Kind::WallMenu:
+            walls.CfgWall = tool.wall;
             outcome.kind = ToolOutcome::Kind::WallMenu;
-            outcome.wall = wall;
-        }
-    } else if (k.size() == 4 && k.startsWith(QLatin1String("ins"))) {
-        if (QStringLiteral("hcis").contains(k[3])) {
+            outcome.wall = tool.wall;
+            break;
+        case ToolId::Kind::ObjectMenu:
             outcome.kind = ToolOutcome::Kind::ObjectMenu;
-            outcome.objectKind = k[3];
-        }
-    } else if (k == QLatin1String("selectsector")) {
-        outcome.kind = ToolOutcome::Kind::SectorChoice;
+            outcome.objectKind = tool.object;
+            break;
+        case ToolId::Kind::SectorChoice:
+            outcome.kind = ToolOutcome::Kind::SectorChoice;
+            break;
+        case ToolId::Kind::None:
+            break;
     }
     outcome.redraw = true;
     return outcome;
+}
+
+ToolOutcome ToolButtonClick(const QString& key, int value, const Selection& selection,
+                            WallTool& walls, Prompter& prompter) {
+    return ToolButtonClick(ToolIdForKey(key), value, selection, walls, prompter);
 }
 
 }  // namespace mapedit

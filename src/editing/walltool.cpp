@@ -4,6 +4,7 @@
 
 #include "document/map.h"
 #include "document/modmapedit.h"
+#include "document/wallcommand.h"
 #include "toolkit/conv.h"
 #include "toolkit/prompter.h"
 
@@ -23,23 +24,6 @@ qint32 Get(const Wall& wall, WallValue value) {
             return wall.Heat();
     }
     return 0;
-}
-
-void Set(Wall& wall, WallValue value, qint32 number) {
-    switch (value) {
-        case WallValue::Thickness:
-            wall.SetThickness(number);
-            break;
-        case WallValue::NameID:
-            wall.SetNameID(number);
-            break;
-        case WallValue::Stability:
-            wall.SetStability(number);
-            break;
-        case WallValue::Heat:
-            wall.SetHeat(number);
-            break;
-    }
 }
 
 bool IsBlank(QChar c) {
@@ -86,41 +70,45 @@ std::optional<qint32> ParseWholeNumber(const QString& text) {
     return static_cast<qint32>(negative ? -magnitude : magnitude);
 }
 
-WallTool::WallTool(ModMapEdit& state, Selection& selection, Prompter& prompter,
-                   std::function<void()> changed)
-    : state_(state), selection_(selection), prompter_(prompter), changed_(std::move(changed)) {}
+QString WallSwitchText() {
+    return QStringLiteral("Wand umschalten");
+}
+
+QString WallColorText() {
+    return QStringLiteral("Wandfarbe");
+}
+
+QString WallValueText(WallValue value) {
+    return value == WallValue::Thickness ? QStringLiteral("Wanddicke") : WallValueTitle(value);
+}
+
+WallTool::WallTool(ModMapEdit& state, Selection& selection, Prompter& prompter)
+    : state_(state), selection_(selection), prompter_(prompter) {}
 
 Map* WallTool::CurrentMap() const {
     return state_.IsMapOpen() ? state_.CurrentMap.get() : nullptr;
 }
 
-template <typename Fn>
-bool WallTool::ForTargets(Map& map, Fn&& fn) {
+bool WallTool::Edit(const QString& text, int index, const std::function<void(WallData&)>& edit) {
+    QRect squares;
     if (const auto range = WallRange(selection_)) {
-        const qint32 level = selection_.SelL;
-        ForEachSquare(*range, map.CountX(), map.CountY(),
-                      [&](qint32 x, qint32 y) { fn(map.Square(x, y, level)); });
-        return true;
+        if (range->IsEmpty()) return false;
+        squares = QRect(QPoint(range->Left, range->Top), QPoint(range->Right, range->Bottom));
+    } else if (selection_.HasSquare()) {
+        squares = QRect(selection_.SelX, selection_.SelY, 1, 1);
+    } else {
+        return false;
     }
-    if (!selection_.HasSquare()) return false;
-    fn(map.Square(selection_.SelX, selection_.SelY, selection_.SelL));
+    auto command = MakeWallCommand(state_.Document, text, selection_.SelL, squares, index, edit);
+    if (!command) return false;
+    state_.Document.Push(command.release());
     return true;
 }
 
 bool WallTool::SwitchWall(int index, int value) {
-    Map* map = CurrentMap();
-    if (!map) return false;
+    if (!CurrentMap()) return false;
     const bool on = value == 1;
-    bool changed = false;
-    ForTargets(*map, [&](const Square& square) {
-        Wall wall = square.Wall(index);
-        if (square.IsValid() && wall.Enabled() != on) {
-            wall.SetEnabled(on);
-            changed = true;
-        }
-    });
-    if (changed && changed_) changed_();
-    return changed;
+    return Edit(WallSwitchText(), index, [on](WallData& wall) { wall.Enabled = on; });
 }
 
 bool WallTool::EditColor(int index) {
@@ -140,17 +128,7 @@ bool WallTool::EditColor(int index) {
     // cancel here leaves every wall as it was.
     if (!chosen) return false;
     const QString text = QString::number(static_cast<qint32>(*chosen));
-
-    bool changed = false;
-    ForTargets(*map, [&](const Square& square) {
-        Wall wall = square.Wall(index);
-        if (square.IsValid() && wall.Color() != text) {
-            wall.SetColor(text);
-            changed = true;
-        }
-    });
-    if (changed && changed_) changed_();
-    return changed;
+    return Edit(WallColorText(), index, [&text](WallData& wall) { wall.Color = text; });
 }
 
 bool WallTool::EditValue(WallValue value, int index) {
@@ -176,17 +154,23 @@ bool WallTool::EditValue(WallValue value, int index) {
                           QStringLiteral("Fehler"));
         return false;
     }
-
-    bool changed = false;
-    ForTargets(*map, [&](const Square& square) {
-        Wall wall = square.Wall(index);
-        if (square.IsValid() && Get(wall, value) != *number) {
-            Set(wall, value, *number);
-            changed = true;
+    const qint32 n = *number;
+    return Edit(WallValueText(value), index, [value, n](WallData& wall) {
+        switch (value) {
+            case WallValue::Thickness:
+                wall.Thickness = n;
+                break;
+            case WallValue::NameID:
+                wall.NameID = n;
+                break;
+            case WallValue::Stability:
+                wall.Stability = n;
+                break;
+            case WallValue::Heat:
+                wall.Heat = n;
+                break;
         }
     });
-    if (changed && changed_) changed_();
-    return changed;
 }
 
 }  // namespace mapedit

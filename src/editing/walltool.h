@@ -5,11 +5,13 @@
 #include <functional>
 #include <optional>
 
+#include "document/map.h"
 #include "editing/rangeselection.h"
 
 namespace mapedit {
 
 class Map;
+class MapDocument;
 class Prompter;
 struct ModMapEdit;
 
@@ -29,12 +31,11 @@ std::optional<qint32> ParseWholeNumber(const QString& text);
 // square or, in wall-range state 13, for the same wall of every square of the range (walked
 // from the smaller to the larger corner, whichever was clicked first) on level SelL.
 //
-// Every edit that changed a value calls `changed` (the map's "changed" mark). Nothing happens
-// while no map is open or no square is selected.
+// Every edit that changes a wall is one command on the document's undo stack, named after the
+// tool (WallCommandText). Nothing happens while no map is open or no square is selected.
 class WallTool {
 public:
-    WallTool(ModMapEdit& state, Selection& selection, Prompter& prompter,
-             std::function<void()> changed);
+    WallTool(ModMapEdit& state, Selection& selection, Prompter& prompter);
 
     // The wall the wall menu works on: the index of the last "Wall0Cfg".."Wall3Cfg" pressed.
     qint32 CfgWall = 0;
@@ -56,14 +57,19 @@ public:
 
 private:
     Map* CurrentMap() const;
-    // Calls fn(square) for the squares the tools act on; false when there are none.
-    template <typename Fn>
-    bool ForTargets(Map& map, Fn&& fn);
+    // Pushes the command that gives wall `index` of the targets what `edit` makes of it; false
+    // when no wall changes.
+    bool Edit(const QString& text, int index, const std::function<void(WallData&)>& edit);
 
     ModMapEdit& state_;
     Selection& selection_;
     Prompter& prompter_;
-    std::function<void()> changed_;
 };
+
+// The undo history's name of a wall edit: "Wand umschalten", "Wandfarbe", "Wanddicke",
+// "Namens-ID", "Stabilität", "Hitze".
+QString WallSwitchText();
+QString WallColorText();
+QString WallValueText(WallValue value);
 
 }  // namespace mapedit

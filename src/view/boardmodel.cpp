@@ -15,10 +15,6 @@ std::optional<std::pair<qint32, qint32>> ParseTag(const QString& tag) {
     return std::make_pair(Conv::toInt32Or(tag.left(cr), 0), Conv::toInt32Or(tag.mid(lf + 1), 0));
 }
 
-QString CoordText(qint32 x, qint32 y) {
-    return QString::number(x) + QStringLiteral(" - ") + QString::number(y);
-}
-
 BoardModel::BoardModel() {
     BoardCell design;
     design.Caption = QStringLiteral("444");

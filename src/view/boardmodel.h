@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/selection.h"
 #include "view/boardcolors.h"
 
 namespace mapedit {
@@ -35,8 +36,6 @@ QString TagText(qint32 x, qint32 y);
 // The coordinates read back from a Tag text: X is the number before the first CR, Y the number
 // after the first LF. nullopt for a text without CR LF.
 std::optional<std::pair<qint32, qint32>> ParseTag(const QString& tag);
-// A square as the status bar writes it: "12 - 7".
-QString CoordText(qint32 x, qint32 y);
 
 // The board's cells: element 0 is the template that carries the cell size and is never shown;
 // elements 1..N are the cells, laid out row by row.

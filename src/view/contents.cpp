@@ -1,7 +1,7 @@
 #include "view/contents.h"
 
 #include "document/map.h"
-#include "editing/selection.h"
+#include "document/selection.h"
 #include "toolkit/tooltips.h"
 #include "view/boardcolors.h"
 #include "view/floorpictures.h"

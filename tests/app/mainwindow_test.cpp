@@ -124,6 +124,9 @@ const ItemSpec kMenuItems[] = {
     {"mnuSave", -1, "Speichern", "Ctrl+S", false, true, false},
     {"mnuExport", -1, "Exportieren für Orvo!Engine 2.0", "", false, true, false},
     {"mnuClose", -1, "Schließen", "Ctrl+X", false, true, false},
+    {"mnuUndo", -1, "Rückgängig", "Ctrl+Z", false, true, false},
+    {"mnuRedo", -1, "Wiederherstellen", "Ctrl+Y", false, true, false},
+    {"mnuEditSep0", -1, "", "", true, true, false},
     {"mnuMassSelectSector", -1, "Sektor-Massenzuweisung", "F2", true, true, false},
     {"mnuMassSelectWall", -1, "Wand-Massenzuweisung", "F3", true, true, false},
     {"mnuUndoLast", -1, "Letztes Löschen rückgängig", "", false, true, false},
@@ -253,20 +256,78 @@ TEST_F(MainWindowTest, EveryItemHasItsCaptionShortcutAndStateAfterTheLoad) {
     EXPECT_FALSE(Item("mnuViewMarkSelectedField")->isChecked());
 }
 
-TEST_F(MainWindowTest, TheMapMenusFollowWhetherAMapIsOpen) {
-    const char* const noMapOnly[] = {"mnuNew", "mnuOpen", "mnuConvertAllMaps"};
-    const char* const mapOnly[] = {"mnuSave",        "mnuExport",  "mnuClose",
-                                   "mnuEdit",        "mnuView",    "mnuUpdate",
-                                   "mnuToolsScript", "mnuTestMap", "mnuEditMapProperties"};
-    for (bool open : {true, false, true}) {
-        Window().SetMapMenus(open);
-        for (const char* name : noMapOnly) EXPECT_EQ(Item(name)->isEnabled(), !open) << name;
-        for (const char* name : mapOnly) EXPECT_EQ(Item(name)->isEnabled(), open) << name;
-    }
-    // Items outside the table keep their state.
-    EXPECT_FALSE(Item("mnuUndoLast")->isEnabled());
-    EXPECT_TRUE(Item("mnuMassSelectSector")->isEnabled());
-    EXPECT_FALSE(Item("mnuClassManager")->isEnabled());
+// When each item is enabled: without a map, with a map open, and with a map open while a
+// game engine hosts the editor. Items with a rule of their own (the undo history, deletions,
+// class-database files) stay disabled here, with nothing to undo and no files.
+struct EnabledSpec {
+    const char* name;
+    int index;
+    bool noMap;
+    bool mapOpen;
+    bool hostedMapOpen;
+};
+
+const EnabledSpec kEnabled[] = {
+    {"mnuMap", -1, true, true, true},
+    {"mnuNew", -1, true, false, false},
+    {"mnuOpen", -1, true, false, false},
+    {"mnuConvertAllMaps", -1, true, false, false},
+    {"mnuSave", -1, false, true, true},
+    {"mnuExport", -1, false, true, true},
+    {"mnuClose", -1, false, true, true},
+    {"mnuEdit", -1, false, true, true},
+    {"mnuUndo", -1, false, false, false},
+    {"mnuRedo", -1, false, false, false},
+    {"mnuMassSelectSector", -1, true, true, true},
+    {"mnuMassSelectWall", -1, true, true, true},
+    {"mnuUndoLast", -1, false, false, false},
+    {"mnuEditMapProperties", -1, false, true, true},
+    {"mnuView", -1, false, true, true},
+    {"mnuViewMarkSelectedField", -1, true, true, true},
+    {"mnuViewToolbox", -1, true, true, true},
+    {"mnuViewMode", 0, true, true, true},
+    {"mnuViewMode", 6, true, true, true},
+    {"mnuViewAddDisplay", -1, true, true, true},
+    {"mnuUpdate", -1, false, true, true},
+    {"mnuTools", -1, true, true, true},
+    {"mnuTestMap", -1, false, true, true},
+    {"mnuToolsSetCustomStart", -1, true, true, true},
+    {"mnuToolsScript", -1, false, true, true},
+    {"mnuToolsScriptEdit", -1, true, true, true},
+    {"mnuToolsScriptEditor", -1, false, false, false},
+    {"mnuClassManager", -1, false, false, true},
+    {"mnuToolsWindowsExplorer", -1, true, true, true},
+    {"mnuShowClassDB", 0, false, false, false},
+    {"mnuToolsSetClassDBs", -1, true, true, true},
+    {"mnuAbout", -1, true, true, true},
+    {"mnuWallColor", -1, true, true, true},
+    {"mnuInsNew", -1, true, true, true},
+    {"mnuEditOld", 0, false, false, false},
+};
+
+TEST_F(MainWindowTest, EveryItemIsEnabledPerItsColumnWhenAMapOpensAndCloses) {
+    enum Column { NoMap, MapOpen, HostedMapOpen };
+    auto expectColumn = [&](Column column) {
+        for (const EnabledSpec& item : kEnabled) {
+            const QString name = QString::fromLatin1(item.name);
+            QAction* a =
+                item.index < 0 ? Window().Action(name) : Window().MenuElement(name, item.index);
+            ASSERT_NE(a, nullptr) << item.name;
+            const bool expected = column == NoMap     ? item.noMap
+                                  : column == MapOpen ? item.mapOpen
+                                                      : item.hostedMapOpen;
+            EXPECT_EQ(a->isEnabled(), expected)
+                << item.name << "(" << item.index << ") in column " << column;
+        }
+    };
+    expectColumn(NoMap);  // as the window starts
+    Window().SetMapMenus(true);
+    expectColumn(MapOpen);
+    Window().SetMapMenus(false);
+    expectColumn(NoMap);
+    state.EngineHooked = true;
+    Window().SetMapMenus(true);
+    expectColumn(HostedMapOpen);
 }
 
 TEST_F(MainWindowTest, TheMapsFolderIsWorkedOutFromTheGamesIniFiles) {

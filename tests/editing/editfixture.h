@@ -5,8 +5,9 @@
 #include <ostream>
 
 #include "document/map.h"
+#include "document/mapdocument.h"
 #include "document/modmapedit.h"
-#include "editing/selection.h"
+#include "document/selection.h"
 #include "editing/walltool.h"
 #include "toolkit/prompter.h"
 
@@ -23,8 +24,7 @@ struct EditFixture {
     ModMapEdit state;
     Selection selection;
     ScriptedPrompter prompter;
-    int changes = 0;  // calls of the "map changed" mark
-    WallTool walls{state, selection, prompter, [this] { ++changes; }};
+    WallTool walls{state, selection, prompter};
 
     EditFixture() {
         state.MapName = QStringLiteral("Test");
@@ -42,6 +42,9 @@ struct EditFixture {
     }
 
     Map& map() { return *state.CurrentMap; }
+    // The edits made so far: the commands on the undo stack.
+    int changes() const { return state.Document.UndoStack().count(); }
+    QString lastEdit() const { return state.Document.UndoStack().undoText(); }
     Wall wall(qint32 x, qint32 y, int index, qint32 l = 1) {
         return map().Square(x, y, l).Wall(index);
     }

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,8 +19,9 @@
 
 #include "app/ui/frmmapeditmain.h"
 #include "document/map.h"
+#include "document/mapdocument.h"
 #include "document/modmapedit.h"
-#include "editing/selection.h"
+#include "document/selection.h"
 #include "editing/ui/frmpopupcontrol.h"
 #include "editing/ui/tooltoolbar.h"
 #include "editing/walltool.h"
@@ -516,6 +519,132 @@ TEST_F(EditingWindow, ADropLandsOnTheCellsPlaceFromTheOrigin) {
     EXPECT_EQ(window->SquareAtCell(1), QPoint(3, 4));
     EXPECT_EQ(window->SquareAtCell(C + 1), QPoint(3, 5));
     EXPECT_EQ(window->SquareAtCell(2 * C), QPoint(C + 2, 5));
+}
+
+// The undo history through the "Bearbeiten" menu: after each step the map, the painted board
+// and the two menu items show the same state.
+TEST_F(EditingWindow, RangeEditsAreUndoneAndRedoneOneByOne) {
+    const QStringList six = {"2,2", "3,2", "4,2", "2,3", "3,3", "4,3"};
+    const char* const names[] = {"", "Wand umschalten", "Wandfarbe", "Wanddicke"};
+    QAction* undo = window->Action(QStringLiteral("mnuUndo"));
+    QAction* redo = window->Action(QStringLiteral("mnuRedo"));
+    // Step k of the history: 1 the north walls on, 2 coloured green, 3 three pixels thick.
+    auto expectStep = [&](int k, int redoable) {
+        SCOPED_TRACE(k);
+        const QImage image = Grab();
+        for (qint32 y = 1; y <= 4; ++y) {
+            for (qint32 x = 1; x <= 5; ++x) {
+                const bool inside = six.contains(QStringLiteral("%1,%2").arg(x).arg(y));
+                const WallData wall = map().Square(x, y, 1).Wall(0).Data();
+                EXPECT_EQ(wall.Enabled, inside && k >= 1) << x << "," << y;
+                EXPECT_EQ(wall.Color, inside && k >= 2 ? QStringLiteral("65280")
+                                                       : QStringLiteral("255"));
+                EXPECT_EQ(wall.Thickness, inside && k >= 3 ? 3 : 1);
+                const QPoint at = CellAt(x, y);
+                const QRgb line = !inside || k == 0 ? Face : (k == 1 ? Red : Green);
+                EXPECT_EQ(image.pixel(at + QPoint(12, 0)), line) << x << "," << y;
+                // Three pixels thick: the third line, clear of the cell's caption.
+                EXPECT_EQ(image.pixel(at + QPoint(4, 2)), inside && k == 3 ? Green : Face)
+                    << x << "," << y;
+            }
+        }
+        EXPECT_EQ(WallsOn(0, 2), QStringList());
+        EXPECT_EQ(undo->isEnabled(), k > 0);
+        EXPECT_EQ(undo->text(), k > 0 ? U("Rückgängig: ") + U(names[k]) : U("Rückgängig"));
+        EXPECT_EQ(redo->isEnabled(), redoable > k);
+        EXPECT_EQ(redo->text(), redoable > k ? U("Wiederherstellen: ") + U(names[k + 1])
+                                             : U("Wiederherstellen"));
+        EXPECT_EQ(Modified(), k > 0);
+    };
+    expectStep(0, 0);
+
+    Trigger("mnuMassSelectWall");
+    ClickSquare(4, 3);
+    ClickSquare(2, 2);
+    ClickTool("Wall0");
+    expectStep(1, 1);
+    ClickTool("Wall0Cfg");
+    window->Menu(QStringLiteral("mnuWall"))->hide();
+    inst.prompter.queue(quint32{0x00FF00});
+    Trigger("mnuWallColor");
+    expectStep(2, 2);
+    inst.prompter.queueText(QStringLiteral("3"));
+    Trigger("mnuWallThickness");
+    expectStep(3, 3);
+
+    for (int k = 2; k >= 0; --k) {
+        undo->trigger();
+        expectStep(k, 3);
+    }
+    for (int k = 1; k <= 3; ++k) {
+        redo->trigger();
+        expectStep(k, 3);
+    }
+    // The toolbox follows the selected square (the range's last corner) through the history.
+    EXPECT_EQ(ToolValue("Wall0"), 1);
+    undo->trigger();
+    undo->trigger();
+    undo->trigger();
+    EXPECT_EQ(ToolValue("Wall0"), 0);
+}
+
+TEST_F(EditingWindow, TheTitleMarkFollowsTheSavedStateThroughUndoAndRedo) {
+    state.InfoFile = state.InfoFileFor(state.MapName);
+    state.GeoFile = state.GeoFileFor(state.MapName);
+    ASSERT_TRUE(QDir().mkpath(state.MapFolderFor(state.MapName)));
+    QAction* undo = window->Action(QStringLiteral("mnuUndo"));
+    QAction* redo = window->Action(QStringLiteral("mnuRedo"));
+    const QString title = QStringLiteral("Orvo! Map Editor - Burg");
+
+    ClickSquare(5, 5);
+    ClickTool("Wall2");
+    EXPECT_EQ(window->windowTitle(), title + QStringLiteral(" *"));
+    Trigger("mnuSave");
+    EXPECT_EQ(window->windowTitle(), title);
+    EXPECT_EQ(Panel(4), QStringLiteral("Karte gespeichert."));
+    ClickTool("Wall3");
+    EXPECT_TRUE(Modified());
+
+    undo->trigger();  // back at the saved state
+    EXPECT_EQ(window->windowTitle(), title);
+    undo->trigger();  // before the save
+    EXPECT_TRUE(Modified());
+    redo->trigger();
+    EXPECT_FALSE(Modified());
+    redo->trigger();
+    EXPECT_TRUE(Modified());
+
+    // Closing asks about the changes first; answered No, the history is gone with the map.
+    inst.prompter.clear();
+    inst.prompter.queueButton(MsgAnswer::Yes);
+    inst.prompter.queueButton(MsgAnswer::No);
+    Trigger("mnuClose");
+    EXPECT_EQ(inst.prompter.texts(),
+              (QStringList{U("Karte schließen?"),
+                           U("Die Karte wurde geändert. Sollen die Änderungen gespeichert "
+                             "werden?")}));
+    EXPECT_EQ(state.Document.UndoStack().count(), 0);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_EQ(undo->text(), U("Rückgängig"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvo! Map Editor"));
+}
+
+TEST_F(EditingWindow, AFailedSaveLeavesTheMapMarkedChanged) {
+    // The map's folder is a file: no geometry file can be written there.
+    state.InfoFile = state.InfoFileFor(state.MapName);
+    state.GeoFile = state.GeoFileFor(state.MapName);
+    QFile blocker(state.MapFolderFor(state.MapName));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ClickSquare(5, 5);
+    ClickTool("Wall2");
+    Trigger("mnuSave");
+    ASSERT_EQ(inst.prompter.transcript().size(), 1u);
+    EXPECT_EQ(inst.prompter.transcript()[0].title, QStringLiteral("Speichern"));
+    EXPECT_TRUE(Modified());
+    EXPECT_TRUE(state.Document.IsModified());
+    EXPECT_NE(Panel(4), QStringLiteral("Karte gespeichert."));
 }
 
 }  // namespace

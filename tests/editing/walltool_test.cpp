@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "document/wallcommand.h"
 #include "editing/editfixture.h"
 
 namespace mapedit {
@@ -18,12 +19,12 @@ TEST(WallSwitch, ChangesOnlyTheSelectedSquaresWall) {
     EXPECT_TRUE(f.wall(5, 5, 2).Enabled());
     EXPECT_TRUE(f.wall(6, 5, 3).Enabled());  // the neighbour's own west wall is untouched
     EXPECT_EQ(f.wallsOn(2), QStringList({"5,5"}));
-    EXPECT_EQ(f.changes, 1);
+    EXPECT_EQ(f.changes(), 1);
 
     EXPECT_TRUE(f.walls.SwitchWall(2, 0));
     EXPECT_TRUE(f.wallsOn(2).isEmpty());
     EXPECT_FALSE(f.walls.SwitchWall(2, 0));  // already off: nothing changed, no mark
-    EXPECT_EQ(f.changes, 2);
+    EXPECT_EQ(f.changes(), 2);
 }
 
 TEST(WallSwitch, RangeSwitchesTheSameWallOfEverySquareOnTheSelectedLevel) {
@@ -46,7 +47,7 @@ TEST(WallSwitch, RangeSwitchesTheSameWallOfEverySquareOnTheSelectedLevel) {
         EXPECT_TRUE(f.walls.SwitchWall(0, 0));
         EXPECT_EQ(f.wallsOn(0), QStringList({"5,2"}));
         EXPECT_EQ(f.selection.SelectionMode, 13);  // the range stays for the next tool
-        EXPECT_EQ(f.changes, 2);
+        EXPECT_EQ(f.changes(), 2);
     }
 }
 
@@ -69,7 +70,7 @@ TEST(WallTools, DoNothingWithoutAMapOrASelectedSquare) {
     EXPECT_FALSE(f.walls.EditColor(0));
     EXPECT_TRUE(f.prompter.transcript().empty());
     EXPECT_TRUE(f.wallsOn(0).isEmpty());
-    EXPECT_EQ(f.changes, 0);
+    EXPECT_EQ(f.changes(), 0);
 }
 
 TEST(EditColor, PresetsTheDialogFromTheStoredColourText) {
@@ -89,7 +90,7 @@ TEST(EditColor, PresetsTheDialogFromTheStoredColourText) {
         EXPECT_EQ(f.prompter.transcript()[0].preset, QString::fromUtf8(c.preset)) << c.stored;
         EXPECT_EQ(f.wall(5, 5, 1).Color(), QStringLiteral("65280"));
         EXPECT_EQ(f.wall(5, 5, 0).Color(), QStringLiteral("0"));
-        EXPECT_EQ(f.changes, 1);
+        EXPECT_EQ(f.changes(), 1);
     }
 }
 
@@ -107,7 +108,7 @@ TEST(EditColor, CancelKeepsTheOldColourOfOneWallAndOfARange) {
     EXPECT_FALSE(f.walls.EditColor(1));
     EXPECT_EQ(f.wall(2, 2, 1).Color(), QStringLiteral("255"));
     EXPECT_EQ(f.wall(3, 2, 1).Color(), QStringLiteral("0"));
-    EXPECT_EQ(f.changes, 0);
+    EXPECT_EQ(f.changes(), 0);
 }
 
 TEST(EditColor, RangeOpensBlackAndColoursTheWallOfEverySquare) {
@@ -126,6 +127,110 @@ TEST(EditColor, RangeOpensBlackAndColoursTheWallOfEverySquare) {
             EXPECT_EQ(f.wall(x, y, 3).Color(), QStringLiteral("0"));
         }
     }
+}
+
+// Every wall of both levels, in square order, as the map holds it.
+std::vector<WallData> AllWalls(test::EditFixture& f) {
+    std::vector<WallData> all;
+    for (qint32 l = 1; l <= 2; ++l)
+        for (qint32 y = 1; y <= 8; ++y)
+            for (qint32 x = 1; x <= 8; ++x)
+                for (int i = 0; i < 4; ++i) all.push_back(f.wall(x, y, i, l).Data());
+    return all;
+}
+
+TEST(WallEdits, EachIsOneNamedCommandThatUndoesAndRedoesExactly) {
+    struct Case {
+        const char* text;
+        std::function<bool(test::EditFixture&)> edit;
+    };
+    const Case cases[] = {
+        {"Wand umschalten", [](test::EditFixture& f) { return f.walls.SwitchWall(1, 1); }},
+        {"Wandfarbe",
+         [](test::EditFixture& f) {
+             f.prompter.queue(quint32{0x0000FF});
+             return f.walls.EditColor(1);
+         }},
+        {"Wanddicke",
+         [](test::EditFixture& f) {
+             f.prompter.queueText(QStringLiteral("3"));
+             return f.walls.EditValue(WallValue::Thickness, 1);
+         }},
+        {"Namens-ID",
+         [](test::EditFixture& f) {
+             f.prompter.queueText(QStringLiteral("17"));
+             return f.walls.EditValue(WallValue::NameID, 1);
+         }},
+        {"Stabilität",
+         [](test::EditFixture& f) {
+             f.prompter.queueText(QStringLiteral("-4"));
+             return f.walls.EditValue(WallValue::Stability, 1);
+         }},
+        {"Hitze",
+         [](test::EditFixture& f) {
+             f.prompter.queueText(QStringLiteral("250"));
+             return f.walls.EditValue(WallValue::Heat, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        test::EditFixture f;
+        // Walls that differ from each other inside the range, and one already as the edit
+        // leaves it, so the command has to put back several distinct settings.
+        f.wall(3, 3, 1).SetEnabled(true);
+        f.wall(3, 3, 1).SetColor(QStringLiteral("255"));
+        f.wall(4, 3, 1).SetThickness(5);
+        f.wall(2, 4, 1).SetNameID(9);
+        f.wall(3, 4, 1).SetHeat(250);
+        f.wall(3, 3, 1, 2).SetEnabled(true);  // the same square on level 2
+        const std::vector<WallData> before = AllWalls(f);
+        f.selectWallRange(4, 4, 2, 3);
+
+        ASSERT_TRUE(c.edit(f)) << c.text;
+        const std::vector<WallData> after = AllWalls(f);
+        EXPECT_NE(after, before) << c.text;
+        EXPECT_EQ(f.changes(), 1) << c.text;
+        EXPECT_EQ(f.lastEdit(), QString::fromUtf8(c.text));
+
+        QUndoStack& stack = f.state.Document.UndoStack();
+        EXPECT_TRUE(f.state.Document.IsModified());
+        f.state.Document.Undo();
+        EXPECT_EQ(AllWalls(f), before) << c.text;
+        EXPECT_FALSE(f.state.Document.IsModified()) << c.text;
+        EXPECT_EQ(stack.redoText(), QString::fromUtf8(c.text));
+        f.state.Document.Redo();
+        EXPECT_EQ(AllWalls(f), after) << c.text;
+        f.state.Document.Undo();
+        f.state.Document.Undo();  // nothing more to undo
+        EXPECT_EQ(AllWalls(f), before) << c.text;
+    }
+}
+
+TEST(WallEdits, ARangeCommandKeepsAtMostSixteenBytesPerChangedWall) {
+    test::EditFixture f;
+    f.wall(2, 2, 0).SetEnabled(true);  // already on: not a change
+    f.selectWallRange(1, 1, 8, 8);
+    ASSERT_TRUE(f.walls.SwitchWall(0, 1));
+    const auto* command =
+        dynamic_cast<const WallCommand*>(f.state.Document.UndoStack().command(0));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->ChangeCount(), 63);
+    EXPECT_LE(command->HistoryBytes() - qsizetype(sizeof(WallCommand)), 63 * 16);
+}
+
+TEST(WallEdits, TheNoticeNamesTheLevelAndTheSquaresOfTheEdit) {
+    test::EditFixture f;
+    QList<std::pair<qint32, QRect>> notices;
+    QObject::connect(&f.state.Document, &MapDocument::wallsChanged,
+                     [&](qint32 level, QRect squares) { notices.append({level, squares}); });
+    f.selectWallRange(6, 5, 3, 2, 2);
+    f.walls.SwitchWall(2, 1);
+    f.state.Document.Undo();
+    f.selection.SelectionMode = 0;
+    f.select(7, 8);
+    f.walls.SwitchWall(3, 1);
+    const QRect range(QPoint(3, 2), QPoint(6, 5));
+    EXPECT_EQ(notices, (QList<std::pair<qint32, QRect>>{
+                           {2, range}, {2, range}, {1, QRect(7, 8, 1, 1)}}));
 }
 
 TEST(ParseWholeNumber, AcceptsSignedDigitsWithBlanksAroundWithin32Bits) {
@@ -193,7 +298,7 @@ TEST_P(EditValue, OneWallPresetWithItsValue) {
     const qint32 untouched = (f.wall(1, 1, 0).*c.get)();
     EXPECT_EQ((f.wall(5, 5, 2).*c.get)(), untouched);  // another wall of the square
     EXPECT_EQ((f.wall(4, 5, 3).*c.get)(), untouched);  // the same wall of a neighbour
-    EXPECT_EQ(f.changes, 1);
+    EXPECT_EQ(f.changes(), 1);
 }
 
 TEST_P(EditValue, RangePresetEmptyAndAppliedToEverySquare) {
@@ -212,7 +317,7 @@ TEST_P(EditValue, RangePresetEmptyAndAppliedToEverySquare) {
             EXPECT_EQ((f.wall(x, y, 1).*c.get)(), before);
         }
     }
-    EXPECT_EQ(f.changes, 1);
+    EXPECT_EQ(f.changes(), 1);
 }
 
 TEST_P(EditValue, RefusedTextCancelAndEmptyAnswerChangeNothing) {
@@ -243,7 +348,7 @@ TEST_P(EditValue, RefusedTextCancelAndEmptyAnswerChangeNothing) {
     EXPECT_EQ((f.wall(5, 5, 1).*c.get)(), 42);
     EXPECT_EQ((f.wall(2, 2, 1).*c.get)(), 42);
     EXPECT_EQ((f.wall(3, 2, 1).*c.get)(), (f.wall(8, 8, 1).*c.get)());
-    EXPECT_EQ(f.changes, 0);
+    EXPECT_EQ(f.changes(), 0);
 }
 
 TEST(EditThickness, RefusesANegativeThicknessAndKeepsAFilesNegativeValue) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "document/map.h"
-#include "editing/selection.h"
+#include "document/selection.h"
 #include "toolkit/tooltips.h"
 #include "view/boardcolors.h"
 #include "view/boardfixture.h"

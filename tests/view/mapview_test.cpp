@@ -10,7 +10,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "editing/selection.h"
+#include "document/selection.h"
 #include "toolkit/tooltips.h"
 #include "view/boardfixture.h"
 #include "view/ui/boardwidget.h"

@@ -54,7 +54,17 @@ struct MenuFixture {
 
         board.view->setParent(nullptr);
         window.setCentralWidget(board.view.release());
-        viewMenu = std::make_unique<ViewMenu>(window, View());
+        // The real window looks its items up in its menu table; this one by objectName and
+        // element number.
+        viewMenu = std::make_unique<ViewMenu>(
+            window, View(), [this](const QString& name, int index) -> QAction* {
+                if (name == QStringLiteral("mnuView")) return menu->menuAction();
+                for (QAction* item : window.findChildren<QAction*>(name)) {
+                    const QVariant number = item->property("index");
+                    if (index < 0 || (number.isValid() && number.toInt() == index)) return item;
+                }
+                return nullptr;
+            });
         viewMenu->SetToolWindows([this] { return &toolbox; }, [this] { return &sectors; },
                                  [this] { return &classes; });
         QObject::connect(viewMenu.get(), &ViewMenu::statusPanel1Cleared,
@@ -136,18 +146,6 @@ TEST(ViewMenu, ModeChangesRebuildOnlyWhenTheCellSizeChanges) {
         EXPECT_EQ(f.CheckedModes(), std::vector<int>{c.to});
         EXPECT_EQ(f.panel1Cleared, panelClears + 1);
         EXPECT_EQ(view.Board().CellWidth(), CellSizeForViewMode(c.to));
-    }
-}
-
-TEST(ViewMenu, ModeElementsAreFoundUnderEitherName) {
-    for (const QString& name :
-         {QStringLiteral("mnuViewMode(%1)"), QStringLiteral("mnuViewMode")}) {
-        SCOPED_TRACE(name.toStdString());
-        MenuFixture f(name);
-        for (int i = 0; i < ViewModeCount; ++i) {
-            ASSERT_NE(f.viewMenu->ModeAction(i), nullptr);
-            EXPECT_EQ(f.viewMenu->ModeAction(i)->text(), ViewModeCaption(i));
-        }
     }
 }
 

@@ -5,10 +5,12 @@
 #include <QCursor>
 #include <QMenu>
 #include <QProgressBar>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include "app/ui/progressbar.h"
 #include "document/map.h"
+#include "document/mapdocument.h"
 #include "document/modmapedit.h"
 #include "editing/rangeselection.h"
 #include "editing/tooldispatch.h"
@@ -64,22 +66,18 @@ frmMapEditMain::frmMapEditMain(ModMapEdit& state, Platform& platform, QWidget* p
     setCentralWidget(central);
     progress_ = std::make_unique<ProgressBarProgress>(*pbrOp_);
 
-    walls_ = std::make_unique<WallTool>(state_, selection_, platform_.prompter,
-                                        [this] { commands_->SetModified(true); });
+    walls_ = std::make_unique<WallTool>(state_, selection_, platform_.prompter);
 
     BuildMenus();
-    ConnectMenus();
     ConnectBoard();
+    ConnectDocument();
 }
 
 frmMapEditMain::~frmMapEditMain() = default;
 
 void frmMapEditMain::Load() {
-    for (const char* name : {"mnuEdit", "mnuUpdate", "mnuView", "mnuToolsScript", "mnuTestMap"}) {
-        Action(QString::fromLatin1(name))->setEnabled(false);
-    }
     FileSeek_ = std::make_unique<FileSeek>();
-    if (state_.EngineHooked) Action(QStringLiteral("mnuClassManager"))->setEnabled(true);
+    UpdateMenuStates();
 
     ResolveMapDir();
     if (!FileTools::FolderExists(state_.MapDir)) {
@@ -126,8 +124,8 @@ frmPopupControl& frmMapEditMain::PopupControl() {
     if (!popup_) {
         popup_ = new frmPopupControl(this);
         popup_->Load(platform_.settings);
-        connect(popup_, &frmPopupControl::ToolButtonClicked, this,
-                &frmMapEditMain::ToolButtonClick);
+        // Each button carries its tool; the click needs no parsing of its key.
+        connect(&popup_->tbrOne(), &ToolBar::ToolClick, this, &frmMapEditMain::ToolClick);
         connect(popup_, &frmPopupControl::LevelChangeRequested, view_, &MapView::SetLevel);
         connect(popup_, &frmPopupControl::UpdateRequested, this, [this] {
             FullRedraw();
@@ -235,7 +233,9 @@ void frmMapEditMain::UpdateTitle() {
 }
 
 void frmMapEditMain::ConnectBoard() {
-    viewMenu_ = new ViewMenu(*this, *view_, this);
+    viewMenu_ = new ViewMenu(
+        *this, *view_, [this](const QString& name, int index) { return MenuElement(name, index); },
+        this);
     viewMenu_->SetToolWindows([this]() -> QWidget* { return &PopupControl(); }, nullptr, nullptr);
     connect(viewMenu_, &ViewMenu::statusPanel1Cleared, this,
             [this] { PopupControl().SetPanelText(1, QString()); });
@@ -246,21 +246,51 @@ void frmMapEditMain::ConnectBoard() {
         if (button == Qt::LeftButton) lblSquare_Click(index);
     });
     connect(view_, &MapView::textDropped, this, &frmMapEditMain::lblSquare_DragDrop);
+}
 
-    connect(Action(QStringLiteral("mnuMassSelectSector")), &QAction::triggered, this,
-            &frmMapEditMain::mnuMassSelectSector_Click);
-    connect(Action(QStringLiteral("mnuMassSelectWall")), &QAction::triggered, this,
-            &frmMapEditMain::mnuMassSelectWall_Click);
-    const std::pair<const char*, std::optional<WallValue>> wallItems[] = {
-        {"mnuWallThickness", WallValue::Thickness}, {"mnuWallColor", std::nullopt},
-        {"mnuWallNameID", WallValue::NameID},       {"mnuWallStability", WallValue::Stability},
-        {"mnuWallHeat", WallValue::Heat},
+void frmMapEditMain::ConnectDocument() {
+    MapDocument& document = state_.Document;
+    connect(&document, &MapDocument::wallsChanged, this, &frmMapEditMain::SquaresChanged);
+    connect(&document, &MapDocument::squaresChanged, this, &frmMapEditMain::SquaresChanged);
+
+    QUndoStack& stack = document.UndoStack();
+    QAction* undo = Action(QStringLiteral("mnuUndo"));
+    QAction* redo = Action(QStringLiteral("mnuRedo"));
+    auto update = [this, undo, redo, &stack] {
+        const QString undoText = stack.undoText(), redoText = stack.redoText();
+        const QString colon = QStringLiteral(": ");
+        undo->setText(undoText.isEmpty() ? UndoItemCaption()
+                                         : UndoItemCaption() + colon + undoText);
+        redo->setText(redoText.isEmpty() ? RedoItemCaption()
+                                         : RedoItemCaption() + colon + redoText);
+        undo->setEnabled(stack.canUndo());
+        redo->setEnabled(stack.canRedo());
     };
-    for (const auto& item : wallItems) {
-        // A plain copy: clang before 16 cannot capture a structured binding.
-        const std::optional<WallValue> value = item.second;
-        connect(Action(QString::fromLatin1(item.first)), &QAction::triggered, this,
-                [this, value] { EditWall(value); });
+    connect(&stack, &QUndoStack::indexChanged, this, update);
+    connect(&stack, &QUndoStack::canUndoChanged, this, update);
+    connect(&stack, &QUndoStack::canRedoChanged, this, update);
+    connect(&stack, &QUndoStack::undoTextChanged, this, update);
+    connect(&stack, &QUndoStack::redoTextChanged, this, update);
+    update();
+}
+
+void frmMapEditMain::SquaresChanged(qint32 level, const QRect& squares) {
+    Map* map = state_.IsMapOpen() ? state_.CurrentMap.get() : nullptr;
+    if (!map) return;
+    // The toolbox mirrors the selected square.
+    if (selection_.HasSquare() && selection_.SelL == level &&
+        squares.contains(selection_.SelX, selection_.SelY) && popup_) {
+        const Square square = map->Square(selection_.SelX, selection_.SelY, level);
+        popup_->SetPanelText(3, square.Sector());
+        for (int i = 0; i < 4; ++i) {
+            popup_->tbrOne().SetValue(QStringLiteral("Wall%1").arg(i),
+                                      square.Wall(i).Enabled() ? 1 : 0);
+        }
+    }
+    // The board repaints only when the change shows on it.
+    const QRect shown(view_->OriginX, view_->OriginY, view_->Columns(), view_->Rows());
+    if (level == view_->Level && squares.intersects(shown)) {
+        view_->UpdateMapCnt(true, true, true, false, false);
     }
 }
 
@@ -312,8 +342,12 @@ void frmMapEditMain::mnuMassSelectWall_Click() {
 }
 
 void frmMapEditMain::ToolButtonClick(const QString& Key, int Value) {
+    ToolClick(ToolIdForKey(Key), Key, Value);
+}
+
+void frmMapEditMain::ToolClick(const ToolId& tool, const QString& Key, int Value) {
     const ToolOutcome outcome =
-        mapedit::ToolButtonClick(Key, Value, selection_, *walls_, platform_.prompter);
+        mapedit::ToolButtonClick(tool, Value, selection_, *walls_, platform_.prompter);
     switch (outcome.kind) {
         case ToolOutcome::Kind::NoSquare: {
             ToolBar& tools = PopupControl().tbrOne();
@@ -330,6 +364,8 @@ void frmMapEditMain::ToolButtonClick(const QString& Key, int Value) {
             // The sector choice comes with the sector tools.
             break;
         case ToolOutcome::Kind::WallSwitched:
+            // The document's notice has repainted what changed.
+            return;
         case ToolOutcome::Kind::None:
             break;
     }
@@ -342,7 +378,6 @@ void frmMapEditMain::EditWall(std::optional<WallValue> value) {
     } else {
         walls_->EditColor(walls_->CfgWall);
     }
-    FullRedraw();
 }
 
 quint32 frmMapEditMain::PickColor(quint32 Default) {

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
+#include "app/ui/menutable.h"
 #include "document/mapcommands.h"
-#include "editing/selection.h"
+#include "document/selection.h"
 
 class QAction;
 class QMenu;
@@ -22,6 +26,7 @@ class ProgressBarProgress;
 class ViewMenu;
 class WallTool;
 class frmPopupControl;
+struct ToolId;
 enum class WallValue;
 struct ModMapEdit;
 struct Platform;
@@ -44,6 +49,9 @@ public:
 
     // The window's load: menus, maps folder, view settings, position, class-database paths.
     void Load();
+
+    // Every menu table in the menu bar's order.
+    static const std::vector<MenuTable>& MenuTables();
 
     // The menu item or menu of that name; nullptr when there is none.
     QAction* Action(const QString& name) const;
@@ -88,11 +96,18 @@ public:
     // "Sektor-Massenzuweisung" and "Wand-Massenzuweisung".
     void mnuMassSelectSector_Click();
     void mnuMassSelectWall_Click();
-    // Every tool bar button of the toolbox ends here.
+    // Every tool bar button of the toolbox ends here, with the button's tool and key.
+    void ToolClick(const ToolId& tool, const QString& Key, int Value);
+    // The same for a button known only by its key.
     void ToolButtonClick(const QString& Key, int Value);
     // The colour dialog preset with Default (a BGR colour); the chosen colour, or Default when
     // the dialog was cancelled.
     quint32 PickColor(quint32 Default);
+
+    // "Rückgängig" and "Wiederherstellen"; the item is followed by ": " and the command's
+    // text while there is one.
+    static QString UndoItemCaption() { return QStringLiteral("Rückgängig"); }
+    static QString RedoItemCaption() { return QStringLiteral("Wiederherstellen"); }
 
     // The last deleted object, for "Letztes Löschen rückgängig".
     QString UndoFile;
@@ -103,19 +118,25 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Menu construction and wiring (mainmenus.cpp).
+    // The menu tables, one per subsystem, and the menu bar built from them (mainmenus.cpp).
+    static MenuTable MapMenuRows();
+    static MenuTable EditMenuRows();
+    static MenuTable ViewMenuRows();
+    static MenuTable ToolsMenuRows();
+    static MenuTable PopupMenuRows();
     void BuildMenus();
-    void ConnectMenus();
-    QMenu* AddMenu(QWidget* owner, const char* name, const char* caption);
-    QAction* AddItem(QMenu* menu, const char* name, const char* caption,
-                     const char* shortcut = nullptr, int flags = 0, int index = -1);
-    QAction* AddSeparator(QMenu* menu, const char* name);
+    // Every item from its row's "enabled when", for the present state.
+    void UpdateMenuStates();
 
     // Closing: the question when the user closes the window; false keeps it open.
     bool QueryUnload(bool byUser);
     void Unload();
 
     void ConnectBoard();
+    // The document's notices: the board and the toolbox follow each change of the map, and
+    // "Rückgängig" and "Wiederherstellen" follow the undo history.
+    void ConnectDocument();
+    void SquaresChanged(qint32 level, const QRect& squares);
     // A wall menu item: the editor of that value for wall CfgWall, then a full redraw.
     void EditWall(std::optional<WallValue> value);
     void FullRedraw();
@@ -137,6 +158,8 @@ private:
     std::unique_ptr<WallTool> walls_;
     frmPopupControl* popup_ = nullptr;  // a child: deleted with the window or by Unload
     bool unloaded_ = false;
+    bool menusMapOpen_ = false;                           // the column of the menu table in force
+    QHash<std::pair<QString, int>, QAction*> menuItems_;  // (objectName, element) to item
 };
 
 }  // namespace mapedit

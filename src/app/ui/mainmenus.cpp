@@ -1,197 +1,258 @@
-// The main window's menu bar: every menu and item of the editor with its name, caption, shortcut
-// and state at design time, the enabling of the two columns (map open or not) and the wiring of
-// the commands that exist so far. Items whose commands come with later parts of the editor are
-// in place and do nothing yet.
+// The main window's menus, declared once: one table per subsystem, each row an item with its
+// name, caption, shortcuts, when it is enabled and its handler. The menu bar is built from the
+// tables, and opening or closing a map sets every item from its row.
 #include <QAction>
 #include <QActionGroup>
 #include <QFont>
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 
 #include "app/about.h"
 #include "app/ui/frmmapeditmain.h"
 #include "app/ui/frmselectmap.h"
+#include "app/ui/menutable.h"
 #include "document/modmapedit.h"
+#include "editing/walltool.h"
 #include "toolkit/filetools.h"
 #include "toolkit/platform.h"
 #include "view/ui/viewmenu.h"
 
 namespace mapedit {
 
-namespace {
+bool IsEnabledWhen(EnabledWhen when, bool mapOpen, bool hosted) {
+    switch (when) {
+        case EnabledWhen::Always:
+            return true;
+        case EnabledWhen::MapOpen:
+            return mapOpen;
+        case EnabledWhen::NoMapOpen:
+            return !mapOpen;
+        case EnabledWhen::Hosted:
+            return hosted;
+        case EnabledWhen::Own:
+            return false;
+    }
+    return false;
+}
 
-enum MenuFlag {
-    kCheck = 1,     // a check item
-    kDisabled = 2,  // disabled at design time
-    kHidden = 4,    // invisible at design time
-    kDefault = 8,   // the popup's default (bold) item
-};
+namespace {
 
 QString Text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
+using E = EnabledWhen;
+
 }  // namespace
 
-QMenu* frmMapEditMain::AddMenu(QWidget* owner, const char* name, const char* caption) {
-    auto* menu = new QMenu(Text(caption), owner);
-    menu->setObjectName(Text(name));
-    menu->menuAction()->setObjectName(Text(name));
-    if (auto* bar = qobject_cast<QMenuBar*>(owner)) {
-        bar->addMenu(menu);
-    } else if (auto* parentMenu = qobject_cast<QMenu*>(owner)) {
-        parentMenu->addMenu(menu);
-    }
-    return menu;
+// "Karte" and "Info!": the map commands.
+MenuTable frmMapEditMain::MapMenuRows() {
+    static const MenuRow rows[] = {
+        {"", "mnuMap", "Karte", "", kMenuSubmenu},
+        {"mnuMap", "mnuNew", "Neu...", "Ctrl+N", kMenuMapCommand, -1, E::NoMapOpen,
+         [](frmMapEditMain& w) { w.commands_->New(); }},
+        {"mnuMap", "mnuOpen", "Öffnen...", "Ctrl+O", kMenuMapCommand, -1, E::NoMapOpen,
+         [](frmMapEditMain& w) {
+             w.commands_->Open([&w] { return SelectMapDialog(&w, w.state_.MapDir); });
+         }},
+        {"mnuMap", "mnuConvertAllMaps", "Alle Karten konvertieren", "", kMenuMapCommand, -1,
+         E::NoMapOpen,
+         [](frmMapEditMain& w) {
+             w.commands_->ConvertAllMaps(w.Action(QStringLiteral("mnuConvertAllMaps"))->text());
+         }},
+        {"mnuMap", "mnuSave", "Speichern", "Ctrl+S", kMenuMapCommand, -1, E::MapOpen,
+         [](frmMapEditMain& w) { w.commands_->Save(); }},
+        {"mnuMap", "mnuExport", "Exportieren für Orvo!Engine 2.0", "", kMenuMapCommand, -1,
+         E::MapOpen, [](frmMapEditMain& w) { w.commands_->Export(); }},
+        {"mnuMap", "mnuClose", "Schließen", "Ctrl+X", kMenuMapCommand, -1, E::MapOpen,
+         [](frmMapEditMain& w) { w.commands_->Close(); }},
+    };
+    return rows;
 }
 
-QAction* frmMapEditMain::AddItem(QMenu* menu, const char* name, const char* caption,
-                                 const char* shortcut, int flags, int index) {
-    auto* action = new QAction(Text(caption), menu ? static_cast<QObject*>(menu) : this);
-    action->setObjectName(Text(name));
-    if (shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
-    action->setCheckable(flags & kCheck);
-    action->setEnabled(!(flags & kDisabled));
-    action->setVisible(!(flags & kHidden));
-    if (flags & kDefault) {
-        QFont bold = action->font();
-        bold.setBold(true);
-        action->setFont(bold);
-    }
-    if (index >= 0) action->setProperty("index", index);
-    if (menu) {
-        menu->addAction(action);
-    } else {
-        menuBar()->addAction(action);  // a command on the menu bar itself
-    }
-    return action;
+// "Bearbeiten": the undo history, the range selections and the map's properties.
+MenuTable frmMapEditMain::EditMenuRows() {
+    static const MenuRow rows[] = {
+        {"", "mnuEdit", "Bearbeiten", "", kMenuSubmenu, -1, E::MapOpen},
+        {"mnuEdit", "mnuUndo", "Rückgängig", "Ctrl+Z", 0, -1, E::Own,
+         [](frmMapEditMain& w) { w.state_.Document.Undo(); }},
+        {"mnuEdit", "mnuRedo", "Wiederherstellen", "Ctrl+Y; Ctrl+Shift+Z", 0, -1, E::Own,
+         [](frmMapEditMain& w) { w.state_.Document.Redo(); }},
+        {"mnuEdit", "mnuEditSep0", "", "", kMenuSeparator},
+        {"mnuEdit", "mnuMassSelectSector", "Sektor-Massenzuweisung", "F2", 0, -1, E::Always,
+         [](frmMapEditMain& w) { w.mnuMassSelectSector_Click(); }},
+        {"mnuEdit", "mnuMassSelectWall", "Wand-Massenzuweisung", "F3", 0, -1, E::Always,
+         [](frmMapEditMain& w) { w.mnuMassSelectWall_Click(); }},
+        {"mnuEdit", "mnuUndoLast", "Letztes Löschen rückgängig", "", 0, -1, E::Own},
+        {"mnuEdit", "mnuEditMapProperties", "Karten-Eigenschaften...", "", 0, -1, E::MapOpen},
+    };
+    return rows;
 }
 
-QAction* frmMapEditMain::AddSeparator(QMenu* menu, const char* name) {
-    QAction* separator = menu->addSeparator();
-    separator->setObjectName(Text(name));
-    return separator;
+// "Ansicht" and "Update!": the view's options, tool windows and modes (ViewMenu wires them).
+MenuTable frmMapEditMain::ViewMenuRows() {
+    static const MenuRow rows[] = {
+        {"", "mnuView", "Ansicht", "", kMenuSubmenu, -1, E::MapOpen},
+        {"mnuView", "mnuViewMarkSelectedField", "Gewähltes Kartenfeld hervorheben", "",
+         kMenuCheck},
+        {"mnuView", "mnuViewSectorColors", "Sektoren farblich markieren", "", kMenuCheck},
+        {"mnuView", "mnuViewSep1", "", "", kMenuSeparator},
+        {"mnuView", "mnuViewToolbox", "Hilfmittel", "", kMenuCheck},
+        {"mnuView", "mnuViewSectors", "Sektoren", "", kMenuCheck},
+        {"mnuView", "mnuViewClasses", "Klassen", "", kMenuCheck},
+        {"mnuView", "mnuViewSep2", "", "", kMenuSeparator},
+        {"mnuView", "mnuViewMode", "Allgemein", "", kMenuRadio, 0},
+        {"mnuView", "mnuViewMode", "Humans (Menschen)", "", kMenuRadio, 1},
+        {"mnuView", "mnuViewMode", "Creatures (Kreaturen)", "", kMenuRadio, 2},
+        {"mnuView", "mnuViewMode", "Items (Gegenstände)", "", kMenuRadio, 3},
+        {"mnuView", "mnuViewMode", "Sprites (Objekte)", "", kMenuRadio, 4},
+        {"mnuView", "mnuViewMode", "Bodentexturen", "", kMenuRadio, 5},
+        {"mnuView", "mnuViewMode", "Sektorenkarte", "", kMenuRadio, 6},
+        {"mnuView", "mnuViewSep3", "", "", kMenuSeparator},
+        {"mnuView", "mnuViewAddDisplay", "Grafische Ansicht hinzufügen..."},
+        {"mnuView", "mnuViewRemoveDisplay", "Grafische Ansicht entfernen", "", kMenuSubmenu},
+        {"mnuViewRemoveDisplay", "mnuViewRemoveDisplayThis", "(Keine Displays vorhanden)", "", 0,
+         0},
+        {"mnuView", "mnuViewSep4", "", "", kMenuSeparator},
+        {"", "mnuUpdate", "Update!", "F5", 0, -1, E::MapOpen},
+    };
+    return rows;
+}
+
+// "Extras": test run, custom start, scripts, the class tools and the sibling programs.
+MenuTable frmMapEditMain::ToolsMenuRows() {
+    static const MenuRow rows[] = {
+        {"", "mnuTools", "Extras", "", kMenuSubmenu},
+        {"mnuTools", "mnuTestMap", "Karte testen", "F6", 0, -1, E::MapOpen},
+        {"mnuTools", "mnuToolsSep1", "", "", kMenuSeparator},
+        {"mnuTools", "mnuToolsSetCustomStart", "Benutzerdefinierten Startpunkt festlegen"},
+        {"mnuTools", "mnuToolsSep3", "", "", kMenuSeparator},
+        {"mnuTools", "mnuToolsScript", "Karten-Skript", "", kMenuSubmenu, -1, E::MapOpen},
+        {"mnuToolsScript", "mnuToolsScriptEdit", "Bearbeiten"},
+        {"mnuToolsScript", "mnuToolsScriptAddProc", "Prozedur hinzufügen..."},
+        {"mnuToolsScript", "mnuToolsScriptEditor", "Orvo Skript-Editor", "", 0, -1, E::Own},
+        {"mnuTools", "mnuToolsSep2", "", "", kMenuSeparator},
+        {"mnuTools", "mnuClassManager", "Klassen-Browser", "", 0, -1, E::Hosted},
+        {"mnuTools", "mnuToolsWindowsExplorer", "Windows-Explorer"},
+        {"mnuTools", "mnuToolsDevCenter", "Orvo DevCenter"},
+        {"mnuTools", "mnuToolsRegionEdit", "Orvo RegionEdit"},
+        {"mnuTools", "mnuToolsClassDB", "Klassen-Datenbank", "", kMenuSubmenu},
+        {"mnuToolsClassDB", "mnuShowClassDB", "Humans (Menschen)", "", 0, 0, E::Own},
+        {"mnuToolsClassDB", "mnuShowClassDB", "Creatures (Kreaturen)", "", 0, 1, E::Own},
+        {"mnuToolsClassDB", "mnuShowClassDB", "Items (Gegenstände)", "", 0, 2, E::Own},
+        {"mnuToolsClassDB", "mnuShowClassDB", "Sprites (Objekte)", "", 0, 3, E::Own},
+        {"mnuToolsClassDB", "mnuToolsClassDBSep1", "", "", kMenuSeparator},
+        {"mnuToolsClassDB", "mnuToolsSetClassDBs", "Festlegen..."},
+        {"", "mnuAbout", "Info!", "", 0, -1, E::Always,
+         [](frmMapEditMain& w) { ShowAbout(w.platform_.prompter, w.state_.GameKey); }},
+    };
+    return rows;
+}
+
+// The popup menus of the board and the toolbox: on the menu bar, never visible there.
+MenuTable frmMapEditMain::PopupMenuRows() {
+    static const MenuRow rows[] = {
+        {"", "mnuSquare", "Kartenfeld", "", kMenuSubmenu | kMenuPopup},
+        {"mnuSquare", "", "Sektor"},
+        {"", "mnuWall", "Wand", "", kMenuSubmenu | kMenuPopup},
+        {"mnuWall", "mnuWallThickness", "Dicke", "", 0, -1, E::Always,
+         [](frmMapEditMain& w) { w.EditWall(WallValue::Thickness); }},
+        {"mnuWall", "mnuWallColor", "Farbe", "", 0, -1, E::Always,
+         [](frmMapEditMain& w) { w.EditWall(std::nullopt); }},
+        {"mnuWall", "mnuWallNameID", "Namens-ID", "", 0, -1, E::Always,
+         [](frmMapEditMain& w) { w.EditWall(WallValue::NameID); }},
+        {"mnuWall", "mnuWallStability", "Stabilität", "", 0, -1, E::Always,
+         [](frmMapEditMain& w) { w.EditWall(WallValue::Stability); }},
+        {"mnuWall", "mnuWallHeat", "Hitze", "", 0, -1, E::Always,
+         [](frmMapEditMain& w) { w.EditWall(WallValue::Heat); }},
+        {"", "mnuSectorSelect", "Sektor wählen", "", kMenuSubmenu | kMenuPopup},
+        {"mnuSectorSelect", "mnuSectorSelection", "Sektor X", "", 0, 0},
+        {"", "mnuInsObj", "Objekt Einfügen", "", kMenuSubmenu | kMenuPopup},
+        {"mnuInsObj", "mnuInsNew", "(Neu)", "", kMenuDefault},
+        {"mnuInsObj", "mnuEditOld", "\"...\" ändern", "", kMenuHidden, 0, E::Own},
+        {"mnuInsObj", "mnuDelObj", "Löschen", "", kMenuSubmenu},
+        {"mnuDelObj", "mnuDelOld", "vvv    (bitte wählen)    vvv", "", 0, 0},
+    };
+    return rows;
+}
+
+const std::vector<MenuTable>& frmMapEditMain::MenuTables() {
+    static const std::vector<MenuTable> tables = {MapMenuRows(), EditMenuRows(), ViewMenuRows(),
+                                                  ToolsMenuRows(), PopupMenuRows()};
+    return tables;
 }
 
 void frmMapEditMain::BuildMenus() {
     QMenuBar* bar = menuBar();
-
-    QMenu* mnuMap = AddMenu(bar, "mnuMap", "Karte");
-    AddItem(mnuMap, "mnuNew", "Neu...", "Ctrl+N");
-    AddItem(mnuMap, "mnuOpen", "Öffnen...", "Ctrl+O");
-    AddItem(mnuMap, "mnuConvertAllMaps", "Alle Karten konvertieren");
-    AddItem(mnuMap, "mnuSave", "Speichern", "Ctrl+S", kDisabled);
-    AddItem(mnuMap, "mnuExport", "Exportieren für Orvo!Engine 2.0", nullptr, kDisabled);
-    AddItem(mnuMap, "mnuClose", "Schließen", "Ctrl+X", kDisabled);
-
-    QMenu* mnuEdit = AddMenu(bar, "mnuEdit", "Bearbeiten");
-    AddItem(mnuEdit, "mnuMassSelectSector", "Sektor-Massenzuweisung", "F2");
-    AddItem(mnuEdit, "mnuMassSelectWall", "Wand-Massenzuweisung", "F3");
-    AddItem(mnuEdit, "mnuUndoLast", "Letztes Löschen rückgängig", nullptr, kDisabled);
-    AddItem(mnuEdit, "mnuEditMapProperties", "Karten-Eigenschaften...", nullptr, kDisabled);
-
-    QMenu* mnuView = AddMenu(bar, "mnuView", "Ansicht");
-    AddItem(mnuView, "mnuViewMarkSelectedField", "Gewähltes Kartenfeld hervorheben", nullptr,
-            kCheck);
-    AddItem(mnuView, "mnuViewSectorColors", "Sektoren farblich markieren", nullptr, kCheck);
-    AddSeparator(mnuView, "mnuViewSep1");
-    AddItem(mnuView, "mnuViewToolbox", "Hilfmittel", nullptr, kCheck);
-    AddItem(mnuView, "mnuViewSectors", "Sektoren", nullptr, kCheck);
-    AddItem(mnuView, "mnuViewClasses", "Klassen", nullptr, kCheck);
-    AddSeparator(mnuView, "mnuViewSep2");
-    static const char* const kViewModes[7] = {
-        "Allgemein",         "Humans (Menschen)", "Creatures (Kreaturen)", "Items (Gegenstände)",
-        "Sprites (Objekte)", "Bodentexturen",     "Sektorenkarte",
-    };
-    auto* viewModes = new QActionGroup(mnuView);
-    viewModes->setExclusive(true);
-    for (int i = 0; i < 7; ++i) {
-        viewModes->addAction(AddItem(mnuView, "mnuViewMode", kViewModes[i], nullptr, kCheck, i));
+    QHash<QString, QMenu*> menus;
+    QHash<QString, QActionGroup*> groups;
+    for (const MenuTable& table : MenuTables()) {
+        for (const MenuRow& row : table) {
+            const QString name = Text(row.name);
+            QMenu* parent = *row.parent ? menus.value(Text(row.parent)) : nullptr;
+            QAction* action = nullptr;
+            if (row.flags & kMenuSubmenu) {
+                auto* menu = new QMenu(Text(row.caption), parent ? static_cast<QWidget*>(parent)
+                                                                 : static_cast<QWidget*>(bar));
+                menu->setObjectName(name);
+                action = menu->menuAction();
+                if (parent) {
+                    parent->addMenu(menu);
+                } else {
+                    bar->addMenu(menu);
+                }
+                menus.insert(name, menu);
+            } else if (row.flags & kMenuSeparator) {
+                action = parent->addSeparator();
+            } else {
+                action =
+                    new QAction(Text(row.caption), parent ? static_cast<QObject*>(parent) : this);
+                if (parent) {
+                    parent->addAction(action);
+                } else {
+                    bar->addAction(action);  // a command on the menu bar itself
+                }
+            }
+            action->setObjectName(name);
+            if (*row.shortcuts) {
+                action->setShortcuts(QKeySequence::listFromString(Text(row.shortcuts)));
+            }
+            action->setCheckable(row.flags & (kMenuCheck | kMenuRadio));
+            if (row.flags & kMenuRadio) {
+                QActionGroup*& group = groups[name];
+                if (!group) {
+                    group = new QActionGroup(parent);
+                    group->setExclusive(true);
+                }
+                group->addAction(action);
+            }
+            if (row.index >= 0) action->setProperty("index", row.index);
+            action->setVisible(!(row.flags & (kMenuHidden | kMenuPopup)));
+            if (row.flags & kMenuDefault) {
+                QFont bold = action->font();
+                bold.setBold(true);
+                action->setFont(bold);
+                parent->setDefaultAction(action);
+            }
+            // The program starts in the column for no open map.
+            action->setEnabled(IsEnabledWhen(row.enabled, false, false));
+            if (row.handler) {
+                const auto handler = row.handler;
+                connect(action, &QAction::triggered, this, [this, handler] { handler(*this); });
+            }
+            menuItems_.insert({name, row.index}, action);
+        }
     }
-    AddSeparator(mnuView, "mnuViewSep3");
-    AddItem(mnuView, "mnuViewAddDisplay", "Grafische Ansicht hinzufügen...");
-    QMenu* mnuViewRemoveDisplay =
-        AddMenu(mnuView, "mnuViewRemoveDisplay", "Grafische Ansicht entfernen");
-    AddItem(mnuViewRemoveDisplay, "mnuViewRemoveDisplayThis", "(Keine Displays vorhanden)",
-            nullptr, 0, 0);
-    AddSeparator(mnuView, "mnuViewSep4");
-
-    AddItem(nullptr, "mnuUpdate", "Update!", "F5");
-
-    QMenu* mnuTools = AddMenu(bar, "mnuTools", "Extras");
-    AddItem(mnuTools, "mnuTestMap", "Karte testen", "F6");
-    AddSeparator(mnuTools, "mnuToolsSep1");
-    AddItem(mnuTools, "mnuToolsSetCustomStart", "Benutzerdefinierten Startpunkt festlegen");
-    AddSeparator(mnuTools, "mnuToolsSep3");
-    QMenu* mnuToolsScript = AddMenu(mnuTools, "mnuToolsScript", "Karten-Skript");
-    AddItem(mnuToolsScript, "mnuToolsScriptEdit", "Bearbeiten");
-    AddItem(mnuToolsScript, "mnuToolsScriptAddProc", "Prozedur hinzufügen...");
-    AddItem(mnuToolsScript, "mnuToolsScriptEditor", "Orvo Skript-Editor", nullptr, kDisabled);
-    AddSeparator(mnuTools, "mnuToolsSep2");
-    AddItem(mnuTools, "mnuClassManager", "Klassen-Browser", nullptr, kDisabled);
-    AddItem(mnuTools, "mnuToolsWindowsExplorer", "Windows-Explorer");
-    AddItem(mnuTools, "mnuToolsDevCenter", "Orvo DevCenter");
-    AddItem(mnuTools, "mnuToolsRegionEdit", "Orvo RegionEdit");
-    QMenu* mnuToolsClassDB = AddMenu(mnuTools, "mnuToolsClassDB", "Klassen-Datenbank");
-    static const char* const kClassDBs[4] = {
-        "Humans (Menschen)",
-        "Creatures (Kreaturen)",
-        "Items (Gegenstände)",
-        "Sprites (Objekte)",
-    };
-    for (int i = 0; i < 4; ++i) {
-        AddItem(mnuToolsClassDB, "mnuShowClassDB", kClassDBs[i], nullptr, kDisabled, i);
-    }
-    AddSeparator(mnuToolsClassDB, "mnuToolsClassDBSep1");
-    AddItem(mnuToolsClassDB, "mnuToolsSetClassDBs", "Festlegen...");
-
-    AddItem(nullptr, "mnuAbout", "Info!");
-
-    // Popup menus: on the menu bar but never visible there.
-    QMenu* mnuSquare = AddMenu(bar, "mnuSquare", "Kartenfeld");
-    mnuSquare->addAction(Text("Sektor"));
-
-    QMenu* mnuWall = AddMenu(bar, "mnuWall", "Wand");
-    AddItem(mnuWall, "mnuWallThickness", "Dicke");
-    AddItem(mnuWall, "mnuWallColor", "Farbe");
-    AddItem(mnuWall, "mnuWallNameID", "Namens-ID");
-    AddItem(mnuWall, "mnuWallStability", "Stabilität");
-    AddItem(mnuWall, "mnuWallHeat", "Hitze");
-
-    QMenu* mnuSectorSelect = AddMenu(bar, "mnuSectorSelect", "Sektor wählen");
-    AddItem(mnuSectorSelect, "mnuSectorSelection", "Sektor X", nullptr, 0, 0);
-
-    QMenu* mnuInsObj = AddMenu(bar, "mnuInsObj", "Objekt Einfügen");
-    mnuInsObj->setDefaultAction(AddItem(mnuInsObj, "mnuInsNew", "(Neu)", nullptr, kDefault));
-    AddItem(mnuInsObj, "mnuEditOld", "\"...\" ändern", nullptr, kHidden, 0);
-    QMenu* mnuDelObj = AddMenu(mnuInsObj, "mnuDelObj", "Löschen");
-    AddItem(mnuDelObj, "mnuDelOld", "vvv    (bitte wählen)    vvv", nullptr, 0, 0);
-
-    for (QMenu* popup : {mnuSquare, mnuWall, mnuSectorSelect, mnuInsObj}) {
-        popup->menuAction()->setVisible(false);
-    }
-}
-
-void frmMapEditMain::ConnectMenus() {
-    auto on = [this](const char* name, auto handler) {
-        connect(Action(Text(name)), &QAction::triggered, this, handler);
-    };
-    on("mnuNew", [this] { commands_->New(); });
-    on("mnuOpen",
-       [this] { commands_->Open([this] { return SelectMapDialog(this, state_.MapDir); }); });
-    on("mnuConvertAllMaps",
-       [this] { commands_->ConvertAllMaps(Action(QStringLiteral("mnuConvertAllMaps"))->text()); });
-    on("mnuSave", [this] { commands_->Save(); });
-    on("mnuExport", [this] { commands_->Export(); });
-    on("mnuClose", [this] { commands_->Close(); });
-    on("mnuAbout", [this] { ShowAbout(platform_.prompter, state_.GameKey); });
 }
 
 QAction* frmMapEditMain::Action(const QString& name) const {
-    return findChild<QAction*>(name);
+    if (QAction* item = menuItems_.value({name, -1}, nullptr)) return item;
+    return findChild<QAction*>(name);  // an item its subsystem added at run time
 }
 
 QAction* frmMapEditMain::MenuElement(const QString& name, int index) const {
+    if (QAction* item = menuItems_.value({name, index}, nullptr)) return item;
     for (QAction* action : findChildren<QAction*>(name)) {
         const QVariant i = action->property("index");
         if (i.isValid() && i.toInt() == index) return action;
@@ -200,17 +261,13 @@ QAction* frmMapEditMain::MenuElement(const QString& name, int index) const {
 }
 
 QMenu* frmMapEditMain::Menu(const QString& name) const {
-    return findChild<QMenu*>(name);
+    QAction* item = Action(name);
+    return item ? item->menu() : nullptr;
 }
 
 void frmMapEditMain::SetMapMenus(bool mapOpen) {
-    for (const char* name : {"mnuNew", "mnuOpen", "mnuConvertAllMaps"}) {
-        Action(Text(name))->setEnabled(!mapOpen);
-    }
-    for (const char* name : {"mnuSave", "mnuExport", "mnuClose", "mnuEdit", "mnuView", "mnuUpdate",
-                             "mnuToolsScript", "mnuTestMap", "mnuEditMapProperties"}) {
-        Action(Text(name))->setEnabled(mapOpen);
-    }
+    menusMapOpen_ = mapOpen;
+    UpdateMenuStates();
     UpdateTitle();
 }
 
@@ -219,9 +276,20 @@ void frmMapEditMain::SetMapCommandsBusy(bool busy) {
         SetMapMenus(state_.IsMapOpen());
         return;
     }
-    for (const char* name :
-         {"mnuNew", "mnuOpen", "mnuConvertAllMaps", "mnuSave", "mnuExport", "mnuClose"}) {
-        Action(Text(name))->setEnabled(false);
+    UpdateMenuStates();
+}
+
+void frmMapEditMain::UpdateMenuStates() {
+    // While a conversion, export or save runs, the map commands wait for it.
+    const bool busy = commands_ && commands_->Busy();
+    for (const MenuTable& table : MenuTables()) {
+        for (const MenuRow& row : table) {
+            if (row.enabled == EnabledWhen::Own) continue;
+            if (QAction* item = MenuElement(Text(row.name), row.index)) {
+                item->setEnabled(!(busy && (row.flags & kMenuMapCommand)) &&
+                                 IsEnabledWhen(row.enabled, menusMapOpen_, state_.EngineHooked));
+            }
+        }
     }
 }
 

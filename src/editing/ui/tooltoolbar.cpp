@@ -10,20 +10,21 @@ static void InitToolIconResources() {
 namespace mapedit {
 
 const QList<ToolButtonDef>& ToolButtonDefs() {
+    using Kind = ToolId::Kind;
     static const QList<ToolButtonDef> defs = {
-        {"Wall0", "Wand Norden", true},
-        {"Wall1", "Wand Süden", true},
-        {"Wall3", "Wand Westen", true},
-        {"Wall2", "Wand Osten", true},
-        {"Wall0Cfg", "Wand Norden ändern", false},
-        {"Wall1Cfg", "Wand Süden ändern", false},
-        {"Wall3Cfg", "Wand Westen ändern", false},
-        {"Wall2Cfg", "Wand Osten ändern", false},
-        {"SelectSector", "Sektor des Kartenfelds wählen", false},
-        {"InsH", "Mensch einfügen", false},
-        {"InsC", "Kreatur einfügen", false},
-        {"InsI", "Gegenstand einfügen", false},
-        {"InsS", "Sprite einfügen", false},
+        {"Wall0", "Wand Norden", true, {Kind::WallSwitch, 0, QChar()}},
+        {"Wall1", "Wand Süden", true, {Kind::WallSwitch, 1, QChar()}},
+        {"Wall3", "Wand Westen", true, {Kind::WallSwitch, 3, QChar()}},
+        {"Wall2", "Wand Osten", true, {Kind::WallSwitch, 2, QChar()}},
+        {"Wall0Cfg", "Wand Norden ändern", false, {Kind::WallMenu, 0, QChar()}},
+        {"Wall1Cfg", "Wand Süden ändern", false, {Kind::WallMenu, 1, QChar()}},
+        {"Wall3Cfg", "Wand Westen ändern", false, {Kind::WallMenu, 3, QChar()}},
+        {"Wall2Cfg", "Wand Osten ändern", false, {Kind::WallMenu, 2, QChar()}},
+        {"SelectSector", "Sektor des Kartenfelds wählen", false, {Kind::SectorChoice, 0, QChar()}},
+        {"InsH", "Mensch einfügen", false, {Kind::ObjectMenu, 0, u'h'}},
+        {"InsC", "Kreatur einfügen", false, {Kind::ObjectMenu, 0, u'c'}},
+        {"InsI", "Gegenstand einfügen", false, {Kind::ObjectMenu, 0, u'i'}},
+        {"InsS", "Sprite einfügen", false, {Kind::ObjectMenu, 0, u's'}},
     };
     return defs;
 }
@@ -50,8 +51,12 @@ ToolBar::ToolBar(QWidget* parent) : QToolBar(parent) {
         button->setObjectName(key);
         button->setToolTip(QString::fromUtf8(def.tip));
         button->setCheckable(def.toggle);
-        connect(button, &QAction::triggered, this, [this, key, button] {
-            emit ButtonClick(key, button->isCheckable() && button->isChecked() ? 1 : 0);
+        const ToolId tool = def.tool;
+        tools_.insert(key, tool);
+        connect(button, &QAction::triggered, this, [this, key, tool, button] {
+            const int value = button->isCheckable() && button->isChecked() ? 1 : 0;
+            emit ButtonClick(key, value);
+            emit ToolClick(tool, key, value);
         });
     }
 }
@@ -71,6 +76,10 @@ int ToolBar::Value(const QString& key) const {
 void ToolBar::SetValue(const QString& key, int value) {
     QAction* button = Button(key);
     if (button && button->isCheckable()) button->setChecked(value == 1);
+}
+
+ToolId ToolBar::Tool(const QString& key) const {
+    return tools_.value(key);
 }
 
 bool ToolBar::IsToggle(const QString& key) const {

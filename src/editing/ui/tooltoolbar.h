@@ -5,6 +5,8 @@
 #include <QString>
 #include <QToolBar>
 
+#include "editing/tooldispatch.h"
+
 class QAction;
 
 namespace mapedit {
@@ -15,6 +17,7 @@ struct ToolButtonDef {
     const char* key;
     const char* tip;
     bool toggle;
+    ToolId tool;  // what the button does
 };
 
 // The thirteen buttons in their order on the bar. The west wall stands before the east wall,
@@ -39,9 +42,17 @@ public:
     // Gives every button whose key is not empty the picture of that key, where there is one.
     void SetImages(const QMap<QString, QIcon>& images);
 
+    // The tool of the button with that key; no tool for an unknown key.
+    ToolId Tool(const QString& key) const;
+
 signals:
     // A button was clicked; value is its value after the click.
     void ButtonClick(const QString& key, int value);
+    // The same click with the button's tool.
+    void ToolClick(const mapedit::ToolId& tool, const QString& key, int value);
+
+private:
+    QMap<QString, ToolId> tools_;
 };
 
 }  // namespace mapedit

@@ -10,7 +10,7 @@
 
 #include "document/map.h"
 #include "document/modmapedit.h"
-#include "editing/selection.h"
+#include "document/selection.h"
 #include "toolkit/tooltips.h"
 #include "view/ui/boardwidget.h"
 #include "view/viewmodes.h"

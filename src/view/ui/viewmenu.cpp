@@ -9,20 +9,16 @@
 
 namespace mapedit {
 
-ViewMenu::ViewMenu(QWidget& window, MapView& view, QObject* parent)
-    : QObject(parent), window_(window), view_(view) {
-    menu_ = window_.findChild<QMenu*>(QStringLiteral("mnuView"));
-    if (!menu_) {
-        if (QAction* item = Find(QStringLiteral("mnuView"))) menu_ = item->menu();
-    }
+ViewMenu::ViewMenu(QWidget& window, MapView& view, ItemLookup items, QObject* parent)
+    : QObject(parent), window_(window), view_(view), items_(std::move(items)) {
+    if (QAction* item = Find(QStringLiteral("mnuView"))) menu_ = item->menu();
     markSelectedField_ = Find(QStringLiteral("mnuViewMarkSelectedField"));
     sectorColors_ = Find(QStringLiteral("mnuViewSectorColors"));
     toolbox_ = Find(QStringLiteral("mnuViewToolbox"));
     sectors_ = Find(QStringLiteral("mnuViewSectors"));
     classes_ = Find(QStringLiteral("mnuViewClasses"));
     update_ = Find(QStringLiteral("mnuUpdate"));
-    const QList<QAction*> menuActions = menu_ ? menu_->actions() : QList<QAction*>();
-    for (int i = 0; i < ViewModeCount; ++i) modes_[i] = FindModeAction(i, menuActions);
+    for (int i = 0; i < ViewModeCount; ++i) modes_[i] = items_(QStringLiteral("mnuViewMode"), i);
 
     for (QAction* item : {markSelectedField_, sectorColors_, toolbox_, sectors_, classes_}) {
         if (item) item->setCheckable(true);
@@ -64,26 +60,7 @@ ViewMenu::ViewMenu(QWidget& window, MapView& view, QObject* parent)
 }
 
 QAction* ViewMenu::Find(const QString& name) const {
-    return window_.findChild<QAction*>(name);
-}
-
-QAction* ViewMenu::FindModeAction(int index, const QList<QAction*>& menuActions) const {
-    const QString base = QStringLiteral("mnuViewMode");
-    const QList<QAction*> elements = window_.findChildren<QAction*>(base);
-    for (QAction* item : elements) {
-        const QVariant number = item->property("index");
-        if (number.isValid() && number.toInt() == index) return item;
-    }
-    const QString number = QString::number(index);
-    for (const QString& name :
-         {base + u'_' + number, base + number, base + u'(' + number + u')'}) {
-        if (QAction* item = Find(name)) return item;
-    }
-    int seen = 0;
-    for (QAction* item : menuActions) {
-        if (item->objectName() == base && seen++ == index) return item;
-    }
-    return nullptr;
+    return items_(name, -1);
 }
 
 void ViewMenu::SetToolWindows(WindowSource toolbox, WindowSource sectors, WindowSource classes) {

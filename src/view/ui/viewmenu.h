@@ -13,15 +13,15 @@ namespace mapedit {
 
 class MapView;
 
-// The "Ansicht" menu and "Update!" of the main window, wired onto the window's actions found by
-// objectName: the two view options, the three tool-window items, the seven view modes. An element
-// of the mode array is the action named "mnuViewMode" whose property "index" holds its number;
-// failing that, "mnuViewMode_<i>", "mnuViewMode<i>" or "mnuViewMode(<i>)", or the actions named
-// "mnuViewMode" in the order the view menu lists them.
+// The "Ansicht" menu and "Update!" of the main window, wired onto the window's items as its
+// menu table names them: the two view options, the three tool-window items, the seven view
+// modes (the elements 0 to 6 of "mnuViewMode").
 class ViewMenu : public QObject {
     Q_OBJECT
 public:
-    ViewMenu(QWidget& window, MapView& view, QObject* parent = nullptr);
+    // The window's item of that objectName and element number (-1 for a single item).
+    using ItemLookup = std::function<QAction*(const QString& name, int index)>;
+    ViewMenu(QWidget& window, MapView& view, ItemLookup items, QObject* parent = nullptr);
 
     // The tool windows the check items show and hide: toolbox, sector editor, class browser.
     // Asked for each time, since they may be made late; a null answer is skipped.
@@ -47,7 +47,6 @@ signals:
 
 private:
     QAction* Find(const QString& name) const;
-    QAction* FindModeAction(int index, const QList<QAction*>& menuActions) const;
     void ToggleWindow(QAction* item, const WindowSource& source);
     void SetChecked(QAction* item, bool checked);
     bool IsShown(const WindowSource& source) const;
@@ -55,6 +54,7 @@ private:
 
     QWidget& window_;
     MapView& view_;
+    ItemLookup items_;
     QMenu* menu_ = nullptr;
     QAction* markSelectedField_ = nullptr;
     QAction* sectorColors_ = nullptr;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 namespace mapedit {
 
+// The selected square of the main window, beside the document: the tools edit what it names,
+// and the board only shows it.
+//
 // The selected square of the main window and the state of the two-click range selection.
 // Coordinates are 1-based; 0 in any of SelX, SelY, SelL means that no square is selected.
 struct Selection {
@@ -19,5 +23,8 @@ struct Selection {
     bool HasSquare() const { return SelX != 0 && SelY != 0 && SelL != 0; }
     bool Is(qint32 x, qint32 y, qint32 l) const { return x == SelX && y == SelY && l == SelL; }
 };
+
+// A square as the status bar writes it: "12 - 7".
+QString CoordText(qint32 x, qint32 y);
 
 }  // namespace mapedit

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QUndoStack>
+
+namespace mapedit {
+
+class Map;
+struct ModMapEdit;
+
+// The one path every change of the open map takes: each edit is a command pushed onto the
+// document's undo stack, and the document tells whoever listens what changed. The map itself
+// stays where the editor's state keeps it (ModMapEdit::CurrentMap); the document works on it
+// while a map is open.
+//
+// "Changed" means "not at the saved state": the undo stack away from its clean index, or a
+// change made outside the history (MarkChanged) since the last save.
+class MapDocument : public QObject {
+    Q_OBJECT
+public:
+    explicit MapDocument(ModMapEdit& state, QObject* parent = nullptr);
+    ~MapDocument() override;
+
+    // The open map; nullptr while none is open.
+    Map* map() const;
+    QUndoStack& UndoStack() { return stack_; }
+    const QUndoStack& UndoStack() const { return stack_; }
+
+    // Runs the command (its redo) and keeps it for undo. Takes ownership.
+    void Push(QUndoCommand* command);
+    void Undo();
+    void Redo();
+
+    bool IsModified() const { return changedOutside_ || !stack_.isClean(); }
+    // The map was written: the present state is the saved one.
+    void SetSaved();
+    // A change the history cannot undo; the map counts as changed until the next save.
+    void MarkChanged();
+    // A map was loaded or closed: the history and the changed state start afresh.
+    void Reset();
+
+    // Whether the history's commands were made on `map` and may still touch it (their pins
+    // included); false once that map was replaced behind the document's back.
+    bool HistoryBelongsTo(const Map* map) const { return !orphaned_ && map == historyMap_; }
+
+    // What kinds of sector change a notice tells of.
+    enum class SectorChange { Added, Removed, Renamed, Values };
+    // The kinds of placed object (Humans, Creatures, Items, Sprites).
+    enum class ObjectKind { Human, Creature, Item, Sprite };
+
+    // Called by the commands after they changed the map, so the listeners hear of it.
+    void NotifySquares(qint32 level, const QRect& squares) { emit squaresChanged(level, squares); }
+    void NotifyWalls(qint32 level, const QRect& squares) { emit wallsChanged(level, squares); }
+    void NotifySectors(SectorChange change, const QString& name) {
+        emit sectorsChanged(change, name);
+    }
+    void NotifyMapProperties() { emit mapPropertiesChanged(); }
+    void NotifyObjects(ObjectKind kind, qint32 x, qint32 y, qint32 l) {
+        emit objectsChanged(kind, x, y, l);
+    }
+
+signals:
+    // Squares of one level changed (sector or texts); rect holds map coordinates, 1-based.
+    void squaresChanged(qint32 level, QRect squares);
+    // Walls of the squares in rect on that level changed.
+    void wallsChanged(qint32 level, QRect squares);
+    void sectorsChanged(mapedit::MapDocument::SectorChange change, QString name);
+    void mapPropertiesChanged();
+    void objectsChanged(mapedit::MapDocument::ObjectKind kind, qint32 x, qint32 y, qint32 l);
+    // The changed state moved (the title's " *").
+    void modifiedChanged(bool modified);
+
+private:
+    void Settle();
+    void UpdateModified();
+    // Drops a history whose map is no longer the open one, without touching either map.
+    void CheckMap();
+
+    ModMapEdit& state_;
+    QUndoStack stack_;
+    const Map* historyMap_ = nullptr;  // the map the commands on the stack were made on
+    bool orphaned_ = false;
+    bool changedOutside_ = false;
+    bool modified_ = false;  // as last told through modifiedChanged
+};
+
+}  // namespace mapedit

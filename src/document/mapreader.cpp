@@ -1,0 +1,42 @@
+#include "document/mapreader.h"
+
+#include "document/filereplacement.h"
+#include "document/modmapedit.h"
+#include "toolkit/filetools.h"
+
+namespace mapedit {
+
+MapRead ReadMap(const QString& infoFile, const QString& geoFile) {
+    MapRead read;
+    if (!FileTools::FileExists(geoFile)) {
+        read.failure = MapRead::Failure::GeometryMissing;
+        read.error = QStringLiteral("Datei nicht gefunden: ") + geoFile;
+        return read;
+    }
+    auto map = std::make_unique<Map>();
+    if (!map->LoadInfo(infoFile, 0)) {
+        read.failure = MapRead::Failure::InfoFile;
+        read.error = map->LastError();
+        return read;
+    }
+    if (!map->CreateSquares(1) || !map->LoadGeometry(geoFile)) {
+        read.failure = MapRead::Failure::GeometryFile;
+        read.error = map->LastError();
+        return read;
+    }
+    read.map = std::move(map);
+    return read;
+}
+
+MapRead ReadMap(const ModMapEdit& state, const QString& name) {
+    const MapRecovery recovery = RecoverMapFiles(state.MapDir, name);
+    if (!recovery.ok) {
+        MapRead read;
+        read.failure = MapRead::Failure::Recovery;
+        read.error = recovery.message;
+        return read;
+    }
+    return ReadMap(state.InfoFileFor(name), state.GeoFileFor(name));
+}
+
+}  // namespace mapedit

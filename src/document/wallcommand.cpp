@@ -1,0 +1,114 @@
+#include "document/wallcommand.h"
+
+#include <QHash>
+#include <algorithm>
+
+#include "document/mapdocument.h"
+
+namespace mapedit {
+
+WallCommand::WallCommand(MapDocument& document, const QString& text, qint32 level,
+                         const QRect& squares, std::vector<Change> changes)
+    : QUndoCommand(text),
+      document_(document),
+      map_(document.map()),
+      level_(level),
+      squares_(squares),
+      changes_(std::move(changes)) {
+    changes_.shrink_to_fit();
+    for (const Change& c : changes_) {
+        pinned_.push_back(c.oldId);
+        pinned_.push_back(c.newId);
+        // A range edit mostly repeats a few settings; keep the list short as it grows.
+        if (pinned_.size() >= 4096) {
+            std::sort(pinned_.begin(), pinned_.end());
+            pinned_.erase(std::unique(pinned_.begin(), pinned_.end()), pinned_.end());
+        }
+    }
+    std::sort(pinned_.begin(), pinned_.end());
+    pinned_.erase(std::unique(pinned_.begin(), pinned_.end()), pinned_.end());
+    pinned_.shrink_to_fit();
+    if (map_) map_->PinWallSettings(pinned_.data(), static_cast<qsizetype>(pinned_.size()));
+}
+
+WallCommand::~WallCommand() {
+    if (map_ && document_.HistoryBelongsTo(map_)) {
+        map_->UnpinWallSettings(pinned_.data(), static_cast<qsizetype>(pinned_.size()));
+    }
+}
+
+qsizetype WallCommand::HistoryBytes() const {
+    return static_cast<qsizetype>(sizeof(*this) + changes_.capacity() * sizeof(Change) +
+                                  pinned_.capacity() * sizeof(quint32));
+}
+
+void WallCommand::undo() {
+    Apply(false);
+}
+
+void WallCommand::redo() {
+    Apply(true);
+}
+
+void WallCommand::Apply(bool forward) {
+    if (!map_ || map_ != document_.map()) return;
+    const qint64 countX = map_->CountX(), countY = map_->CountY();
+    for (const Change& c : changes_) {
+        const qint64 square = c.place >> 2;
+        const auto x = static_cast<qint32>(square % countX) + 1;
+        const qint64 rest = square / countX;
+        const auto y = static_cast<qint32>(rest % countY) + 1;
+        const auto l = static_cast<qint32>(rest / countY) + 1;
+        map_->SetWallSettingAt(x, y, l, static_cast<int>(c.place & 3u),
+                               forward ? c.newId : c.oldId);
+    }
+    document_.NotifyWalls(level_, squares_);
+}
+
+std::unique_ptr<WallCommand> MakeWallCommand(MapDocument& document, const QString& text,
+                                             qint32 level, const QRect& squares, int wall,
+                                             const std::function<void(WallData&)>& edit) {
+    Map* map = document.map();
+    if (!map || wall < 0 || wall > 3 || level < 1 || level > map->CountL()) return nullptr;
+    const QRect area = squares.intersected(QRect(1, 1, map->CountX(), map->CountY()));
+    if (area.isEmpty()) return nullptr;
+
+    // Settings repeat: each distinct one is edited and interned once.
+    QHash<quint32, quint32> edited;
+    quint32 lastOld = 0, lastNew = 0;
+    bool haveLast = false;
+    auto editedId = [&](quint32 oldId) {
+        if (haveLast && oldId == lastOld) return lastNew;
+        auto it = edited.constFind(oldId);
+        quint32 newId;
+        if (it != edited.constEnd()) {
+            newId = it.value();
+        } else {
+            WallData data = map->WallSettingData(oldId);
+            edit(data);
+            newId = map->InternWallSetting(data);
+            edited.insert(oldId, newId);
+        }
+        lastOld = oldId;
+        lastNew = newId;
+        haveLast = true;
+        return newId;
+    };
+
+    const qint64 countX = map->CountX(), countY = map->CountY();
+    std::vector<WallCommand::Change> changes;
+    for (qint32 y = area.top(); y <= area.bottom(); ++y) {
+        const qint64 row = ((qint64(level) - 1) * countY + (y - 1)) * countX;
+        for (qint32 x = area.left(); x <= area.right(); ++x) {
+            const quint32 oldId = map->WallSettingAt(x, y, level, wall);
+            const quint32 newId = editedId(oldId);
+            if (newId == oldId) continue;
+            const auto place = static_cast<quint32>((row + (x - 1)) * 4 + wall);
+            changes.push_back({place, oldId, newId});
+        }
+    }
+    if (changes.empty()) return nullptr;
+    return std::make_unique<WallCommand>(document, text, level, area, std::move(changes));
+}
+
+}  // namespace mapedit

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QUndoCommand>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "document/map.h"
+
+namespace mapedit {
+
+class MapDocument;
+
+// An undoable change of walls: for every wall it changed, the wall's place and its old and new
+// setting id (12 bytes), never a copy of the map. The ids it holds stay pinned in the map while
+// the command lives, so reclaiming unused settings never takes one it may put back.
+class WallCommand : public QUndoCommand {
+public:
+    struct Change {
+        quint32 place;  // square index * 4 + wall index
+        quint32 oldId;
+        quint32 newId;
+    };
+
+    // `squares` (map coordinates) and `level` bound the changes, for the change notice.
+    WallCommand(MapDocument& document, const QString& text, qint32 level, const QRect& squares,
+                std::vector<Change> changes);
+    ~WallCommand() override;
+
+    void undo() override;
+    void redo() override;
+
+    qsizetype ChangeCount() const { return static_cast<qsizetype>(changes_.size()); }
+    // What the command keeps in memory, its own object included.
+    qsizetype HistoryBytes() const;
+
+private:
+    void Apply(bool forward);
+
+    MapDocument& document_;
+    Map* map_;
+    qint32 level_;
+    QRect squares_;
+    std::vector<Change> changes_;
+    std::vector<quint32> pinned_;  // each distinct id of changes_ once
+};
+
+// Builds the command that gives wall `wall` of every square in `squares` on `level` (clipped
+// to the map) what `edit` makes of its present setting. `edit` runs once per distinct setting.
+// nullptr when no wall would change, or no map is open.
+std::unique_ptr<WallCommand> MakeWallCommand(MapDocument& document, const QString& text,
+                                             qint32 level, const QRect& squares, int wall,
+                                             const std::function<void(WallData&)>& edit);
+
+}  // namespace mapedit
