@@ -14,7 +14,8 @@ MapDocument::MapDocument(ModMapEdit& state, QObject* parent) : QObject(parent), 
 
 MapDocument::~MapDocument() {
     // The commands unpin their wall settings in their destructors; the map must still be
-    // there when they do.
+    // there when they do. Nobody is told: the document is going away.
+    stack_.blockSignals(true);
     stack_.clear();
 }
 
