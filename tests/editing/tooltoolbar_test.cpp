@@ -15,6 +15,41 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 namespace mapedit {
 namespace {
 
+// Each button carries the tool its key names, and a click hands that tool on.
+TEST(ToolBar, EveryButtonCarriesTheToolOfItsKey) {
+    using Kind = ToolId::Kind;
+    ToolBar bar;
+    QList<std::pair<ToolId, int>> clicked;
+    QObject::connect(&bar, &ToolBar::ToolClick,
+                     [&](const ToolId& tool, const QString&, int value) {
+                         clicked.append({tool, value});
+                     });
+    const std::pair<const char*, ToolId> expected[] = {
+        {"Wall0", {Kind::WallSwitch, 0, QChar()}},
+        {"Wall2", {Kind::WallSwitch, 2, QChar()}},
+        {"Wall3", {Kind::WallSwitch, 3, QChar()}},
+        {"Wall1Cfg", {Kind::WallMenu, 1, QChar()}},
+        {"Wall3Cfg", {Kind::WallMenu, 3, QChar()}},
+        {"SelectSector", {Kind::SectorChoice, 0, QChar()}},
+        {"InsC", {Kind::ObjectMenu, 0, u'c'}},
+        {"InsS", {Kind::ObjectMenu, 0, u's'}},
+    };
+    for (const auto& [key, tool] : expected) {
+        EXPECT_EQ(bar.Tool(QString::fromLatin1(key)), tool) << key;
+    }
+    for (QAction* button : bar.actions()) {
+        EXPECT_EQ(bar.Tool(button->objectName()), ToolIdForKey(button->objectName()))
+            << button->objectName().toStdString();
+    }
+    bar.Button(QStringLiteral("Wall3"))->trigger();
+    bar.Button(QStringLiteral("InsI"))->trigger();
+    EXPECT_EQ(clicked, (QList<std::pair<ToolId, int>>{
+                           {{Kind::WallSwitch, 3, QChar()}, 1},
+                           {{Kind::ObjectMenu, 0, u'i'}, 0},
+                       }));
+    EXPECT_EQ(bar.Tool(QStringLiteral("Nothing")).kind, Kind::None);
+}
+
 TEST(ToolBar, HoldsTheThirteenButtonsInOrderWithTipsAndKinds) {
     ToolBar bar;
     QStringList rows;
