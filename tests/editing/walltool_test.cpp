@@ -205,6 +205,34 @@ TEST(WallEdits, EachIsOneNamedCommandThatUndoesAndRedoesExactly) {
     }
 }
 
+// Settings that only the history still refers to survive the reclaiming that follows every
+// push, undo and redo, so each undo puts back exactly what was there.
+TEST(WallEdits, TheHistoryKeepsTheSettingsItMayPutBack) {
+    test::EditFixture f;
+    for (qint32 y = 1; y <= 8; ++y)
+        for (qint32 x = 1; x <= 8; ++x) f.wall(x, y, 2).SetNameID(1000 + 8 * y + x);
+    const std::vector<WallData> before = AllWalls(f);
+    f.selectWallRange(1, 1, 8, 8);
+    for (const char* id : {"7", "8", "9"}) {
+        f.prompter.queueText(QString::fromLatin1(id));
+        ASSERT_TRUE(f.walls.EditValue(WallValue::NameID, 2));
+    }
+    EXPECT_EQ(f.wall(4, 5, 2).NameID(), 9);
+    f.state.Document.Undo();
+    f.state.Document.Undo();
+    EXPECT_EQ(f.wall(4, 5, 2).NameID(), 7);
+    // A new edit cuts off the two undone ones; what only they held may go now.
+    f.prompter.queueText(QStringLiteral("5"));
+    ASSERT_TRUE(f.walls.EditValue(WallValue::NameID, 2));
+    f.state.Document.Undo();
+    f.state.Document.Undo();
+    EXPECT_EQ(AllWalls(f), before);
+    f.state.Document.Redo();
+    f.state.Document.Redo();
+    EXPECT_EQ(f.wall(8, 8, 2).NameID(), 5);
+    EXPECT_EQ(f.wall(8, 8, 2).Data(), f.wall(1, 1, 2).Data());
+}
+
 TEST(WallEdits, ARangeCommandKeepsAtMostSixteenBytesPerChangedWall) {
     test::EditFixture f;
     f.wall(2, 2, 0).SetEnabled(true);  // already on: not a change
