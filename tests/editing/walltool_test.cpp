@@ -399,7 +399,7 @@ TEST(EditThickness, RefusesANegativeThicknessAndKeepsAFilesNegativeValue) {
     }
     EXPECT_EQ(f.wall(5, 5, 0).Thickness(), -3);
     EXPECT_EQ(f.wall(4, 4, 0).Thickness(), f.wall(8, 8, 0).Thickness());
-    EXPECT_EQ(f.changes, 0);
+    EXPECT_EQ(f.changes(), 0);
 
     f.select(5, 5);
     f.prompter.queueText(QStringLiteral("0"));  // zero is a wall that draws nothing, and allowed
