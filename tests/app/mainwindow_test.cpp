@@ -328,6 +328,21 @@ TEST_F(MainWindowTest, EveryItemIsEnabledPerItsColumnWhenAMapOpensAndCloses) {
     state.EngineHooked = true;
     Window().SetMapMenus(true);
     expectColumn(HostedMapOpen);
+
+    // While a conversion, export or save runs, the six map commands wait; nothing else moves.
+    state.MapName = QStringLiteral("Burg");
+    Window().SetMapCommandsBusy(true);
+    for (const EnabledSpec& item : kEnabled) {
+        const QString name = QString::fromLatin1(item.name);
+        const bool mapCommand = QStringList{"mnuNew", "mnuOpen", "mnuConvertAllMaps", "mnuSave",
+                                            "mnuExport", "mnuClose"}
+                                    .contains(name);
+        QAction* a =
+            item.index < 0 ? Window().Action(name) : Window().MenuElement(name, item.index);
+        EXPECT_EQ(a->isEnabled(), !mapCommand && item.hostedMapOpen) << item.name;
+    }
+    Window().SetMapCommandsBusy(false);
+    expectColumn(HostedMapOpen);
 }
 
 TEST_F(MainWindowTest, TheMapsFolderIsWorkedOutFromTheGamesIniFiles) {

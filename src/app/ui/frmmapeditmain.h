@@ -158,8 +158,12 @@ private:
     std::unique_ptr<WallTool> walls_;
     frmPopupControl* popup_ = nullptr;  // a child: deleted with the window or by Unload
     bool unloaded_ = false;
-    bool menusMapOpen_ = false;                           // the column of the menu table in force
-    QHash<std::pair<QString, int>, QAction*> menuItems_;  // (objectName, element) to item
+    // The column of the menu table in force, and whether a map command runs (the others
+    // wait for it).
+    bool menusMapOpen_ = false;
+    bool menusBusy_ = false;
+    // (objectName, element) to item.
+    QHash<std::pair<QString, int>, QAction*> menuItems_;
 };
 
 }  // namespace mapedit

@@ -272,6 +272,7 @@ void frmMapEditMain::SetMapMenus(bool mapOpen) {
 }
 
 void frmMapEditMain::SetMapCommandsBusy(bool busy) {
+    menusBusy_ = busy;
     if (!busy) {
         SetMapMenus(state_.IsMapOpen());
         return;
@@ -281,12 +282,11 @@ void frmMapEditMain::SetMapCommandsBusy(bool busy) {
 
 void frmMapEditMain::UpdateMenuStates() {
     // While a conversion, export or save runs, the map commands wait for it.
-    const bool busy = commands_ && commands_->Busy();
     for (const MenuTable& table : MenuTables()) {
         for (const MenuRow& row : table) {
             if (row.enabled == EnabledWhen::Own) continue;
             if (QAction* item = MenuElement(Text(row.name), row.index)) {
-                item->setEnabled(!(busy && (row.flags & kMenuMapCommand)) &&
+                item->setEnabled(!(menusBusy_ && (row.flags & kMenuMapCommand)) &&
                                  IsEnabledWhen(row.enabled, menusMapOpen_, state_.EngineHooked));
             }
         }
