@@ -291,13 +291,14 @@ int RunConvert(const Arguments& args, Console& io) {
         }
         switch (result.run.outcome) {
             case ConversionRun::Outcome::AlreadyCurrent:
-                io.print(result.name + QStringLiteral(": bereits im neusten Format (1.25)"));
+                io.print(result.name + QStringLiteral(": bereits im neusten Format (") +
+                         kCurrentMapVersion + u')');
                 return;
             case ConversionRun::Outcome::Converted:
                 io.print(result.name + QStringLiteral(": konvertiert von ") +
                          (result.oldVersion.isEmpty() ? QStringLiteral("einem Format ohne Version")
                                                       : result.oldVersion) +
-                         QStringLiteral(" nach 1.25"));
+                         QStringLiteral(" nach ") + kCurrentMapVersion);
                 return;
             case ConversionRun::Outcome::Declined:
             case ConversionRun::Outcome::Failed:
