@@ -207,19 +207,24 @@ QString FileReplacement::stagedFor(const QString& target) const {
 }
 
 bool FileReplacement::writeJournal(QString* error) {
+    std::vector<JournalLine> lines;
+    for (const Entry& e : entries_) lines.push_back({e.move, e.size, e.temp, e.target});
+    return writeJournal(lines, error);
+}
+
+bool FileReplacement::writeJournal(const std::vector<JournalLine>& lines, QString* error) {
     const QString base = folderOf(journal_);
     QByteArray text = kJournalHeader + '\n';
-    for (const Entry& e : entries_) {
-        text += (e.move ? "move " : "replace ") + QByteArray::number(e.size) + ' ' +
-                encodePath(base, e.temp).toLatin1() + ' ' + encodePath(base, e.target).toLatin1() +
+    for (const JournalLine& l : lines) {
+        text += (l.move ? "move " : "replace ") + QByteArray::number(l.size) + ' ' +
+                encodePath(base, l.from).toLatin1() + ' ' + encodePath(base, l.to).toLatin1() +
                 '\n';
     }
-    text += "end " + QByteArray::number(static_cast<qint64>(entries_.size())) + '\n';
+    text += "end " + QByteArray::number(static_cast<qint64>(lines.size())) + '\n';
     AtomicFile::Writer writer(journal_);
     QString why;
     if (!writer.open(&why) || !writer.append(text)) {
         if (error) *error = journal_ + QStringLiteral(": ") + why;
-        writer.commit(true, &why);
         return false;
     }
     CrashPointForTests();
@@ -348,18 +353,40 @@ bool FileReplacement::commitHeld(QString* error) {
 }
 
 void FileReplacement::rollBack() {
+    // The way back is a change of its own: recorded first, so a crash half way is finished by
+    // the next load as well. A new file that had no old one is renamed aside and removed.
+    std::vector<JournalLine> back;
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
         if (!it->placed) continue;
         if (it->move) {
-            renameNoReplace(it->target, it->temp);
+            back.push_back({true, it->size, it->target, it->temp});
         } else if (it->existed) {
-            std::rename(native(it->aside).constData(), native(it->target).constData());
-            it->aside.clear();
+            back.push_back({false, sizeOf(it->aside), it->aside, it->target});
         } else {
-            QFile::remove(it->target);
+            back.push_back({true, it->size, it->target,
+                            AtomicFile::siblingName(it->target, "old")});
         }
-        it->placed = false;
-        if (!it->move) it->temp.clear();  // it became the target and is gone or replaced again
+    }
+    if (journalWritten_ && !back.empty()) writeJournal(back, nullptr);
+    for (const JournalLine& l : back) {
+        CrashPointForTests();
+        if (l.move) {
+            renameNoReplace(l.from, l.to);
+        } else {
+            std::rename(native(l.from).constData(), native(l.to).constData());
+        }
+    }
+    // Only once every line is carried out, so a recovery still finds them where it expects.
+    for (const JournalLine& l : back) {
+        if (l.move && AtomicFile::isSiblingName(l.to)) QFile::remove(l.to);
+    }
+    for (Entry& e : entries_) {
+        if (!e.placed) continue;
+        e.placed = false;
+        if (!e.move) {
+            e.aside.clear();
+            e.temp.clear();  // it became the target and is gone or replaced again
+        }
     }
     removeJournal();
 }
@@ -411,10 +438,12 @@ bool parseJournal(const QString& journal, std::vector<JournalEntry>* entries, QS
             !decodePath(base, f[3], &e.to)) {
             return bad();
         }
-        // New files sit next to their targets under a temporary name; moves stay in a folder.
+        // New files (and old ones kept for the way back) sit next to their targets under a
+        // temporary name; moves stay in a folder.
         if (e.move ? folderOf(e.from) != folderOf(e.to)
-                   : !e.from.startsWith(e.to + QStringLiteral(".new-")) ||
-                         !AtomicFile::isSiblingName(e.from)) {
+                   : !AtomicFile::isSiblingName(e.from) ||
+                         (!e.from.startsWith(e.to + QStringLiteral(".new-")) &&
+                          !e.from.startsWith(e.to + QStringLiteral(".old-")))) {
             return bad();
         }
         entries->push_back(e);

@@ -58,8 +58,15 @@ private:
         bool existed = false;
         bool placed = false;
     };
+    struct JournalLine {
+        bool move;
+        qint64 size;
+        QString from;
+        QString to;
+    };
     void rollBack();
     bool writeJournal(QString* error);
+    bool writeJournal(const std::vector<JournalLine>& lines, QString* error);
     void removeJournal();
     QString journal_;
     bool journalWritten_ = false;

@@ -381,6 +381,42 @@ TEST(CrashSafety, JournalWithAnIncompleteNewFileIsRolledBack) {
     EXPECT_TRUE(Take(dir.path()) == before) << Names(Take(dir.path())).toStdString();
 }
 
+// A step that the runner takes back (here: the caller names a geometry file the step does not
+// write, so the map does not read as one version further) is undone through the journal too:
+// a kill anywhere on the way there and back leaves the old map or the converted one.
+TEST(CrashSafety, KillWhileAStepIsUndoneLeavesOldOrNewMap) {
+    const auto run = [](const QString& dir) {
+        test::Converter conv;
+        return ConvertToCurrent(dir + "/Field.inf"_s, dir + "/elsewhere.dat"_s, "Field"_s,
+                                conv.ctx);
+    };
+    TempDir clean;
+    CopyConvertFixture("pre11_english", clean);
+    const Snapshot oldFiles = Take(clean.path());
+    ASSERT_EQ(run(clean.path()).outcome, ConversionRun::Outcome::Failed);
+    ASSERT_TRUE(Take(clean.path()) == oldFiles) << Names(Take(clean.path())).toStdString();
+    // What the step writes when it is kept.
+    TempDir kept;
+    CopyConvertFixture("pre11_english", kept);
+    test::Converter conv;
+    ASSERT_TRUE(ConvertPre11(kept.file("Field.inf"), conv.ctx).ok);
+    const Snapshot newFiles = Take(kept.path());
+
+    int killed = 0;
+    for (int n = 1; n < 30; ++n) {
+        SCOPED_TRACE(n);
+        TempDir dir;
+        CopyConvertFixture("pre11_english", dir);
+        if (!KilledAtRename(n, [&] { run(dir.path()); })) break;
+        ++killed;
+        ASSERT_TRUE(RecoverMapFiles(dir.path(), "Field"_s).ok);
+        const Snapshot files = Take(dir.path());
+        EXPECT_TRUE(files == oldFiles || files == newFiles) << Names(files).toStdString();
+    }
+    // Forward: journal, three renames; back: journal, three renames.
+    EXPECT_GE(killed, 8);
+}
+
 // Another process that holds a map's lock until told to go on, then runs its own work.
 class OtherWriter {
 public:
