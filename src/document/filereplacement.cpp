@@ -363,8 +363,8 @@ void FileReplacement::rollBack() {
         } else if (it->existed) {
             back.push_back({false, sizeOf(it->aside), it->aside, it->target});
         } else {
-            back.push_back({true, it->size, it->target,
-                            AtomicFile::siblingName(it->target, "old")});
+            back.push_back(
+                {true, it->size, it->target, AtomicFile::siblingName(it->target, "old")});
         }
     }
     if (journalWritten_ && !back.empty()) writeJournal(back, nullptr);
