@@ -243,7 +243,9 @@ TEST_F(EditingWindow, ATypedLevelIsAppliedOnEnterTabOrLeavingAndRefusedOutsideTh
     }
 }
 
-TEST_F(EditingWindow, ClosingTheMapClearsTheToolboxPanels) {
+TEST_F(EditingWindow, ClosingTheMapClearsTheToolboxPanelsAndReleasesTheWallToggles) {
+    map().Square(3, 4, 1).Wall(1).SetEnabled(true);
+    map().Square(3, 4, 1).Wall(3).SetEnabled(true);
     SendMouse(View().lblSquare(), QEvent::MouseMove, CellAt(4, 3) + QPoint(5, 5), Qt::NoButton);
     ClickSquare(3, 4);
     Trigger("mnuMassSelectWall");
@@ -251,10 +253,13 @@ TEST_F(EditingWindow, ClosingTheMapClearsTheToolboxPanels) {
     EXPECT_EQ(Panel(2), QStringLiteral("3 - 4"));
     EXPECT_EQ(Panel(3), QStringLiteral("default"));
     EXPECT_EQ(Panel(4), U("Wähle Start!"));
+    EXPECT_EQ(WallToggles(), (QList<int>{0, 1, 0, 1}));
 
     inst.prompter.queueButton(MsgAnswer::Yes);
     ASSERT_TRUE(window->Commands().Close());
     for (int i = 1; i <= 4; ++i) EXPECT_EQ(Panel(i), QString()) << i;
+    // No square is selected any more, so no wall may look switched on.
+    EXPECT_EQ(WallToggles(), (QList<int>{0, 0, 0, 0}));
 }
 
 TEST_F(EditingWindow, AToolBeforeAnySquareIsSelectedOnlyTellsSo) {

@@ -215,6 +215,8 @@ void frmMapEditMain::MapClosed() {
     if (popup_) {
         popup_->ResetLevel();
         popup_->ClearPanels();
+        // The toggles mirror the selected square's walls; with no square none is on.
+        for (int i = 0; i < 4; ++i) popup_->tbrOne().SetValue(QStringLiteral("Wall%1").arg(i), 0);
     }
     UpdateTitle();
 }
