@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QtTest/QTest>
 #include <memory>
 
 #include "app/ui/frmmapeditmain.h"
@@ -633,6 +634,37 @@ TEST_F(EditingWindow, TheTitleMarkFollowsTheSavedStateThroughUndoAndRedo) {
     EXPECT_FALSE(redo->isEnabled());
     EXPECT_EQ(undo->text(), U("Rückgängig"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvo! Map Editor"));
+}
+
+// The keys themselves, as a user presses them on the board: Ctrl+Z undoes, Ctrl+Y and
+// Ctrl+Shift+Z redo.
+TEST_F(EditingWindow, CtrlZUndoesAndCtrlYOrCtrlShiftZRedo) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ClickSquare(5, 5);
+    ClickTool("Wall2");
+    ClickTool("Wall3");
+    ASSERT_EQ(map().Square(5, 5, 1).Wall(2).Enabled(), true);
+    ASSERT_EQ(map().Square(5, 5, 1).Wall(3).Enabled(), true);
+
+    QWidget* board = View().lblSquare();
+    auto walls = [&] {
+        return QList<bool>{map().Square(5, 5, 1).Wall(2).Enabled(),
+                           map().Square(5, 5, 1).Wall(3).Enabled()};
+    };
+    QTest::keyClick(board, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(walls(), (QList<bool>{true, false}));
+    QTest::keyClick(board, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(walls(), (QList<bool>{false, false}));
+    EXPECT_FALSE(Modified());
+    QTest::keyClick(board, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(walls(), (QList<bool>{true, false}));
+    QTest::keyClick(board, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(walls(), (QList<bool>{true, true}));
+    EXPECT_TRUE(Modified());
+    // Nothing left to redo: the key does nothing.
+    QTest::keyClick(board, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(walls(), (QList<bool>{true, true}));
 }
 
 TEST_F(EditingWindow, AFailedSaveLeavesTheMapMarkedChanged) {
