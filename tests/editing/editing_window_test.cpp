@@ -244,7 +244,7 @@ TEST_F(EditingWindow, ATypedLevelIsAppliedOnEnterTabOrLeavingAndRefusedOutsideTh
     }
 }
 
-TEST_F(EditingWindow, ClosingTheMapClearsTheToolboxPanelsAndReleasesTheWallToggles) {
+TEST_F(EditingWindow, ClosingClearsThePanelsAndTheNextMapStartsWithTheWallTogglesReleased) {
     map().Square(3, 4, 1).Wall(1).SetEnabled(true);
     map().Square(3, 4, 1).Wall(3).SetEnabled(true);
     SendMouse(View().lblSquare(), QEvent::MouseMove, CellAt(4, 3) + QPoint(5, 5), Qt::NoButton);
@@ -259,7 +259,21 @@ TEST_F(EditingWindow, ClosingTheMapClearsTheToolboxPanelsAndReleasesTheWallToggl
     inst.prompter.queueButton(MsgAnswer::Yes);
     ASSERT_TRUE(window->Commands().Close());
     for (int i = 1; i <= 4; ++i) EXPECT_EQ(Panel(i), QString()) << i;
-    // No square is selected any more, so no wall may look switched on.
+    // The toggles keep showing the closed map's square; a click on a pressed one releases it
+    // and says that no square is selected.
+    EXPECT_EQ(WallToggles(), (QList<int>{0, 1, 0, 1}));
+    inst.prompter.clear();
+    ClickTool("Wall1");
+    EXPECT_EQ(inst.prompter.texts(), QStringList{U("Kein Kartenfeld gewählt!")});
+    EXPECT_EQ(WallToggles(), (QList<int>{0, 0, 0, 1}));
+
+    // The next map opens with no square selected, so no wall may look switched on.
+    state.CurrentMap = std::make_unique<Map>();
+    state.CurrentMap->SetCountX(4);
+    state.CurrentMap->SetCountY(4);
+    state.CurrentMap->SetCountL(1);
+    ASSERT_TRUE(state.CurrentMap->CreateSquares());
+    window->MapOpened();
     EXPECT_EQ(WallToggles(), (QList<int>{0, 0, 0, 0}));
 }
 

@@ -194,6 +194,10 @@ void frmMapEditMain::MapOpened() {
     frmPopupControl& popup = PopupControl();
     popup.show();
     popup.SetLevelRange(state_.CurrentMap ? state_.CurrentMap->CountL() : 1);
+    // The toggles mirror the selected square's walls; a fresh map has no square selected, so
+    // none may still show the last map's walls. (After "Schließen" they stay as they were
+    // until the next map or a click on them.)
+    for (int i = 0; i < 4; ++i) popup.tbrOne().SetValue(QStringLiteral("Wall%1").arg(i), 0);
     if (state_.CurrentMap) {
         popup.FitPanelsToMap(state_.CurrentMap->CountX(), state_.CurrentMap->CountY());
     }
@@ -215,8 +219,6 @@ void frmMapEditMain::MapClosed() {
     if (popup_) {
         popup_->ResetLevel();
         popup_->ClearPanels();
-        // The toggles mirror the selected square's walls; with no square none is on.
-        for (int i = 0; i < 4; ++i) popup_->tbrOne().SetValue(QStringLiteral("Wall%1").arg(i), 0);
     }
     UpdateTitle();
 }
