@@ -79,7 +79,18 @@ QString WallColorText() {
 }
 
 QString WallValueText(WallValue value) {
-    return value == WallValue::Thickness ? QStringLiteral("Wanddicke") : WallValueTitle(value);
+    // Named after the wall like the switch and the colour, so the history reads alike.
+    switch (value) {
+        case WallValue::Thickness:
+            return QStringLiteral("Wanddicke");
+        case WallValue::NameID:
+            return QStringLiteral("Wand-Namens-ID");
+        case WallValue::Stability:
+            return QStringLiteral("Wandstabilität");
+        case WallValue::Heat:
+            break;
+    }
+    return QStringLiteral("Wandhitze");
 }
 
 WallTool::WallTool(ModMapEdit& state, Selection& selection, Prompter& prompter)

@@ -67,7 +67,7 @@ private:
 };
 
 // The undo history's name of a wall edit: "Wand umschalten", "Wandfarbe", "Wanddicke",
-// "Namens-ID", "Stabilität", "Hitze".
+// "Wand-Namens-ID", "Wandstabilität", "Wandhitze".
 QString WallSwitchText();
 QString WallColorText();
 QString WallValueText(WallValue value);

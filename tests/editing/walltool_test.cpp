@@ -156,17 +156,17 @@ TEST(WallEdits, EachIsOneNamedCommandThatUndoesAndRedoesExactly) {
              f.prompter.queueText(QStringLiteral("3"));
              return f.walls.EditValue(WallValue::Thickness, 1);
          }},
-        {"Namens-ID",
+        {"Wand-Namens-ID",
          [](test::EditFixture& f) {
              f.prompter.queueText(QStringLiteral("17"));
              return f.walls.EditValue(WallValue::NameID, 1);
          }},
-        {"Stabilität",
+        {"Wandstabilität",
          [](test::EditFixture& f) {
              f.prompter.queueText(QStringLiteral("-4"));
              return f.walls.EditValue(WallValue::Stability, 1);
          }},
-        {"Hitze",
+        {"Wandhitze",
          [](test::EditFixture& f) {
              f.prompter.queueText(QStringLiteral("250"));
              return f.walls.EditValue(WallValue::Heat, 1);
