@@ -6,8 +6,8 @@
 
 #include "document/conversionpaths.h"
 #include "document/convert.h"
-#include "document/mapreader.h"
 #include "document/exportmap.h"
+#include "document/mapreader.h"
 #include "toolkit/atomicfile.h"
 #include "toolkit/filetools.h"
 #include "toolkit/inifile.h"

@@ -7,8 +7,8 @@
 #include "document/exportmap.h"
 #include "document/filereplacement.h"
 #include "document/map.h"
-#include "document/maplock.h"
 #include "document/mapdocument.h"
+#include "document/maplock.h"
 #include "document/mapreader.h"
 #include "document/modmapedit.h"
 #include "toolkit/conv.h"
@@ -57,10 +57,9 @@ MapCommands::MapCommands(ModMapEdit& state, Prompter& prompter, SettingsStore& s
     : state_(state), prompter_(prompter), settings_(settings), host_(host) {
     // The title's mark follows the undo history: an edit, an undo back to the saved state, a
     // save.
-    modifiedConnection_ = QObject::connect(&state_.Document, &MapDocument::modifiedChanged,
-                                           [this](bool modified) {
-                                               host_.MapModifiedChanged(modified);
-                                           });
+    modifiedConnection_ =
+        QObject::connect(&state_.Document, &MapDocument::modifiedChanged,
+                         [this](bool modified) { host_.MapModifiedChanged(modified); });
 }
 
 MapCommands::~MapCommands() {

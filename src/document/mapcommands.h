@@ -81,12 +81,12 @@ public:
     // Writes info, geometry and package file of the open map; true when all three were written.
     bool SaveMap();
 
-    void New();                                               // "Neu..."
-    void Open(const std::function<QString()>& selectMap);     // "Öffnen...", selectMap = frmSelectMap
-    void ConvertAllMaps(const QString& menuCaption);          // "Alle Karten konvertieren"
-    void Save();                                              // "Speichern"
-    bool Export();                                            // "Exportieren für Orvo!Engine 2.0"
-    bool Close();                                             // "Schließen"; true when closed
+    void New();                                            // "Neu..."
+    void Open(const std::function<QString()>& selectMap);  // "Öffnen...", selectMap = frmSelectMap
+    void ConvertAllMaps(const QString& menuCaption);       // "Alle Karten konvertieren"
+    void Save();                                           // "Speichern"
+    bool Export();                                         // "Exportieren für Orvo!Engine 2.0"
+    bool Close();                                          // "Schließen"; true when closed
     // Before the program ends with a map open: asks about unsaved changes; false = keep running.
     bool ConfirmDiscard(const QString& title);
 
@@ -115,8 +115,7 @@ public:
     // Converts the named maps of MapDir to the current format the way "Alle Karten
     // konvertieren" does, without opening them; onResult hears of each map as it is done.
     std::vector<ConvertResult> ConvertMaps(
-        const QStringList& names,
-        const std::function<void(const ConvertResult&)>& onResult = {});
+        const QStringList& names, const std::function<void(const ConvertResult&)>& onResult = {});
 
 private:
     // Marks the commands busy for its lifetime; a second one while busy is refused.

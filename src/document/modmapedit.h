@@ -29,9 +29,9 @@ struct ModMapEdit {
     // The edit path of the open map: its undo history and change notices. Declared after
     // CurrentMap, so the history goes before the map it refers to.
     MapDocument Document{*this};
-    QList<QObject*> Displays;                // the open graphic views of the map
-    QObject* GraphicsEngine = nullptr;       // renders the graphic views; none until one is opened
-    QObject* CurrentHook = nullptr;  // the engine hook while a game engine hosts the editor
+    QList<QObject*> Displays;           // the open graphic views of the map
+    QObject* GraphicsEngine = nullptr;  // renders the graphic views; none until one is opened
+    QObject* CurrentHook = nullptr;     // the engine hook while a game engine hosts the editor
 
     bool IsMapOpen() const { return !MapName.isEmpty(); }
 

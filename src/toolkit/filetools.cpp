@@ -23,13 +23,17 @@ constexpr int kMaxPadWidth = 1024;
 const QString kSilencedApp = QStringLiteral("OrvoEngine");
 const QString kSilencedSection = QStringLiteral("SilencedMessages");
 
-bool isSeparator(QChar c) { return c == u'/' || c == u'\\'; }
+bool isSeparator(QChar c) {
+    return c == u'/' || c == u'\\';
+}
 
 qsizetype lastSeparator(const QString& path) {
     return std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
 }
 
-bool isThere(const QFileInfo& info) { return info.exists() || info.isSymLink(); }
+bool isThere(const QFileInfo& info) {
+    return info.exists() || info.isSymLink();
+}
 
 // Reads the file (missing counts as empty), lets edit change it and writes it back atomically.
 // A file that is there but cannot be read is never rewritten.
@@ -76,7 +80,9 @@ bool isReservedDeviceName(const QString& name) {
            base[3] >= u'1' && base[3] <= u'9';
 }
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
 
 }  // namespace
 
@@ -153,7 +159,9 @@ bool FileTools::MoveFile(const QString& from, const QString& to, bool overwrite)
     return copyThroughTemp(from, to) && QFile::remove(from);
 }
 
-QString FileTools::FileNameOf(const QString& path) { return path.mid(lastSeparator(path) + 1); }
+QString FileTools::FileNameOf(const QString& path) {
+    return path.mid(lastSeparator(path) + 1);
+}
 
 QString FileTools::FolderOf(const QString& path) {
     const qsizetype cut = lastSeparator(path);
@@ -187,8 +195,7 @@ QString FileTools::PadNumber(const QString& text, int width) {
     for (QChar c : digits) {
         if (c < u'0' || c > u'9') return text;
     }
-    return text.left(signed_ ? 1 : 0) + QString(width - text.size(), u'0') +
-           digits.toString();
+    return text.left(signed_ ? 1 : 0) + QString(width - text.size(), u'0') + digits.toString();
 }
 
 QStringList FileTools::SplitFields(const QString& text, const QString& separator, bool trim,
@@ -313,9 +320,13 @@ int FileTools::ShowMessageOnce(const QString& key, const QString& text, int styl
     return answer;
 }
 
-int FileTools::ShowBusyNote(const QString& text) { return prompter_.showBusy(text); }
+int FileTools::ShowBusyNote(const QString& text) {
+    return prompter_.showBusy(text);
+}
 
-void FileTools::CloseBusyNote(int handle) { prompter_.closeBusy(handle); }
+void FileTools::CloseBusyNote(int handle) {
+    prompter_.closeBusy(handle);
+}
 
 QString FileTools::GetText(int number) {
     return number == 107 ? QStringLiteral("Orvo! Map Editor") : QString();

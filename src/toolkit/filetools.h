@@ -20,7 +20,7 @@ public:
     FileTools(Prompter& prompter, SettingsStore& settings);
 
     // --- Files and folders ---
-    static bool FileExists(const QString& path);    // a file (not a folder) is there
+    static bool FileExists(const QString& path);  // a file (not a folder) is there
     static bool FolderExists(const QString& path);
     // The folder exists afterwards, parents included; false when it cannot be made.
     static bool EnsureDirectory(const QString& path);
@@ -34,8 +34,7 @@ public:
 
     // Plain key=value files without sections (class files, object files): see
     // IniFile::flatValue. The value comes back as written, blanks included.
-    static QString ReadFileValue(const QString& file, const QString& key,
-                                 const QString& fallback);
+    static QString ReadFileValue(const QString& file, const QString& key, const QString& fallback);
     // Replaces that line, keeping all others byte for byte, or appends "key=value" CR LF.
     // A missing file is created; a missing folder is a failure.
     static bool WriteFileValue(const QString& file, const QString& key, const QString& value);

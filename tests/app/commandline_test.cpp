@@ -55,7 +55,7 @@ QByteArray ReadFixture(const QString& relative) {
 }
 
 class CommandLineTest : public ::testing::Test {
-  protected:
+protected:
     QString maps() const { return dir.file(QStringLiteral("Maps")); }
     void CopyFixtures() {
         for (const char* file : {"Keller.inf", "Keller/Keller.dat", "Wiese.inf"}) {

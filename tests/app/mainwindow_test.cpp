@@ -334,8 +334,8 @@ TEST_F(MainWindowTest, EveryItemIsEnabledPerItsColumnWhenAMapOpensAndCloses) {
     Window().SetMapCommandsBusy(true);
     for (const EnabledSpec& item : kEnabled) {
         const QString name = QString::fromLatin1(item.name);
-        const bool mapCommand = QStringList{"mnuNew", "mnuOpen", "mnuConvertAllMaps", "mnuSave",
-                                            "mnuExport", "mnuClose"}
+        const bool mapCommand = QStringList{"mnuNew",  "mnuOpen",   "mnuConvertAllMaps",
+                                            "mnuSave", "mnuExport", "mnuClose"}
                                     .contains(name);
         QAction* a =
             item.index < 0 ? Window().Action(name) : Window().MenuElement(name, item.index);

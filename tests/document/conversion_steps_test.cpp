@@ -55,8 +55,8 @@ TEST(ConversionSteps, OldestMapBecomesCurrent) {
         calls << QStringLiteral("after %1").arg(static_cast<int>(step));
     };
 
-    const ConversionRun run = ConvertToCurrent(dir.file("Burg.inf"), dir.file("Burg/Burg.dat"),
-                                               "Burg", conv.ctx, hooks);
+    const ConversionRun run =
+        ConvertToCurrent(dir.file("Burg.inf"), dir.file("Burg/Burg.dat"), "Burg", conv.ctx, hooks);
 
     EXPECT_EQ(run.outcome, Outcome::Converted) << run.message.toStdString();
     EXPECT_EQ(run.stepsRun, 3);
@@ -98,8 +98,8 @@ TEST(ConversionSteps, BatchRunAsksNothingAndLeavesCurrentMapsAlone) {
     CopyConvertFixture("v11_nosectors", dir);
     Converter conv;
 
-    ConversionRun run = ConvertToCurrent(dir.file("Plain.inf"), dir.file("Plain/Plain.dat"),
-                                         "Plain", conv.ctx);
+    ConversionRun run =
+        ConvertToCurrent(dir.file("Plain.inf"), dir.file("Plain/Plain.dat"), "Plain", conv.ctx);
     EXPECT_EQ(run.outcome, Outcome::Converted);
     EXPECT_EQ(run.stepsRun, 2);
     const QStringList files = FilesBelow(dir.path());
@@ -122,9 +122,8 @@ TEST(ConversionSteps, DeclinedStepStopsWithMapAtThatVersion) {
     ConversionHooks hooks;
     hooks.beforeStep = [&](ConversionStep, const QString&) { return ++asked == 1; };
 
-    const ConversionRun run = ConvertToCurrent(dir.file("Field.inf"),
-                                               dir.file("Field/Field.dat"), "Field", conv.ctx,
-                                               hooks);
+    const ConversionRun run = ConvertToCurrent(dir.file("Field.inf"), dir.file("Field/Field.dat"),
+                                               "Field", conv.ctx, hooks);
 
     EXPECT_EQ(run.outcome, Outcome::Declined);
     EXPECT_EQ(run.stepsRun, 1);
@@ -147,8 +146,8 @@ TEST(ConversionSteps, StepThatDidNotMoveTheMapOnIsNotRepeated) {
     // was not converted is not changed either.
     const QStringList files = FilesBelow(dir.path());
     const QByteArray info = dir.read("Field.inf");
-    ConversionRun run = ConvertToCurrent(dir.file("Field.inf"), dir.file("elsewhere.dat"),
-                                         "Field", conv.ctx, hooks);
+    ConversionRun run = ConvertToCurrent(dir.file("Field.inf"), dir.file("elsewhere.dat"), "Field",
+                                         conv.ctx, hooks);
     EXPECT_EQ(run.outcome, Outcome::Failed);
     EXPECT_EQ(run.stepsRun, 0);
     EXPECT_EQ(dir.read("Field.inf"), info);
@@ -157,8 +156,8 @@ TEST(ConversionSteps, StepThatDidNotMoveTheMapOnIsNotRepeated) {
     EXPECT_TRUE(run.message.contains(dir.file("Field.inf")));
 
     asked = 0;
-    run = ConvertToCurrent(dir.file("Gone.inf"), dir.file("Gone/Gone.dat"), "Gone", conv.ctx,
-                           hooks);
+    run =
+        ConvertToCurrent(dir.file("Gone.inf"), dir.file("Gone/Gone.dat"), "Gone", conv.ctx, hooks);
     EXPECT_EQ(run.outcome, Outcome::Failed);
     EXPECT_EQ(run.stepsRun, 0);
     EXPECT_EQ(asked, 1);

@@ -39,23 +39,23 @@ TEST(Convert12To125, WritesPackageRenamesObjectsAndRaisesVersion) {
     const QByteArray guard = dir.read("Town/Humans/wache.inf");
     Converter conv;
 
-    const ConversionResult result = Convert12To125(dir.file("Town/Town.dat"),
-                                                   dir.file("Town.inf"), "Town", conv.ctx);
+    const ConversionResult result =
+        Convert12To125(dir.file("Town/Town.dat"), dir.file("Town.inf"), "Town", conv.ctx);
 
     ASSERT_TRUE(result.ok) << result.message.toStdString();
     QByteArray expectedInfo = info;
     expectedInfo.replace("Version=1.2\r\n", "Version=1.25\r\n");
     EXPECT_EQ(dir.read("Town.inf"), expectedInfo);
-    EXPECT_EQ(dir.read("Town/Map_Town.pck"),
-              CrLf({"package", "Folder=%maps%\\Town", "geo=Town.dat",
-                    "Folder=%maps%\\Town\\Humans", "*=*.inf", "Folder=%maps%\\Town\\Creatures",
-                    "*=*.inf", "Folder=%maps%\\Town\\Items", "*=*.inf",
-                    "Folder=%maps%\\Town\\Sprites", "*=*.inf"}));
-    EXPECT_THAT(FilesBelow(dir.path()),
-                ElementsAre("Town.inf", "Town/Creatures/cwolf.inf", "Town/Humans/hhaendler.inf",
-                            "Town/Humans/hwache.inf", "Town/Items/ischwert.inf",
-                            "Town/Items/liesmich.txt", "Town/Map_Town.pck",
-                            "Town/Sprites/sfackel.inf", "Town/Town.dat"));
+    EXPECT_EQ(
+        dir.read("Town/Map_Town.pck"),
+        CrLf({"package", "Folder=%maps%\\Town", "geo=Town.dat", "Folder=%maps%\\Town\\Humans",
+              "*=*.inf", "Folder=%maps%\\Town\\Creatures", "*=*.inf", "Folder=%maps%\\Town\\Items",
+              "*=*.inf", "Folder=%maps%\\Town\\Sprites", "*=*.inf"}));
+    EXPECT_THAT(
+        FilesBelow(dir.path()),
+        ElementsAre("Town.inf", "Town/Creatures/cwolf.inf", "Town/Humans/hhaendler.inf",
+                    "Town/Humans/hwache.inf", "Town/Items/ischwert.inf", "Town/Items/liesmich.txt",
+                    "Town/Map_Town.pck", "Town/Sprites/sfackel.inf", "Town/Town.dat"));
     EXPECT_EQ(dir.read("Town/Humans/hwache.inf"), guard);
     EXPECT_THAT(conv.warnings, IsEmpty());
 

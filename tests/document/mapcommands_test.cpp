@@ -34,9 +34,9 @@ using ::testing::IsEmpty;
 
 // What the window was told, in order.
 class RecordingHost : public MapCommandsHost {
-  public:
+public:
     class RecordingProgress : public Progress {
-      public:
+    public:
         void start(qint64 maximum) override {
             events.append(QStringLiteral("start %1").arg(maximum));
         }
@@ -93,7 +93,7 @@ const QString kConverted =
     QStringLiteral("Die Karte wurde konvertiert. | Konvertierung abgeschlossen | 64");
 
 class MapCommandsTest : public ::testing::Test {
-  public:
+public:
     MapCommandsTest() {
         state.MapDir = dir.file(QStringLiteral("Maps"));
         QDir().mkpath(state.MapDir);

@@ -557,8 +557,8 @@ TEST_F(EditingWindow, RangeEditsAreUndoneAndRedoneOneByOne) {
                 const bool inside = six.contains(QStringLiteral("%1,%2").arg(x).arg(y));
                 const WallData wall = map().Square(x, y, 1).Wall(0).Data();
                 EXPECT_EQ(wall.Enabled, inside && k >= 1) << x << "," << y;
-                EXPECT_EQ(wall.Color, inside && k >= 2 ? QStringLiteral("65280")
-                                                       : QStringLiteral("255"));
+                EXPECT_EQ(wall.Color,
+                          inside && k >= 2 ? QStringLiteral("65280") : QStringLiteral("255"));
                 EXPECT_EQ(wall.Thickness, inside && k >= 3 ? 3 : 1);
                 const QPoint at = CellAt(x, y);
                 const QRgb line = !inside || k == 0 ? Face : (k == 1 ? Red : Green);

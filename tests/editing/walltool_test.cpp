@@ -249,7 +249,9 @@ TEST(WallEdits, TheNoticeNamesTheLevelAndTheSquaresOfTheEdit) {
     test::EditFixture f;
     QList<std::pair<qint32, QRect>> notices;
     QObject::connect(&f.state.Document, &MapDocument::wallsChanged,
-                     [&](qint32 level, QRect squares) { notices.append({level, squares}); });
+                     [&](qint32 level, QRect squares) {
+                         notices.append({level, squares});
+                     });
     f.selectWallRange(6, 5, 3, 2, 2);
     f.walls.SwitchWall(2, 1);
     f.state.Document.Undo();
@@ -257,8 +259,8 @@ TEST(WallEdits, TheNoticeNamesTheLevelAndTheSquaresOfTheEdit) {
     f.select(7, 8);
     f.walls.SwitchWall(3, 1);
     const QRect range(QPoint(3, 2), QPoint(6, 5));
-    EXPECT_EQ(notices, (QList<std::pair<qint32, QRect>>{
-                           {2, range}, {2, range}, {1, QRect(7, 8, 1, 1)}}));
+    EXPECT_EQ(notices,
+              (QList<std::pair<qint32, QRect>>{{2, range}, {2, range}, {1, QRect(7, 8, 1, 1)}}));
 }
 
 TEST(ParseWholeNumber, AcceptsSignedDigitsWithBlanksAroundWithin32Bits) {

@@ -3,12 +3,13 @@
 
 #include "toolkit/filetools.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "support/tempdir.h"
 #include "toolkit/inisettingsstore.h"
@@ -21,7 +22,9 @@ TEST(FileToolsTest, WholeFilesAndLineCounts) {
     TempDir dir;
     const QString text = QString::fromUtf8("Straße\r\nÄ\n");
     EXPECT_TRUE(FileTools::WriteWholeFile(dir.file("a.txt"), text));
-    EXPECT_EQ(dir.read("a.txt"), "Stra\xDF" "e\r\n\xC4\n");
+    EXPECT_EQ(dir.read("a.txt"),
+              "Stra\xDF"
+              "e\r\n\xC4\n");
     bool ok = false;
     EXPECT_EQ(FileTools::ReadWholeFile(dir.file("a.txt"), &ok), text);
     EXPECT_TRUE(ok);
@@ -34,8 +37,8 @@ TEST(FileToolsTest, WholeFilesAndLineCounts) {
     struct Case {
         QByteArray bytes;
         int lines;
-    } cases[] = {{"", 0},       {"a", 1},       {"a\r\n", 1},   {"a\r\nb", 2},
-                 {"a\n\nb\r", 3}, {"a\rb", 2},  {"\r\n\r\n", 2}};
+    } cases[] = {{"", 0},         {"a", 1},    {"a\r\n", 1},   {"a\r\nb", 2},
+                 {"a\n\nb\r", 3}, {"a\rb", 2}, {"\r\n\r\n", 2}};
     for (const auto& c : cases) {
         dir.write("count.txt", c.bytes);
         EXPECT_EQ(FileTools::CountLines(dir.file("count.txt")), c.lines) << c.bytes.toStdString();
@@ -73,7 +76,9 @@ TEST(FileToolsTest, ReadFileValueFindsTheFirstKeyLineAnywhere) {
         {"[General]\r\nVersion=3\r\n", "Version", "3"},
         {";Version=1\r\nVersion=2\n", "Version", "2"},
         {"k=a=b", "k", "a=b"},
-        {"Title=Stra\xDF" "e", "title", QString::fromUtf8("Straße")},
+        {"Title=Stra\xDF"
+         "e",
+         "title", QString::fromUtf8("Straße")},
         {"Versions=1\r\nVer=2\r\n", "Version", "<default>"},
         {"", "Version", "<default>"},
     };
@@ -140,7 +145,11 @@ TEST(FileToolsTest, SplitFieldsWithQuotes) {
         {"a, b, c", ", ", false, 0, q, {"a", "b", "c"}},
         {"a|b", "", false, 0, q, {"a|b"}},
         {"", "|", false, 0, q, {}},
-        {"speed|\"Tempo | km/h\"|int|5|Wie schnell", "|", false, 0, q,
+        {"speed|\"Tempo | km/h\"|int|5|Wie schnell",
+         "|",
+         false,
+         0,
+         q,
          {"speed", "Tempo | km/h", "int", "5", "Wie schnell"}},
     };
     for (const auto& c : cases) {
@@ -151,13 +160,22 @@ TEST(FileToolsTest, SplitFieldsWithQuotes) {
 }
 
 TEST(FileToolsTest, InvalidFileNames) {
-    const char* invalid[] = {"",        "a/b",     "a\\b",     "a:b",  "a*",     "a?",
-                             "a\"b",    "a<b",     "a>b",      "a|b",  "a\tb",   "\x01",
-                             "name.",   "name ",   ".",        "..",   "CON",    "con.txt",
-                             "Nul",     "aux.inf", "com1",     "LPT9.inf", "prn .txt"};
+    const char* invalid[] = {"",      "a/b",     "a\\b", "a:b",      "a*",      "a?",
+                             "a\"b",  "a<b",     "a>b",  "a|b",      "a\tb",    "\x01",
+                             "name.", "name ",   ".",    "..",       "CON",     "con.txt",
+                             "Nul",   "aux.inf", "com1", "LPT9.inf", "prn .txt"};
     for (const char* name : invalid) EXPECT_TRUE(FileTools::IsInvalidFileName(name)) << name;
-    const char* valid[] = {"Castle", "Burg \xC3\x96" "dland", "map.v1.1", ".hidden", "CONSOLE",
-                           "COM10",  "nul_x",                   "LPT0",     " lead",   "a..b"};
+    const char* valid[] = {"Castle",
+                           "Burg \xC3\x96"
+                           "dland",
+                           "map.v1.1",
+                           ".hidden",
+                           "CONSOLE",
+                           "COM10",
+                           "nul_x",
+                           "LPT0",
+                           " lead",
+                           "a..b"};
     for (const char* name : valid) EXPECT_FALSE(FileTools::IsInvalidFileName(name)) << name;
 
     // 32 of a name's 255 bytes are kept for what the editor adds (".dat.bak.v1.1.new-...").
@@ -192,9 +210,9 @@ TEST(FileToolsTest, NumberAndTextCutting) {
         int width;
         const char* padded;
     } pads[] = {
-        {"7", 4, "0007"},   {"12", 4, "0012"}, {"999", 4, "0999"}, {"12345", 4, "12345"},
-        {"-7", 3, "-07"},   {"+7", 3, "+07"},  {"abc", 5, "abc"},  {"", 3, ""},
-        {"-", 3, "-"},      {"7", 0, "7"},     {"7", -5, "7"},     {"1 2", 5, "1 2"},
+        {"7", 4, "0007"},  {"12", 4, "0012"}, {"999", 4, "0999"}, {"12345", 4, "12345"},
+        {"-7", 3, "-07"},  {"+7", 3, "+07"},  {"abc", 5, "abc"},  {"", 3, ""},
+        {"-", 3, "-"},     {"7", 0, "7"},     {"7", -5, "7"},     {"1 2", 5, "1 2"},
         {"1.5", 5, "1.5"},
     };
     for (const auto& p : pads) {
@@ -208,8 +226,12 @@ TEST(FileToolsTest, NumberAndTextCutting) {
         const char* right;
         const char* after;
     } cuts[] = {
-        {"h0007.inf", 3, "h0007.", "07.inf"}, {"abc", 0, "abc", "abc"}, {"abc", -2, "abc", "abc"},
-        {"abc", 3, "", ""},                  {"abc", 100, "", ""},     {"", 3, "", ""},
+        {"h0007.inf", 3, "h0007.", "07.inf"},
+        {"abc", 0, "abc", "abc"},
+        {"abc", -2, "abc", "abc"},
+        {"abc", 3, "", ""},
+        {"abc", 100, "", ""},
+        {"", 3, "", ""},
     };
     for (const auto& c : cuts) {
         EXPECT_EQ(FileTools::CutRight(c.text, c.n), c.right) << c.text << " " << c.n;
