@@ -54,34 +54,6 @@ bool renameNoReplace(const QString& from, const QString& to) {
     return ::unlink(native(from).constData()) == 0;
 }
 
-bool writeAll(const QString& path, const QByteArray& bytes, QString* error) {
-    const int fd = ::open(native(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) {
-        if (error) *error = SystemErrorFor(path);
-        return false;
-    }
-    const char* data = bytes.constData();
-    qint64 left = bytes.size();
-    int err = 0;
-    while (left > 0 && err == 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        data += n;
-        left -= n;
-    }
-    // A full disk may only show when the data reach it.
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
-    struct stat st {};
-    if (err == 0 && (::fstat(fd, &st) != 0 || st.st_size != bytes.size())) err = ENOSPC;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err != 0 && error) *error = SystemErrorFor(path, err);
-    return err == 0;
-}
-
 QString encodePath(const QString& base, const QString& path) {
     return QString::fromLatin1(
         QUrl::toPercentEncoding(QDir(base).relativeFilePath(path), "/", " \t\r\n%"));
@@ -158,8 +130,10 @@ QString FileReplacement::stageBytes(const QString& target, const QByteArray& byt
                                     QString* error) {
     const QString temp = stage(target, error);
     if (temp.isEmpty()) return {};
-    if (!writeAll(temp, bytes, error)) {
-        if (error) error->replace(temp, target);
+    // The reserved name is itself written like any file: checked, synced, never half written.
+    QString why;
+    if (!AtomicFile::write(temp, bytes, &why)) {
+        if (error) *error = target + QStringLiteral(": ") + why;
         return {};
     }
     return temp;

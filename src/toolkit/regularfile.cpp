@@ -6,15 +6,12 @@
 
 #include <QFile>
 #include <cerrno>
-#include <cstring>
+
+#include "toolkit/syserror.h"
 
 namespace mapedit::RegularFile {
 
 namespace {
-
-QString systemError(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
-}
 
 Kind kindOfMode(mode_t mode) {
     if (S_ISREG(mode)) return Kind::Regular;
@@ -66,10 +63,10 @@ bool read(const QString& path, QByteArray* bytes, QString* error, qint64 maxByte
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
     if (d.fd < 0) {
         const int code = errno;
-        return fail(code == ENOENT ? NotRegularReason(Kind::Missing) : systemError(code));
+        return fail(code == ENOENT ? NotRegularReason(Kind::Missing) : SystemErrorText(code));
     }
     struct stat st {};
-    if (::fstat(d.fd, &st) != 0) return fail(systemError(errno));
+    if (::fstat(d.fd, &st) != 0) return fail(SystemErrorText(errno));
     const Kind kind = kindOfMode(st.st_mode);
     if (kind != Kind::Regular) return fail(NotRegularReason(kind));
     const auto tooLarge = [&](qint64 size) {
@@ -86,7 +83,7 @@ bool read(const QString& path, QByteArray* bytes, QString* error, qint64 maxByte
         const ssize_t n = ::read(d.fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return fail(systemError(errno));
+            return fail(SystemErrorText(errno));
         }
         if (n == 0) break;
         if (out.size() + n > maxBytes) return tooLarge(out.size() + n);
