@@ -175,12 +175,10 @@ LoadResult LoadForReading(ModMapEdit& state, const QString& name, QString* versi
         io.error(FileMissingText(geoFile) + geoFile);
         return LoadResult::Failed;
     }
-    MapRead read = ReadMap(state, name);
+    MapRead read = ReadMap(infoFile, geoFile);
     if (!read.ok()) {
         if (read.failure == MapRead::Failure::InfoFile) {
             io.error(QStringLiteral("Fehler beim Lesen der Karten-Informationen: ") + read.error);
-        } else if (read.failure == MapRead::Failure::Recovery) {
-            io.error(read.error);
         } else {
             io.error(QStringLiteral("Fehler beim Lesen der Karten-Geometrie: ") + read.error);
         }

@@ -204,15 +204,11 @@ bool MapCommands::LoadMapUnguarded(const QString& name, bool convertOnly) {
     // Converting never opens a map, whether it was current already or has just become so.
     if (convertOnly) return false;
 
-    MapRead read = ReadMap(state_, name);
+    // PrepareMap has put the files in order already.
+    MapRead read = ReadMap(infoFile, geoFile);
     switch (read.failure) {
         case MapRead::Failure::None:
             break;
-        case MapRead::Failure::Recovery:
-            ShowMapBusy(
-                QStringLiteral("Die Dateien der Karte können nicht wiederhergestellt werden: ") +
-                read.error);
-            return false;
         case MapRead::Failure::GeometryMissing:
             ShowFileMissing(geoFile);
             return false;

@@ -1,7 +1,5 @@
 #include "document/mapreader.h"
 
-#include "document/filereplacement.h"
-#include "document/modmapedit.h"
 #include "toolkit/filetools.h"
 
 namespace mapedit {
@@ -26,17 +24,6 @@ MapRead ReadMap(const QString& infoFile, const QString& geoFile) {
     }
     read.map = std::move(map);
     return read;
-}
-
-MapRead ReadMap(const ModMapEdit& state, const QString& name) {
-    const MapRecovery recovery = RecoverMapFiles(state.MapDir, name);
-    if (!recovery.ok) {
-        MapRead read;
-        read.failure = MapRead::Failure::Recovery;
-        read.error = recovery.message;
-        return read;
-    }
-    return ReadMap(state.InfoFileFor(name), state.GeoFileFor(name));
 }
 
 }  // namespace mapedit

@@ -9,7 +9,6 @@
 
 namespace mapedit {
 
-struct ModMapEdit;
 
 // The map format this editor writes, and opens without converting: the info file's "Version".
 inline constexpr QLatin1String kCurrentMapVersion("1.25");
@@ -21,7 +20,6 @@ struct MapRead {
         GeometryMissing,  // no geometry file at the path
         InfoFile,         // the info file could not be read
         GeometryFile,     // the geometry file could not be read
-        Recovery,         // an interrupted save or conversion could not be put in order
     };
     std::unique_ptr<Map> map;  // set exactly when failure is None
     Failure failure = Failure::None;
@@ -33,11 +31,8 @@ struct MapRead {
 
 // Reads a map of the current format from its info and geometry file: the one way every part of
 // the editor (opening, the command line, the conversion's check, the benchmarks) reads a map.
-// Never touches anything but the returned map.
+// Never touches anything but the returned map. The caller puts the map's files in order first
+// (RecoverMapFiles), once, before it also reads the version.
 MapRead ReadMap(const QString& infoFile, const QString& geoFile);
-
-// Reads the map `name` of state.MapDir the same way, after putting its files in order: a save
-// or conversion step that a crash interrupted is finished or rolled back first.
-MapRead ReadMap(const ModMapEdit& state, const QString& name);
 
 }  // namespace mapedit
