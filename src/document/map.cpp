@@ -11,11 +11,6 @@ namespace mapedit {
 
 // ---- storage -------------------------------------------------------------------------------
 
-size_t qHash(const WallData& w, size_t seed) {
-    return qHashMulti(seed, w.Enabled, w.Thickness, w.Color, w.NameID, w.Stability, w.Heat,
-                      w.Texture);
-}
-
 void IndexColumn::reset(qint64 count, quint32 value) {
     width_ = 0;
     constant_ = value;

@@ -9,7 +9,6 @@
 
 namespace mapedit {
 
-
 // The map format this editor writes, and opens without converting: the info file's "Version".
 inline constexpr QLatin1String kCurrentMapVersion("1.25");
 

@@ -17,8 +17,6 @@ namespace mapedit {
 inline constexpr qint32 kMaxCount = 1000000;
 inline constexpr qint64 kMaxSquares = qint64(1) << 28;
 
-size_t qHash(const WallData& wall, size_t seed = 0);
-
 // The CRC-32 (zlib polynomial) that ends a geometry file.
 quint32 GeometryChecksum(const char* data, qsizetype size);
 

@@ -95,7 +95,6 @@ frmPopupControl::frmPopupControl(QWidget* mainWindow)
     cobTools->setFrameShape(QFrame::StyledPanel);
 
     tbrOne_ = new ToolBar(cobTools);
-    connect(tbrOne_, &ToolBar::ButtonClick, this, &frmPopupControl::ToolButtonClicked);
 
     auto* picLevel = new QWidget(cobTools);
     picLevel->setObjectName(QStringLiteral("picLevel"));

@@ -87,9 +87,6 @@ public:
     ToolBar& tbrOne() { return *tbrOne_; }
 
 signals:
-    // A tool bar button was clicked: its key and its value after the click (1 pressed,
-    // 0 released; push buttons give 0).
-    void ToolButtonClicked(const QString& key, int value);
     // Another level was chosen: with the arrows, or typed and confirmed with Enter, Tab or
     // by leaving the box.
     void LevelChangeRequested(int level);
