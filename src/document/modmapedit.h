@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 
+#include "catalogue/classcatalogue.h"
 #include "document/map.h"
 #include "document/mapdocument.h"
 
@@ -32,6 +33,8 @@ struct ModMapEdit {
     QList<QObject*> Displays;           // the open graphic views of the map
     QObject* GraphicsEngine = nullptr;  // renders the graphic views; none until one is opened
     QObject* CurrentHook = nullptr;     // the engine hook while a game engine hosts the editor
+    // The class lists and class pictures of the run (stand-alone or from the engine).
+    ClassCatalogue Catalogue;
 
     bool IsMapOpen() const { return !MapName.isEmpty(); }
 

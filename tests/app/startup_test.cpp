@@ -183,16 +183,16 @@ TEST(StartupTest, ChoosingAGameOpensTheMainWindowAfterTheNoteAndTheCatalogue) {
     EXPECT_EQ(note.style, 64);
 
     const ClassCatalogue& cat = session.catalogue;
-    EXPECT_EQ(cat.Bottoms,
+    EXPECT_EQ(cat.Bottoms.Files(),
               QStringList{inst.file(QStringLiteral("Shared/Data/Bottoms/Stein/b_fels.inf"))});
-    EXPECT_EQ(cat.HClasses,
+    EXPECT_EQ(cat.HClasses.Files(),
               QStringList{inst.file(QStringLiteral("Games/Demo/Data/HClasses/hc_wirt.inf"))});
-    EXPECT_EQ(cat.CClasses,
+    EXPECT_EQ(cat.CClasses.Files(),
               (QStringList{inst.file(QStringLiteral("Games/Demo/Data/CClasses/cc_geist.inf")),
                            inst.file(QStringLiteral("Shared/Data/CClasses/cc_wolf.inf"))}));
-    EXPECT_TRUE(cat.Ceilings.isEmpty());
-    EXPECT_TRUE(cat.IClasses.isEmpty());
-    EXPECT_TRUE(cat.SClasses.isEmpty());
+    EXPECT_TRUE(cat.Ceilings.IsEmpty());
+    EXPECT_TRUE(cat.IClasses.IsEmpty());
+    EXPECT_TRUE(cat.SClasses.IsEmpty());
     EXPECT_FALSE(cat.ClassImagesLoaded);
     session.mainWindow->close();
 }
