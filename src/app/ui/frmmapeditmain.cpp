@@ -71,6 +71,7 @@ frmMapEditMain::frmMapEditMain(ModMapEdit& state, Platform& platform, QWidget* p
     BuildMenus();
     ConnectBoard();
     ConnectDocument();
+    ConnectTools();
 }
 
 frmMapEditMain::~frmMapEditMain() = default;

@@ -104,6 +104,11 @@ public:
     // the dialog was cancelled.
     quint32 PickColor(quint32 Default);
 
+    // "Extras" opens: stand-alone, "Karte testen" is disabled for the rest of the run.
+    void mnuTools_Click();
+    // "Karte testen": the open map in the hosting game (toolsmenu.cpp).
+    void mnuTestMap_Click();
+
     // "Rückgängig" and "Wiederherstellen"; the item is followed by ": " and the command's
     // text while there is one.
     static QString UndoItemCaption() { return QStringLiteral("Rückgängig"); }
@@ -133,6 +138,7 @@ private:
     void Unload();
 
     void ConnectBoard();
+    void ConnectTools();
     // The document's notices: the board and the toolbox follow each change of the map, and
     // "Rückgängig" and "Wiederherstellen" follow the undo history.
     void ConnectDocument();
@@ -162,6 +168,8 @@ private:
     // wait for it).
     bool menusMapOpen_ = false;
     bool menusBusy_ = false;
+    // "Karte testen" was disabled for good (the "Extras" menu opened stand-alone).
+    bool testMapBlocked_ = false;
     // (objectName, element) to item.
     QHash<std::pair<QString, int>, QAction*> menuItems_;
 };

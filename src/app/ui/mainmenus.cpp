@@ -9,11 +9,14 @@
 #include <QMenuBar>
 
 #include "app/about.h"
+#include "app/tools.h"
 #include "app/ui/frmmapeditmain.h"
 #include "app/ui/frmselectmap.h"
 #include "app/ui/menutable.h"
 #include "document/modmapedit.h"
 #include "editing/walltool.h"
+#include "scripts/mapscript.h"
+#include "scripts/ui/frmscriptaddproc.h"
 #include "toolkit/filetools.h"
 #include "toolkit/platform.h"
 #include "view/ui/viewmenu.h"
@@ -124,19 +127,40 @@ MenuTable frmMapEditMain::ViewMenuRows() {
 MenuTable frmMapEditMain::ToolsMenuRows() {
     static const MenuRow rows[] = {
         {"", "mnuTools", "Extras", "", kMenuSubmenu},
-        {"mnuTools", "mnuTestMap", "Karte testen", "F6", 0, -1, E::MapOpen},
+        {"mnuTools", "mnuTestMap", "Karte testen", "F6", 0, -1, E::MapOpen,
+         [](frmMapEditMain& w) { w.mnuTestMap_Click(); }},
         {"mnuTools", "mnuToolsSep1", "", "", kMenuSeparator},
         {"mnuTools", "mnuToolsSetCustomStart", "Benutzerdefinierten Startpunkt festlegen"},
         {"mnuTools", "mnuToolsSep3", "", "", kMenuSeparator},
         {"mnuTools", "mnuToolsScript", "Karten-Skript", "", kMenuSubmenu, -1, E::MapOpen},
-        {"mnuToolsScript", "mnuToolsScriptEdit", "Bearbeiten"},
-        {"mnuToolsScript", "mnuToolsScriptAddProc", "Prozedur hinzufügen..."},
+        {"mnuToolsScript", "mnuToolsScriptEdit", "Bearbeiten", "", 0, -1, E::Always,
+         [](frmMapEditMain& w) {
+             MapScript::EditScript(w.state_, w.platform_.sysTools, w.platform_.prompter);
+         }},
+        {"mnuToolsScript", "mnuToolsScriptAddProc", "Prozedur hinzufügen...", "", 0, -1,
+         E::Always,
+         [](frmMapEditMain& w) {
+             frmScriptAddProc dialog(w.state_, w.platform_, &w);
+             dialog.exec();
+         }},
         {"mnuToolsScript", "mnuToolsScriptEditor", "Orvo Skript-Editor", "", 0, -1, E::Own},
         {"mnuTools", "mnuToolsSep2", "", "", kMenuSeparator},
         {"mnuTools", "mnuClassManager", "Klassen-Browser", "", 0, -1, E::Hosted},
-        {"mnuTools", "mnuToolsWindowsExplorer", "Windows-Explorer"},
-        {"mnuTools", "mnuToolsDevCenter", "Orvo DevCenter"},
-        {"mnuTools", "mnuToolsRegionEdit", "Orvo RegionEdit"},
+        {"mnuTools", "mnuToolsWindowsExplorer", "Windows-Explorer", "", 0, -1, E::Always,
+         [](frmMapEditMain& w) {
+             OutsideTools::ExploreResources(w.state_, w.platform_.sysTools, w.platform_.prompter,
+                                            Text("Windows-Explorer"));
+         }},
+        {"mnuTools", "mnuToolsDevCenter", "Orvo DevCenter", "", 0, -1, E::Always,
+         [](frmMapEditMain& w) {
+             OutsideTools::RunDevCenter(w.state_, w.platform_.sysTools, w.platform_.prompter,
+                                        Text("Orvo DevCenter"));
+         }},
+        {"mnuTools", "mnuToolsRegionEdit", "Orvo RegionEdit", "", 0, -1, E::Always,
+         [](frmMapEditMain& w) {
+             OutsideTools::RunRegionEdit(w.state_, w.platform_.sysTools, w.platform_.prompter,
+                                         Text("Orvo RegionEdit"));
+         }},
         {"mnuTools", "mnuToolsClassDB", "Klassen-Datenbank", "", kMenuSubmenu},
         {"mnuToolsClassDB", "mnuShowClassDB", "Humans (Menschen)", "", 0, 0, E::Own},
         {"mnuToolsClassDB", "mnuShowClassDB", "Creatures (Kreaturen)", "", 0, 1, E::Own},
@@ -291,6 +315,7 @@ void frmMapEditMain::UpdateMenuStates() {
             }
         }
     }
+    if (testMapBlocked_) Action(QStringLiteral("mnuTestMap"))->setEnabled(false);
 }
 
 void frmMapEditMain::UpdateMenuView() {
