@@ -61,8 +61,7 @@ bool RunRegionEdit(const ModMapEdit& state, SysTools& sys, Prompter& prompter,
 bool ExploreResources(const ModMapEdit& state, SysTools& sys, Prompter& prompter,
                       const QString& caption) {
     if (!FileTools::FolderExists(state.ResPath)) {
-        Report(prompter, QStringLiteral("Verzeichnis nicht gefunden: ") + state.ResPath,
-               caption);
+        Report(prompter, QStringLiteral("Verzeichnis nicht gefunden: ") + state.ResPath, caption);
         return false;
     }
     if (!sys.ExploreFolder(state.ResPath)) {

@@ -98,9 +98,8 @@ QString ProcedureHeader(const QString& type, const QString& object, const QStrin
 }
 
 bool IsValidProcedureName(const QString& type, const QString& object, const QString& event) {
-    return !type.trimmed().isEmpty() && !event.trimmed().isEmpty() &&
-           IsNamePart(type.trimmed()) && IsNamePart(object.trimmed()) &&
-           IsNamePart(event.trimmed());
+    return !type.trimmed().isEmpty() && !event.trimmed().isEmpty() && IsNamePart(type.trimmed()) &&
+           IsNamePart(object.trimmed()) && IsNamePart(event.trimmed());
 }
 
 bool AppendProcedure(const QString& scriptFile, const QString& header, QString* error) {
@@ -128,9 +127,9 @@ bool OpenInTextEditor(const QString& scriptFile, SysTools& sys, Prompter& prompt
                        1)) {
         return true;
     }
-    prompter.message(QStringLiteral("Der Texteditor konnte nicht gestartet werden:\r\n") +
-                         scriptFile,
-                     MsgStyle::OkOnly | MsgStyle::Exclamation, title);
+    prompter.message(
+        QStringLiteral("Der Texteditor konnte nicht gestartet werden:\r\n") + scriptFile,
+        MsgStyle::OkOnly | MsgStyle::Exclamation, title);
     return false;
 }
 
@@ -144,9 +143,9 @@ void EditScript(const ModMapEdit& state, SysTools& sys, Prompter& prompter) {
     if (RegularFile::KindOf(file) == RegularFile::Kind::Missing) {
         QString error;
         if (!AtomicFile::write(file, QByteArray(), &error)) {
-            prompter.message(QStringLiteral("Das Skript konnte nicht angelegt werden:\r\n") +
-                                 error,
-                             MsgStyle::OkOnly | MsgStyle::Exclamation, QStringLiteral("Skript"));
+            prompter.message(
+                QStringLiteral("Das Skript konnte nicht angelegt werden:\r\n") + error,
+                MsgStyle::OkOnly | MsgStyle::Exclamation, QStringLiteral("Skript"));
             return;
         }
     }

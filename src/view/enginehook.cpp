@@ -9,8 +9,7 @@
 
 namespace mapedit {
 
-EngineHook::EngineHook(ModMapEdit& state, Prompter& prompter, HookEditor& editor,
-                       QObject* parent)
+EngineHook::EngineHook(ModMapEdit& state, Prompter& prompter, HookEditor& editor, QObject* parent)
     : QObject(parent), state_(state), prompter_(prompter), editor_(editor) {
     setObjectName(QStringLiteral("EngineHook"));
 }
@@ -79,7 +78,8 @@ QStringList GameMapNames(QObject* hook) {
     QObject* game = HookedGame(hook);
     if (!game) return names;
     for (const QVariant& item : CallByName(game, "Maps").toList()) {
-        if (auto* map = item.value<QObject*>()) names.append(CallByName(map, "MapName").toString());
+        if (auto* map = item.value<QObject*>())
+            names.append(CallByName(map, "MapName").toString());
     }
     return names;
 }

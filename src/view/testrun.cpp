@@ -9,8 +9,8 @@
 
 namespace mapedit {
 
-bool RunTestMap(ModMapEdit& state, FileTools& fileTools, Prompter& prompter,
-                TestRunHost& host, const Selection& selection, const QString& caption) {
+bool RunTestMap(ModMapEdit& state, FileTools& fileTools, Prompter& prompter, TestRunHost& host,
+                const Selection& selection, const QString& caption) {
     if (!state.EngineHooked || state.GeoFile.isEmpty()) return false;
 
     fileTools.ShowMessageOnce(

@@ -32,7 +32,7 @@ inline constexpr const char* kToolsHintKey = "{419DFCAA-A55F-42c6-8C65-C662FCEE6
 // it returns, the hook's splash is hidden and the tool windows come back. A failed save is
 // said once more before the game starts, since the game plays the map as last saved. caption
 // is the item's caption, the save question's title. True when the game was started.
-bool RunTestMap(ModMapEdit& state, FileTools& fileTools, Prompter& prompter,
-                TestRunHost& host, const Selection& selection, const QString& caption);
+bool RunTestMap(ModMapEdit& state, FileTools& fileTools, Prompter& prompter, TestRunHost& host,
+                const Selection& selection, const QString& caption);
 
 }  // namespace mapedit

@@ -1,3 +1,5 @@
+#include "scripts/mapscript.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -5,7 +7,6 @@
 #include <QPushButton>
 
 #include "document/modmapedit.h"
-#include "scripts/mapscript.h"
 #include "scripts/ui/frmscriptaddproc.h"
 #include "support/installation.h"
 #include "toolkit/launcher.h"
@@ -73,9 +74,9 @@ protected:
 };
 
 TEST_F(MapScriptTest, EventListGivesTypesOnceAndEventsPerType) {
-    EXPECT_EQ(MapScript::ObjectTypes(EventsFile()),
-              (QStringList{QStringLiteral("Map"), QStringLiteral("Human"),
-                           QStringLiteral("Map|Part")}));
+    EXPECT_EQ(
+        MapScript::ObjectTypes(EventsFile()),
+        (QStringList{QStringLiteral("Map"), QStringLiteral("Human"), QStringLiteral("Map|Part")}));
     const QList<MapScript::Event> map = MapScript::EventsOf(EventsFile(), QStringLiteral(" MAP"));
     EXPECT_EQ(map, (QList<MapScript::Event>{{QStringLiteral("OnEnter"), 1},
                                             {QStringLiteral("OnLeave"), 2}}));
@@ -102,15 +103,15 @@ TEST_F(MapScriptTest, ProcedureNames) {
     struct Case {
         const char* object;
         bool valid;
-    } cases[] = {{"", true},           {"Castle", true},      {" Castle ", true},
-                 {"Burg_2", true},     {"Mühle", true},       {"Alte Muehle", false},
-                 {"a(b", false},       {"a)", false},         {"Cas\r\ntle", false},
+    } cases[] = {{"", true},       {"Castle", true}, {" Castle ", true},
+                 {"Burg_2", true}, {"Mühle", true},  {"Alte Muehle", false},
+                 {"a(b", false},   {"a)", false},    {"Cas\r\ntle", false},
                  {"x|y", false}};
     for (const Case& c : cases) {
-        EXPECT_EQ(MapScript::IsValidProcedureName(QStringLiteral("Map"),
-                                                  QString::fromUtf8(c.object),
-                                                  QStringLiteral("OnEnter")),
-                  c.valid)
+        EXPECT_EQ(
+            MapScript::IsValidProcedureName(QStringLiteral("Map"), QString::fromUtf8(c.object),
+                                            QStringLiteral("OnEnter")),
+            c.valid)
             << c.object;
     }
     EXPECT_FALSE(MapScript::IsValidProcedureName(QStringLiteral("Map"), QStringLiteral("Castle"),
@@ -216,8 +217,8 @@ TEST_F(MapScriptTest, EditOpensTheScriptOrReportsTheMissingFolder) {
     EXPECT_EQ(inst.launcher.calls.size(), 1u);
     ASSERT_EQ(inst.prompter.transcript().size(), 1u);
     EXPECT_EQ(inst.prompter.transcript()[0].text, QStringLiteral("Verzeichnis nicht gefunden: ") +
-                                                       inst.gamePath() +
-                                                       QStringLiteral("/Scripts"));
+                                                      inst.gamePath() +
+                                                      QStringLiteral("/Scripts"));
 }
 
 }  // namespace

@@ -145,9 +145,8 @@ void frmScriptAddProc::cmdOK_Click() {
     QString error;
     if (!MapScript::AppendProcedure(
             file, MapScript::ProcedureHeader(type, object, event, ProcParams), &error)) {
-        prompter.message(
-            QStringLiteral("Das Skript konnte nicht geschrieben werden:\r\n") + error,
-            MsgStyle::OkOnly | MsgStyle::Exclamation, QStringLiteral("Skript"));
+        prompter.message(QStringLiteral("Das Skript konnte nicht geschrieben werden:\r\n") + error,
+                         MsgStyle::OkOnly | MsgStyle::Exclamation, QStringLiteral("Skript"));
         return;
     }
     MapScript::OpenInTextEditor(file, platform_.sysTools, prompter, QStringLiteral("Skript"));
