@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "document/map.h"
+#include "view/boardcolors.h"
 
 namespace mapedit {
 
@@ -50,14 +51,18 @@ void FloorPictures::Clear() {
 }
 
 QImage FloorPictures::MissingPicture(int size) {
+    // The mark keeps two pixels of the board's surface around it, so it stays inside its cell
+    // and the cell's edges, where the walls run, look as they do beside any other floor.
     QImage image(size, size, QImage::Format_RGB32);
-    image.fill(qRgb(0xFF, 0xFF, 0xFF));
+    image.fill(OleColorToRgb(ButtonFaceColor));
+    if (size < 8) return image;
     QPainter painter(&image);
     painter.setPen(QColor(0x80, 0x00, 0x00));
-    painter.drawRect(0, 0, size - 1, size - 1);
+    painter.fillRect(2, 2, size - 4, size - 4, QColor(0xFF, 0xFF, 0xFF));
+    painter.drawRect(2, 2, size - 5, size - 5);
     painter.setPen(QColor(0xFF, 0x00, 0x00));
-    painter.drawLine(2, 2, size - 3, size - 3);
-    painter.drawLine(2, size - 3, size - 3, 2);
+    painter.drawLine(4, 4, size - 5, size - 5);
+    painter.drawLine(4, size - 5, size - 5, 4);
     return image;
 }
 

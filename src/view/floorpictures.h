@@ -45,7 +45,8 @@ public:
     void BeginPass(const Sectors* sectors);
     SectorFloor ForSector(const QString& sectorName);
 
-    // The mark for a missing picture: a red cross on white in a dark red frame.
+    // The mark for a missing picture: a red cross on white in a dark red frame, inset by two
+    // pixels of the board's surface colour.
     static QImage MissingPicture(int size);
 
 private:

@@ -57,6 +57,9 @@ frmMapEditMain::frmMapEditMain(ModMapEdit& state, Platform& platform, QWidget* p
     view_ = new MapView(state_, central);
     view_->setObjectName(QStringLiteral("MapView"));
     view_->SetSelection(&selection_);
+    // Floors show the catalogue's floor pictures: the files their "b_" keys were loaded from.
+    view_->SetPictureResolver(
+        [this](const QString& key) { return state_.Catalogue.imlIconsLarge.Tag(key); });
     layout->addWidget(view_, 1);
     pbrOp_ = new QProgressBar(central);
     pbrOp_->setObjectName(QStringLiteral("pbrOp"));
