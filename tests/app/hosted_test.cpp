@@ -11,6 +11,7 @@
 #include "app/ui/frmloading.h"
 #include "app/ui/frmmapeditmain.h"
 #include "app/ui/hostededitor.h"
+#include "catalogue/classcatalogue.h"
 #include "document/modmapedit.h"
 #include "editing/ui/frmpopupcontrol.h"
 #include "support/installation.h"
@@ -187,9 +188,14 @@ TEST_F(HostedTest, AFailedSaveIsSaidAndTheLastSavedMapIsTested) {
 }
 
 TEST_F(HostedTest, ClosingTheWindowOnlyHidesItAndEndsHookProc) {
-    bool classBrowserEnabled = false, testMapEnabled = false;
+    QObject guard;
+    guard.setProperty("Key", QStringLiteral("wache"));
+    SetByName(&editor.Hook(), "HClasses", QVariantList{QVariant::fromValue(&guard)});
+    bool classBrowserEnabled = false, testMapEnabled = false, classTaken = false;
     QTimer::singleShot(0, [&] {
         frmMapEditMain& w = *editor.MainWindow();
+        const ClassRef* wache = State().Catalogue.HClasses.Find(QStringLiteral("wache"));
+        classTaken = wache && wache->Object == &guard;
         classBrowserEnabled = w.Action(QStringLiteral("mnuClassManager"))->isEnabled();
         emit w.Menu(QStringLiteral("mnuTools"))->aboutToShow();
         EXPECT_TRUE(w.Commands().CreateMap(QStringLiteral("Burg"), 5, 4, 2));
@@ -203,6 +209,7 @@ TEST_F(HostedTest, ClosingTheWindowOnlyHidesItAndEndsHookProc) {
     EXPECT_EQ(inst.prompter.texts(), QStringList{QStringLiteral("Beenden?")});
     EXPECT_TRUE(classBrowserEnabled);
     EXPECT_TRUE(testMapEnabled);
+    EXPECT_TRUE(classTaken);
     EXPECT_EQ(editor.MainWindow(), nullptr);
     EXPECT_EQ(State().CurrentHook, nullptr);
     EXPECT_TRUE(State().EngineHooked);

@@ -2,6 +2,7 @@
 
 #include "app/ui/frmloading.h"
 #include "app/ui/frmmapeditmain.h"
+#include "catalogue/classcatalogue.h"
 #include "toolkit/platform.h"
 #include "toolkit/ui/windowposition.h"
 
@@ -30,7 +31,7 @@ void HostedEditor::HideSplash() {
 }
 
 void HostedEditor::LoadCatalogueFromEngine() {
-    // The catalogue from the engine's lists comes with the catalogue's engine loader.
+    mapedit::LoadCatalogueFromEngine(session_.state, true);
 }
 
 void HostedEditor::ShowMainWindow() {
