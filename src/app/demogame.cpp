@@ -198,6 +198,23 @@ QVariant DemoGame::GetPckFile(const QVariant& category, const QVariant& icon) {
     return QString();
 }
 
+QString DemoGame::PictureFile(const QString& pictureKey) {
+    static const struct {
+        const char* prefix;
+        const char* package;
+        const char* category;
+    } kinds[] = {{"b_", "Bottoms", "Textures"},    {"d_", "Ceilings", "Textures"},
+                 {"h_", "HClasses", "HumanIcons"}, {"c_", "CClasses", "CreatureIcons"},
+                 {"i_", "IClasses", "ItemIcons"},  {"s_", "SClasses", "SpriteIcons"}};
+    for (const auto& kind : kinds) {
+        if (!pictureKey.startsWith(QLatin1String(kind.prefix), Qt::CaseInsensitive)) continue;
+        QObject* object = FindClass(QString::fromLatin1(kind.package), pictureKey.mid(2));
+        if (!object) return QString();
+        return GetPckFile(QString::fromLatin1(kind.category), object->property("Icon")).toString();
+    }
+    return QString();
+}
+
 QVariant DemoGame::ReloadPackage(const QVariant& name) {
     if (!FindPackage(name.toString())) return false;
     LoadPackage(name.toString());

@@ -49,6 +49,11 @@ public:
     // there, sub-folders included).
     QStringList PackageFolders(const QString& name) const;
 
+    // The picture file of a class picture key of the catalogue: "b_" + floor key, "d_" +
+    // ceiling key, "h_", "c_", "i_", "s_" + class key; the class's "Icon" through GetPckFile.
+    // Empty when there is no such class or picture.
+    QString PictureFile(const QString& pictureKey);
+
     // Gives the engine hook the game object and the six lists.
     void FillHook(QObject* hook);
 

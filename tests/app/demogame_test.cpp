@@ -100,6 +100,9 @@ TEST_F(DemoGameTest, MembersTheEditorCallsByName) {
                   QString())
             << icon;
     }
+    EXPECT_EQ(game.PictureFile(QStringLiteral("h_Wache")),
+              inst.sharedPath() + QStringLiteral("/Images/HumanIcons/WACHE.BMP"));
+    EXPECT_EQ(game.PictureFile(QStringLiteral("c_wache")), QString());
     EXPECT_EQ(CallByName(&game, "GetPackageDefaultDir", {QStringLiteral("CClasses")}).toString(),
               inst.gamePath() + QStringLiteral("/Data/CClasses"));
     EXPECT_EQ(CallByName(&game, "GetPackageDefaultDir", {QStringLiteral("Maps")}).toString(),
