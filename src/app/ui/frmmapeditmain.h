@@ -109,6 +109,11 @@ public:
     // "Karte testen": the open map in the hosting game (toolsmenu.cpp).
     void mnuTestMap_Click();
 
+    // "Karten-Eigenschaften...": the property editor on the open map, its values one undoable
+    // edit. "Benutzerdefinierten Startpunkt festlegen": the selected square as the custom start.
+    void mnuEditMapProperties_Click();
+    void mnuToolsSetCustomStart_Click();
+
     // "Rückgängig" and "Wiederherstellen"; the item is followed by ": " and the command's
     // text while there is one.
     static QString UndoItemCaption() { return QStringLiteral("Rückgängig"); }

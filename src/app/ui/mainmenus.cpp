@@ -88,7 +88,8 @@ MenuTable frmMapEditMain::EditMenuRows() {
         {"mnuEdit", "mnuMassSelectWall", "Wand-Massenzuweisung", "F3", 0, -1, E::Always,
          [](frmMapEditMain& w) { w.mnuMassSelectWall_Click(); }},
         {"mnuEdit", "mnuUndoLast", "Letztes Löschen rückgängig", "", 0, -1, E::Own},
-        {"mnuEdit", "mnuEditMapProperties", "Karten-Eigenschaften...", "", 0, -1, E::MapOpen},
+        {"mnuEdit", "mnuEditMapProperties", "Karten-Eigenschaften...", "", 0, -1, E::MapOpen,
+         [](frmMapEditMain& w) { w.mnuEditMapProperties_Click(); }},
     };
     return rows;
 }
@@ -130,15 +131,15 @@ MenuTable frmMapEditMain::ToolsMenuRows() {
         {"mnuTools", "mnuTestMap", "Karte testen", "F6", 0, -1, E::MapOpen,
          [](frmMapEditMain& w) { w.mnuTestMap_Click(); }},
         {"mnuTools", "mnuToolsSep1", "", "", kMenuSeparator},
-        {"mnuTools", "mnuToolsSetCustomStart", "Benutzerdefinierten Startpunkt festlegen"},
+        {"mnuTools", "mnuToolsSetCustomStart", "Benutzerdefinierten Startpunkt festlegen", "", 0,
+         -1, E::Always, [](frmMapEditMain& w) { w.mnuToolsSetCustomStart_Click(); }},
         {"mnuTools", "mnuToolsSep3", "", "", kMenuSeparator},
         {"mnuTools", "mnuToolsScript", "Karten-Skript", "", kMenuSubmenu, -1, E::MapOpen},
         {"mnuToolsScript", "mnuToolsScriptEdit", "Bearbeiten", "", 0, -1, E::Always,
          [](frmMapEditMain& w) {
              MapScript::EditScript(w.state_, w.platform_.sysTools, w.platform_.prompter);
          }},
-        {"mnuToolsScript", "mnuToolsScriptAddProc", "Prozedur hinzufügen...", "", 0, -1,
-         E::Always,
+        {"mnuToolsScript", "mnuToolsScriptAddProc", "Prozedur hinzufügen...", "", 0, -1, E::Always,
          [](frmMapEditMain& w) {
              frmScriptAddProc dialog(w.state_, w.platform_, &w);
              dialog.exec();
