@@ -8,6 +8,7 @@
 #include "catalogue/classcatalogue.h"
 #include "document/map.h"
 #include "document/mapdocument.h"
+#include "document/placedobjects.h"
 
 namespace mapedit {
 
@@ -30,6 +31,8 @@ struct ModMapEdit {
     // The edit path of the open map: its undo history and change notices. Declared after
     // CurrentMap, so the history goes before the map it refers to.
     MapDocument Document{*this};
+    // The open map's placed objects (their files, read through a cache) and the insert target.
+    PlacedObjects Objects{*this};
     QList<QObject*> Displays;           // the open graphic views of the map
     QObject* GraphicsEngine = nullptr;  // renders the graphic views; none until one is opened
     QObject* CurrentHook = nullptr;     // the engine hook while a game engine hosts the editor

@@ -13,6 +13,7 @@
 #include "document/mapdocument.h"
 #include "document/modmapedit.h"
 #include "editing/rangeselection.h"
+#include "editing/ui/objectmenu.h"
 #include "editing/tooldispatch.h"
 #include "editing/ui/frmpopupcontrol.h"
 #include "editing/ui/tooltoolbar.h"
@@ -254,6 +255,9 @@ void frmMapEditMain::ConnectBoard() {
         if (button == Qt::LeftButton) lblSquare_Click(index);
     });
     connect(view_, &MapView::textDropped, this, &frmMapEditMain::lblSquare_DragDrop);
+    view_->SetObjectOverlay([this](MapView& view, const VisibleRange& range) {
+        RunObjectOverlay(view, range, state_.Objects);
+    });
 }
 
 void frmMapEditMain::ConnectDocument() {
