@@ -1,5 +1,7 @@
 #include "document/mapdocument.h"
 
+#include <algorithm>
+
 #include "document/map.h"
 #include "document/modmapedit.h"
 
@@ -45,6 +47,18 @@ void MapDocument::Undo() {
 void MapDocument::Redo() {
     CheckMap();
     stack_.redo();
+}
+
+bool MapDocument::IsModified() const {
+    if (changedOutside_) return true;
+    const int clean = stack_.cleanIndex();
+    if (clean < 0) return true;
+    // Between the saved state and now, only commands that changed the map itself count.
+    const int from = std::min(clean, stack_.index()), to = std::max(clean, stack_.index());
+    for (int i = from; i < to; ++i) {
+        if (!dynamic_cast<const FileOnlyCommand*>(stack_.command(i))) return true;
+    }
+    return false;
 }
 
 void MapDocument::SetSaved() {

@@ -10,6 +10,14 @@ namespace mapedit {
 class Map;
 struct ModMapEdit;
 
+// A command whose change is written to disk at once, outside the map held in memory (the files
+// of placed objects): it moves the history, but saving has nothing to write for it, so it never
+// makes the map count as changed.
+class FileOnlyCommand : public QUndoCommand {
+public:
+    using QUndoCommand::QUndoCommand;
+};
+
 // The one path every change of the open map takes: each edit is a command pushed onto the
 // document's undo stack, and the document tells whoever listens what changed. The map itself
 // stays where the editor's state keeps it (ModMapEdit::CurrentMap); the document works on it
@@ -33,7 +41,7 @@ public:
     void Undo();
     void Redo();
 
-    bool IsModified() const { return changedOutside_ || !stack_.isClean(); }
+    bool IsModified() const;
     // The map was written: the present state is the saved one.
     void SetSaved();
     // A change the history cannot undo; the map counts as changed until the next save.

@@ -75,6 +75,7 @@ frmMapEditMain::frmMapEditMain(ModMapEdit& state, Platform& platform, QWidget* p
     BuildMenus();
     ConnectBoard();
     ConnectDocument();
+    objects_ = std::make_unique<ObjectMenu>(*this, state_, platform_);
     ConnectTools();
 }
 
@@ -255,9 +256,6 @@ void frmMapEditMain::ConnectBoard() {
         if (button == Qt::LeftButton) lblSquare_Click(index);
     });
     connect(view_, &MapView::textDropped, this, &frmMapEditMain::lblSquare_DragDrop);
-    view_->SetObjectOverlay([this](MapView& view, const VisibleRange& range) {
-        RunObjectOverlay(view, range, state_.Objects);
-    });
 }
 
 void frmMapEditMain::ConnectDocument() {
@@ -338,11 +336,11 @@ QPoint frmMapEditMain::SquareAtCell(int Index) const {
 }
 
 void frmMapEditMain::lblSquare_DragDrop(int Index, const QString& text) {
-    const QPoint square = SquareAtCell(Index);
-    // The new object, InsertNewThing(text, square.x(), square.y()) on the level shown, comes
-    // with the placed-object tools; until then a drop changes nothing.
-    Q_UNUSED(square);
-    Q_UNUSED(text);
+    objects_->DropText(Index, text);
+}
+
+void frmMapEditMain::InsertNewThing(const QString& NewClass, qint32 X, qint32 Y) {
+    objects_->InsertNewThing(NewClass, X, Y);
 }
 
 void frmMapEditMain::mnuMassSelectSector_Click() {
@@ -370,7 +368,7 @@ void frmMapEditMain::ToolClick(const ToolId& tool, const QString& Key, int Value
             Menu(QStringLiteral("mnuWall"))->popup(QCursor::pos());
             break;
         case ToolOutcome::Kind::ObjectMenu:
-            // The object menu comes with the placed-object tools.
+            objects_->Show(outcome.objectKind);
             break;
         case ToolOutcome::Kind::SectorChoice:
             // The sector choice comes with the sector tools.

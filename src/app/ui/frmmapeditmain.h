@@ -22,6 +22,7 @@ namespace mapedit {
 class FileSeek;
 class FileTools;
 class MapView;
+class ObjectMenu;
 class ProgressBarProgress;
 class ViewMenu;
 class WallTool;
@@ -90,6 +91,11 @@ public:
     void lblSquare_Click(int Index);
     // Text dropped on board cell Index: a new object of that class on the cell's square.
     void lblSquare_DragDrop(int Index, const QString& text);
+    // A new object of the insert target's kind on square (X, Y) of the level shown; NewClass
+    // empty: the class is asked for.
+    void InsertNewThing(const QString& NewClass, qint32 X, qint32 Y);
+    // The object menu, its edits and the object drag on the board.
+    ObjectMenu& Objects() { return *objects_; }
     // The square a board cell stands for by its place on the board: (column, row) from the
     // origin, whatever its Tag says.
     QPoint SquareAtCell(int Index) const;
@@ -167,6 +173,7 @@ private:
     ViewMenu* viewMenu_ = nullptr;
     mapedit::Selection selection_;
     std::unique_ptr<WallTool> walls_;
+    std::unique_ptr<ObjectMenu> objects_;
     frmPopupControl* popup_ = nullptr;  // a child: deleted with the window or by Unload
     bool unloaded_ = false;
     // The column of the menu table in force, and whether a map command runs (the others

@@ -1,5 +1,6 @@
 #include "view/ui/boardwidget.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QHelpEvent>
 #include <QMimeData>
@@ -51,12 +52,20 @@ void BoardWidget::paintEvent(QPaintEvent*) {
 
 void BoardWidget::mouseMoveEvent(QMouseEvent* event) {
     const int index = VisibleCellAt(event->position().toPoint());
+    if (pressedIndex_ != 0 && !dragReported_ && (event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - pressedAt_).manhattanLength() >=
+            QApplication::startDragDistance()) {
+        dragReported_ = true;
+        emit cellDragStarted(pressedIndex_);
+    }
     if (index != 0) emit cellHovered(index);
     hoveredIndex_ = index;
 }
 
 void BoardWidget::mousePressEvent(QMouseEvent* event) {
     pressedIndex_ = VisibleCellAt(event->position().toPoint());
+    pressedAt_ = event->position().toPoint();
+    dragReported_ = false;
 }
 
 void BoardWidget::mouseReleaseEvent(QMouseEvent* event) {
@@ -74,12 +83,23 @@ void BoardWidget::mouseDoubleClickEvent(QMouseEvent*) {
     pressedIndex_ = 0;
 }
 
+namespace {
+
+bool IsObjectDrag(const QMimeData* data) {
+    return data->hasFormat(QString::fromLatin1(BoardWidget::kObjectMimeType));
+}
+
+}  // namespace
+
 void BoardWidget::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasText()) event->acceptProposedAction();
+    if (event->mimeData()->hasText() || IsObjectDrag(event->mimeData())) {
+        event->acceptProposedAction();
+    }
 }
 
 void BoardWidget::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData()->hasText() && VisibleCellAt(event->position().toPoint()) != 0) {
+    if ((event->mimeData()->hasText() || IsObjectDrag(event->mimeData())) &&
+        VisibleCellAt(event->position().toPoint()) != 0) {
         event->acceptProposedAction();
     } else {
         event->ignore();
@@ -88,6 +108,12 @@ void BoardWidget::dragMoveEvent(QDragMoveEvent* event) {
 
 void BoardWidget::dropEvent(QDropEvent* event) {
     const int index = VisibleCellAt(event->position().toPoint());
+    if (index != 0 && IsObjectDrag(event->mimeData())) {
+        event->acceptProposedAction();
+        emit objectDropped(index,
+                           event->mimeData()->data(QString::fromLatin1(kObjectMimeType)));
+        return;
+    }
     if (index == 0 || !event->mimeData()->hasText()) {
         event->ignore();
         return;

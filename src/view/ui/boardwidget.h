@@ -19,6 +19,9 @@ class ToolTips;
 class BoardWidget : public QWidget {
     Q_OBJECT
 public:
+    // The data of a placed object dragged over the board: its file's path, UTF-8.
+    static constexpr const char* kObjectMimeType = "application/x-orvo-mapedit-object";
+
     BoardWidget(const BoardModel& board, const std::vector<FloorTile>& floors,
                 const std::vector<WallRect>& walls, QWidget* parent = nullptr);
 
@@ -34,6 +37,11 @@ signals:
     void cellHovered(int index);
     void cellClicked(int index, Qt::MouseButton button, QPoint globalPos);
     void textDropped(int index, const QString& text);
+    // The pointer moved the drag distance with the left button held since it pressed on a
+    // shown cell: once per press. A click still follows if the button is released on the cell.
+    void cellDragStarted(int index);
+    // Placed-object data (kObjectMimeType) dropped on a shown cell.
+    void objectDropped(int index, const QByteArray& data);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,6 +65,8 @@ private:
     const ToolTips* tips_ = nullptr;
     quintptr window_ = 0;
     int pressedIndex_ = 0;
+    QPoint pressedAt_;
+    bool dragReported_ = false;
     int hoveredIndex_ = 0;
 };
 
