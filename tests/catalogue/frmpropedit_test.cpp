@@ -57,7 +57,6 @@ struct PropEditFile : ::testing::Test {
     }
     void Select(int index) {
         Child<QComboBox>("cmbProperty")->setCurrentIndex(index);
-        emit Child<QComboBox>("cmbProperty")->activated(index);
     }
     void Save(const QString& text) {
         Child<QLineEdit>("txtValue")->setText(text);
@@ -282,7 +281,6 @@ TEST(PropEditObject, BoolsShowAsNumbersAndValuesAreAssignedOnLeave) {
     auto* save = dialog.findChild<QPushButton*>("cmdSave");
     auto saveAs = [&](int index, const char* text) {
         combo->setCurrentIndex(index);
-        dialog.UpdVal();
         value->setText(QString::fromUtf8(text));
         save->click();
     };

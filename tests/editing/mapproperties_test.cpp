@@ -69,7 +69,6 @@ void SaveSetting(frmPropEdit& dialog, const QString& name, const QString& text) 
     const int index = combo->findText(name, Qt::MatchStartsWith);
     ASSERT_GE(index, 0) << name.toStdString();
     combo->setCurrentIndex(index);
-    dialog.UpdVal();
     dialog.findChild<QLineEdit*>("txtValue")->setText(text);
     dialog.findChild<QPushButton*>("cmdSave")->click();
 }

@@ -83,7 +83,8 @@ frmPropEdit::frmPropEdit(ModMapEdit& state, Prompter& prompter, QWidget* parent)
     resize(420, 300);
 
     txtValue_->installEventFilter(this);
-    connect(cmbProperty_, &QComboBox::activated, this, [this] { UpdVal(); });
+    // Any change of the selection shows that setting, whether the user or the program made it.
+    connect(cmbProperty_, &QComboBox::currentIndexChanged, this, [this] { UpdVal(); });
     connect(cmdSave_, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     KeepOnScreen(*this);
 }
