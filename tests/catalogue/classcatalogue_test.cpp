@@ -153,6 +153,14 @@ TEST_F(CatalogueStandAlone, ListsKindsInOrderWithoutTexturesAndCreaturesOfBothFo
     EXPECT_EQ(cat.imlIconsSmall.Keys(),
               (QStringList{"default", "h_default", "c_default", "i_default", "s_default"}));
     EXPECT_EQ(cat.imlIconsLarge.Count(), 0);
+    // Five pictures of our own, one per placeable kind and one for anything else.
+    const QStringList builtIn = cat.imlIconsSmall.Keys();
+    for (int i = 0; i < builtIn.size(); ++i) {
+        const QImage* icon = cat.imlIconsSmall.Find(builtIn[i]);
+        EXPECT_EQ(icon->size(), QSize(16, 16));
+        EXPECT_EQ(*icon, ClassCatalogue::BuiltInIcon(builtIn[i]));
+        for (int j = 0; j < i; ++j) EXPECT_NE(*icon, *cat.imlIconsSmall.Find(builtIn[j]));
+    }
 
     LoadClassCatalogue(state, inst.sysTools(), state.Catalogue, true, false);
     EXPECT_TRUE(cat.ClassImagesLoaded);

@@ -55,9 +55,7 @@ struct PropEditFile : ::testing::Test {
     T* Child(const char* name) {
         return dialog->findChild<T*>(QString::fromLatin1(name));
     }
-    void Select(int index) {
-        Child<QComboBox>("cmbProperty")->setCurrentIndex(index);
-    }
+    void Select(int index) { Child<QComboBox>("cmbProperty")->setCurrentIndex(index); }
     void Save(const QString& text) {
         Child<QLineEdit>("txtValue")->setText(text);
         Child<QPushButton>("cmdSave")->click();
