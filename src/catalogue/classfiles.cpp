@@ -17,14 +17,14 @@ namespace mapedit {
 
 namespace {
 
-constexpr ClassKindInfo kKinds[kClassKindCount] = {
-    {ClassKind::Bottoms, "Bottoms (Böden)", "b", "default", "b", "b_", "", ""},
-    {ClassKind::Ceilings, "Ceilings (Decken)", "c", "default", "d", "c_", "", ""},
-    {ClassKind::Humans, "Humans (Menschen)", "hc", "h_default", "h", "hc_", "Humans", "HID"},
-    {ClassKind::Creatures, "Creatures (Kreaturen)", "cc", "c_default", "c", "cc_", "Creatures",
+constexpr BrowserKindInfo kKinds[kBrowserKindCount] = {
+    {ClassKind::Bottom, "Bottoms (Böden)", "b", "default", "b", "b_", "", ""},
+    {ClassKind::Ceiling, "Ceilings (Decken)", "c", "default", "d", "c_", "", ""},
+    {ClassKind::Human, "Humans (Menschen)", "hc", "h_default", "h", "hc_", "Humans", "HID"},
+    {ClassKind::Creature, "Creatures (Kreaturen)", "cc", "c_default", "c", "cc_", "Creatures",
      "CID"},
-    {ClassKind::Items, "Items (Gegenstände)", "ic", "i_default", "i", "ic_", "Items", "IID"},
-    {ClassKind::Sprites, "Sprites (Objekte)", "sc", "s_default", "s", "sc_", "Sprites", "SID"},
+    {ClassKind::Item, "Items (Gegenstände)", "ic", "i_default", "i", "ic_", "Items", "IID"},
+    {ClassKind::Sprite, "Sprites (Objekte)", "sc", "s_default", "s", "sc_", "Sprites", "SID"},
 };
 
 // The kind letters of "Neue ...klasse", in the menu's order.
@@ -42,12 +42,16 @@ QString Quoted(const QString& text) {
 
 }  // namespace
 
-const ClassKindInfo& KindInfo(ClassKind kind) {
+const BrowserKindInfo& BrowserKind(ClassKind kind) {
     return kKinds[static_cast<int>(kind)];
 }
 
+std::span<const BrowserKindInfo> BrowserKinds() {
+    return kKinds;
+}
+
 std::optional<ClassKind> KindOfRootKey(const QString& rootKey) {
-    for (const ClassKindInfo& info : kKinds) {
+    for (const BrowserKindInfo& info : kKinds) {
         if (rootKey == QLatin1String(info.rootKey)) return info.kind;
     }
     return std::nullopt;
@@ -127,7 +131,7 @@ bool ClassFiles::NewClass(int index) {
 
 bool ClassFiles::CopyClass(ClassKind kind, const QString& nodeText, const QString& file) {
     const QString title = QStringLiteral("Klasse kopieren");
-    const QString prefix = QLatin1String(KindInfo(kind).filePrefix);
+    const QString prefix = QLatin1String(BrowserKind(kind).filePrefix);
     const std::optional<QString> name =
         AskName(QStringLiteral("Die Klasse ") + Quoted(nodeText) +
                     QStringLiteral(" soll kopiert werden.\r\n"

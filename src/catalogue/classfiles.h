@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <span>
 
 namespace mapedit {
 
@@ -10,11 +11,11 @@ class SettingsStore;
 struct ModMapEdit;
 
 // The six kinds of classes in the order the browser shows them.
-enum class ClassKind { Bottoms, Ceilings, Humans, Creatures, Items, Sprites };
-inline constexpr int kClassKindCount = 6;
+enum class ClassKind { Bottom, Ceiling, Human, Creature, Item, Sprite };
+inline constexpr int kBrowserKindCount = 6;
 
 // What the browser and the class-file operations know of a kind.
-struct ClassKindInfo {
+struct BrowserKindInfo {
     ClassKind kind;
     const char* rootText;       // the tree's root node (UTF-8)
     const char* rootKey;        // its key; a class node's kind is its parent's key
@@ -25,11 +26,13 @@ struct ClassKindInfo {
     const char* idKey;          // their id setting; "" none
 };
 
-const ClassKindInfo& KindInfo(ClassKind kind);
+const BrowserKindInfo& BrowserKind(ClassKind kind);
+// All six, in the browser's order.
+std::span<const BrowserKindInfo> BrowserKinds();
 std::optional<ClassKind> KindOfRootKey(const QString& rootKey);
 // Humans, creatures, items and sprites: classes with settings that can be placed on a map.
 inline bool IsPlaceable(ClassKind kind) {
-    return kind != ClassKind::Bottoms && kind != ClassKind::Ceilings;
+    return kind != ClassKind::Bottom && kind != ClassKind::Ceiling;
 }
 
 // What the class-file operations need from the catalogue they change.

@@ -111,7 +111,7 @@ TEST_F(ClassFilesTest, CancelOrAnEmptyAnswerEndsWithoutAWord) {
     inst.prompter.queueCancel();
     EXPECT_FALSE(files.NewClass(0));
     inst.prompter.queueText(QString());
-    EXPECT_FALSE(files.CopyClass(ClassKind::Humans, QStringLiteral("x"), inst.file("x.inf")));
+    EXPECT_FALSE(files.CopyClass(ClassKind::Human, QStringLiteral("x"), inst.file("x.inf")));
     EXPECT_EQ(inst.prompter.transcript().size(), 2u);
     EXPECT_FALSE(inst.dir().exists(QStringLiteral("Games/Demo/Data")));
     EXPECT_EQ(host.changes, 0);
@@ -133,7 +133,7 @@ TEST_F(ClassFilesTest, UnusableClassNamesAreRefusedAndNothingIsWritten) {
         inst.prompter.queueText(name);
         EXPECT_FALSE(files.NewClass(1));
         inst.prompter.queueText(name);
-        EXPECT_FALSE(files.CopyClass(ClassKind::Bottoms, QStringLiteral("grass"), grass));
+        EXPECT_FALSE(files.CopyClass(ClassKind::Bottom, QStringLiteral("grass"), grass));
         ASSERT_EQ(inst.prompter.transcript().size(), 4u);
         const QString refusal =
             U("\"%1\" ist kein gültiger Klassenname.\r\nEin Klassenname darf nicht leer sein, "
@@ -164,7 +164,7 @@ TEST_F(ClassFilesTest, CopyingAFloorTextureGivesTheCopyItsNewKeyBesideTheOrigina
                      "Key=grass\r\nIcon=gras.bmp\r\nKey2=x\r\n");
     const QString grass = inst.file(QStringLiteral("Shared/Data/Bottoms/Natur/b_grass.inf"));
     inst.prompter.queueText(QStringLiteral("stone"));
-    EXPECT_TRUE(files.CopyClass(ClassKind::Bottoms, QStringLiteral("grass"), grass));
+    EXPECT_TRUE(files.CopyClass(ClassKind::Bottom, QStringLiteral("grass"), grass));
     ASSERT_EQ(inst.prompter.transcript().size(), 1u);
     EXPECT_EQ(Prompt(0).text, QStringLiteral("Die Klasse \"grass\" soll kopiert werden.\r\n"
                                              "Geben Sie der neuen Klasse bitte einen anderen "
@@ -179,7 +179,7 @@ TEST_F(ClassFilesTest, CopyingAFloorTextureGivesTheCopyItsNewKeyBesideTheOrigina
     // A class file without a key line gets one.
     inst.dir().write("Games/Demo/Data/CClasses/cc_wolf.inf", "Title=Wolf");
     inst.prompter.queueText(QStringLiteral("hund"));
-    EXPECT_TRUE(files.CopyClass(ClassKind::Creatures, QStringLiteral("(wolf)"),
+    EXPECT_TRUE(files.CopyClass(ClassKind::Creature, QStringLiteral("(wolf)"),
                                 inst.file(QStringLiteral("Games/Demo/Data/CClasses/cc_wolf.inf"))));
     EXPECT_EQ(inst.dir().read("Games/Demo/Data/CClasses/cc_hund.inf"),
               "Title=Wolf\r\nKey=hund\r\n");
@@ -189,7 +189,7 @@ TEST_F(ClassFilesTest, CopyingOntoAnExistingClassOrFromAMissingFileWritesNothing
     inst.dir().write("Shared/Data/Ceilings/c_holz.inf", "Key=holz\r\n");
     inst.dir().write("Shared/Data/Ceilings/c_stein.inf", "Key=stein\r\n");
     inst.prompter.queueText(QStringLiteral("stein"));
-    EXPECT_FALSE(files.CopyClass(ClassKind::Ceilings, QStringLiteral("holz"),
+    EXPECT_FALSE(files.CopyClass(ClassKind::Ceiling, QStringLiteral("holz"),
                                  inst.file(QStringLiteral("Shared/Data/Ceilings/c_holz.inf"))));
     ASSERT_EQ(inst.prompter.transcript().size(), 2u);
     EXPECT_EQ(Prompt(1).text, QStringLiteral("Diese Klasse scheint bereits zu existieren."));
@@ -200,7 +200,7 @@ TEST_F(ClassFilesTest, CopyingOntoAnExistingClassOrFromAMissingFileWritesNothing
     inst.prompter.clear();
     inst.prompter.queueText(QStringLiteral("lehm"));
     const QString gone = inst.file(QStringLiteral("Shared/Data/Ceilings/c_gone.inf"));
-    EXPECT_FALSE(files.CopyClass(ClassKind::Ceilings, QStringLiteral("gone"), gone));
+    EXPECT_FALSE(files.CopyClass(ClassKind::Ceiling, QStringLiteral("gone"), gone));
     ASSERT_EQ(inst.prompter.transcript().size(), 2u);
     EXPECT_EQ(Prompt(1).text, U("Die Klasse konnte nicht kopiert werden:\r\n") + gone +
                                   QStringLiteral(": Datei nicht gefunden"));

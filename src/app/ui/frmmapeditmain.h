@@ -77,6 +77,11 @@ public:
     void UpdateMenuView();
     // Enables each class-database item whose document (the item's data) exists.
     void EnableDisableClassDBMenus();
+    // The class items of "Extras": the engine's class manager, a class-database document, and
+    // "Festlegen..." for the four documents' paths.
+    void mnuClassManager_Click();
+    void mnuShowClassDB_Click(int index);
+    void mnuToolsSetClassDBs_Click();
 
     // The board with the view state (OriginX, OriginY, Level, ViewMode, MarkSelectedField,
     // SectorColors) and the redraw entry points.

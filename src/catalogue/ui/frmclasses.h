@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QListWidget>
+#include <QMainWindow>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "catalogue/classfiles.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QMimeData;
+
+namespace mapedit {
+
+class ClassCatalogue;
+class frmClasses;
+struct ModMapEdit;
+struct Platform;
+
+// The tree of all classes: a drag source for text, and the mouse presses and double-clicks the
+// browser acts on.
+class ClassTree : public QTreeWidget {
+    Q_OBJECT
+public:
+    ClassTree(frmClasses& browser, QWidget* parent);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+
+private:
+    frmClasses& browser_;
+};
+
+// The class browser: the catalogue as one tree of all kinds (trvClasses) or as a large-icon
+// list of one kind (lsvLargeIcons), a floor texture's preview (picBottomPreview), and the menus
+// that create, copy and delete class files. A tool window of the main window; its close box
+// only hides it.
+//
+// Tree nodes: a root carries its kind's key in KeyRole ("b", "c", "hc", "cc", "ic", "sc"); a
+// class node has no key, its class file in TagRole and its picture key in ImageKeyRole. List
+// items carry TagRole and ImageKeyRole alike.
+class frmClasses : public QMainWindow, private ClassFilesHost {
+    Q_OBJECT
+public:
+    static constexpr int KeyRole = Qt::UserRole;
+    static constexpr int TagRole = Qt::UserRole + 1;
+    static constexpr int ImageKeyRole = Qt::UserRole + 2;
+
+    frmClasses(ModMapEdit& state, Platform& platform, ClassCatalogue& catalogue,
+               QWidget* mainWindow);
+    ~frmClasses() override;
+
+    // Position and size as last time, then the view.
+    void Load();
+    // Remembers position and size; afterwards the close box closes for good.
+    void Unload();
+
+    // Rebuilds the view the "Ansicht" check marks select, under the busy note.
+    void UpdateView();
+    void BuildClassTree();
+    void BuildKindList();
+
+    QTreeWidget& trvClasses() { return *trvClasses_; }
+    QListWidget& lsvLargeIcons() { return *lsvLargeIcons_; }
+    QLabel& picBottomPreview() { return *picBottomPreview_; }
+    // The menu or item of that objectName (element index of a menu array, or -1).
+    QAction* Item(const QString& name, int index = -1) const;
+    QMenu* Menu(const QString& name) const;
+
+    // What the tree's events do, callable by name as the window's handlers.
+    void trvClasses_DblClick();
+    void trvClasses_MouseDown(Qt::MouseButton button, const QPoint& globalPos);
+    // A drag of the selected node starts: the effects it allows (none for a root or nothing);
+    // a placeable class sets the main window's insert target.
+    Qt::DropActions trvClasses_OLEStartDrag();
+    // The data a drag carries: the class key as plain text for a placeable class, no text for
+    // a floor or ceiling texture.
+    std::unique_ptr<QMimeData> trvClasses_OLESetData() const;
+
+    // A drag of a placeable class sets the main window's insert target: the kind's object folder
+    // and id key. Left unset, drags set nothing.
+    std::function<void(ClassKind kind)> SetInsertTarget;
+    // A double-click on a class with settings edits it: class file, kind key, caption.
+    std::function<void(const QString& file, const QString& kindKey, const QString& caption)>
+        EditClass;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // ClassFilesHost
+    QString NewClassFileText(const QString& kindLetter, const QString& key) override;
+    void OnClassesChanged() override;
+    QString PackageDefaultDir(const QString& kindFolder) override;
+
+    void BuildMenus();
+    void LayoutArea();
+    // The kind the check marks select for the list: 0 floors ... 4 sprites.
+    int CheckedKindIndex() const;
+    void SetViewChecked(QAction* item);
+    // The class the menus act on: the selected node of the tree, or the selected item of the
+    // list while the list is shown. nullopt for a root or nothing selected.
+    struct Selected {
+        ClassKind kind;
+        QString text;
+        QString file;
+    };
+    std::optional<Selected> SelectedClass() const;
+    // The selected tree node's kind when it is a class node.
+    std::optional<ClassKind> SelectedNodeKind() const;
+    void mnuCopyClass_Click();
+    void mnuKillClass_Click();
+    void mnuClassReload_Click();
+
+    ModMapEdit& state_;
+    Platform& platform_;
+    ClassCatalogue& catalogue_;
+    ClassFiles files_;
+    QWidget* area_;
+    ClassTree* trvClasses_;
+    QListWidget* lsvLargeIcons_;
+    QLabel* picBottomPreview_;
+    QActionGroup* viewGroup_;
+    bool unloaded_ = false;
+    // UpdateView lets events run; a rebuild asked for meanwhile runs when it is done.
+    bool updating_ = false;
+    bool updatePending_ = false;
+};
+
+}  // namespace mapedit
