@@ -1,0 +1,344 @@
+// The class browser: its menus, the tree and the kind list built from the catalogue, double
+// clicks, context menus, drags and the reload.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTest>
+#include <memory>
+
+#include "catalogue/classcatalogue.h"
+#include "catalogue/ui/frmclasses.h"
+#include "document/modmapedit.h"
+#include "support/installation.h"
+
+using namespace mapedit;
+using mapedit::test::Installation;
+
+void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// A game with classes of every kind, some without "Key" or "Title", and one creature that the
+// game and the shared data both have.
+class BrowserTest : public ::testing::Test {
+protected:
+    BrowserTest() {
+        state.GameKey = inst.game();
+        state.GamePath = inst.gamePath();
+        state.SharedPath = inst.sharedPath();
+        state.ResPath = inst.resPath();
+        inst.dir().write("Shared/Data/Bottoms/b_grass.inf", "Key=grass\r\n");
+        inst.dir().write("Shared/Data/Bottoms/Stein/b_kies.inf", "Icon=kies.bmp\r\n");
+        inst.dir().write("Shared/Data/Ceilings/c_holz.inf", "Key=holz\r\n");
+        inst.dir().write("Games/Demo/Data/HClasses/hc_wache.inf", "Key=wache\r\n");
+        inst.dir().write("Games/Demo/Data/HClasses/hc_bauer.inf", "Title=Bauer\r\n");
+        inst.dir().write("Games/Demo/Data/CClasses/cc_wolf.inf", "Key=wolf\r\nTitle=Wolf\r\n");
+        inst.dir().write("Shared/Data/CClasses/cc_wolf.inf", "Key=wolf\r\nTitle=Grauer Wolf\r\n");
+        inst.dir().write("Games/Demo/Data/IClasses/ic_axt.inf", "Title=Axt\r\n");
+        inst.dir().write("Shared/Data/SClasses/sc_fackel.inf", "Key=fackel\r\n");
+        LoadClassCatalogue(state, inst.sysTools(), catalogue, false, true);
+    }
+
+    frmClasses& Browser() {
+        if (!browser) {
+            browser = std::make_unique<frmClasses>(state, inst.platform(), catalogue, nullptr);
+            browser->SetInsertTarget = [this](ClassKind kind) {
+                targets << QString::fromLatin1(BrowserKind(kind).idKey);
+            };
+            browser->EditClass = [this](const QString& file, const QString& kind,
+                                        const QString& caption) {
+                edits << file + u'|' + kind + u'|' + caption;
+            };
+            browser->Load();
+            browser->show();
+        }
+        return *browser;
+    }
+    QTreeWidget& Tree() { return Browser().trvClasses(); }
+    // Root r's child c, or the root itself for c < 0.
+    QTreeWidgetItem* Node(int r, int c = -1) {
+        QTreeWidgetItem* root = Tree().topLevelItem(r);
+        return c < 0 ? root : root->child(c);
+    }
+    QString File(const char* relative) const { return inst.file(QString::fromLatin1(relative)); }
+
+    // Presses a mouse button on a node as the user does: the press selects it.
+    void Press(QTreeWidgetItem* node, Qt::MouseButton button) {
+        Tree().scrollToItem(node);
+        QTest::mouseClick(Tree().viewport(), button, {}, Tree().visualItemRect(node).center());
+    }
+    void DoubleClick(QTreeWidgetItem* node) {
+        Tree().scrollToItem(node);
+        QTest::mouseDClick(Tree().viewport(), Qt::LeftButton, {},
+                           Tree().visualItemRect(node).center());
+    }
+    QMenu* OpenPopup() {
+        for (const char* name : {"mnuClassNew", "mnuClassEdit", "mnuClassView"}) {
+            QMenu* menu = Browser().Menu(QLatin1String(name));
+            if (menu->isVisible()) return menu;
+        }
+        return nullptr;
+    }
+
+    // Every root and class of the tree: "text [key]" for a root, "  text | tag | image" below.
+    QString TreeDump() {
+        QString dump;
+        for (int r = 0; r < Tree().topLevelItemCount(); ++r) {
+            QTreeWidgetItem* root = Tree().topLevelItem(r);
+            dump += root->text(0) + QStringLiteral(" [") +
+                    root->data(0, frmClasses::KeyRole).toString() + QStringLiteral("]\n");
+            for (int c = 0; c < root->childCount(); ++c) {
+                QTreeWidgetItem* child = root->child(c);
+                dump += QStringLiteral("  ") + child->text(0) + QStringLiteral(" | ") +
+                        child->data(0, frmClasses::TagRole).toString().mid(inst.root().size()) +
+                        QStringLiteral(" | ") +
+                        child->data(0, frmClasses::ImageKeyRole).toString() +
+                        (child->data(0, frmClasses::KeyRole).isValid() ? QStringLiteral(" KEY")
+                                                                       : QString()) +
+                        u'\n';
+            }
+        }
+        return dump;
+    }
+    QString ListDump() {
+        QString dump;
+        QListWidget& list = Browser().lsvLargeIcons();
+        for (int i = 0; i < list.count(); ++i) {
+            dump += list.item(i)->text() + QStringLiteral(" | ") +
+                    list.item(i)->data(frmClasses::TagRole).toString().mid(inst.root().size()) +
+                    QStringLiteral(" | ") +
+                    list.item(i)->data(frmClasses::ImageKeyRole).toString() + u'\n';
+        }
+        return dump;
+    }
+
+    Installation inst;
+    ModMapEdit state;
+    ClassCatalogue catalogue;
+    std::unique_ptr<frmClasses> browser;
+    QStringList targets;
+    QStringList edits;
+};
+
+TEST_F(BrowserTest, TheMenusInTheirOrderWithOneViewMark) {
+    QString dump;
+    for (QAction* menu : Browser().menuBar()->actions()) {
+        dump += menu->objectName() + u' ' + menu->text() + u'\n';
+        for (QAction* item : menu->menu()->actions()) {
+            const QVariant index = item->property("index");
+            dump += QStringLiteral("  ") + item->objectName() +
+                    (index.isValid() ? u'(' + index.toString() + u')' : QString()) + u' ' +
+                    item->text() + (item->isChecked() ? QStringLiteral(" *") : QString()) +
+                    (item->shortcut().isEmpty() ? QString() : u' ' + item->shortcut().toString()) +
+                    u'\n';
+        }
+    }
+    EXPECT_EQ(dump, U("mnuClassNew Neue Klasse\n"
+                      "  mnuNewXClass(0) Neue Menschenklasse (HumanClass)\n"
+                      "  mnuNewXClass(1) Neue Kreaturenklasse (CreatureClass)\n"
+                      "  mnuNewXClass(2) Neue Gegenstandsklasse (ItemClass)\n"
+                      "  mnuNewXClass(3) Neue Objektklasse (SpriteClass)\n"
+                      "mnuClassView Ansicht\n"
+                      "  mnuClassViewTree Alle Klassen (Baumansicht) *\n"
+                      "  mnuClassViewSep1 \n"
+                      "  mnuClassViewThis(0) Bottoms\n"
+                      "  mnuClassViewThis(1) Humans\n"
+                      "  mnuClassViewThis(2) Creatures\n"
+                      "  mnuClassViewThis(3) Items\n"
+                      "  mnuClassViewThis(4) Sprites\n"
+                      "  mnuClassViewSep2 \n"
+                      "  mnuClassReload Klassen neu laden F5\n"
+                      "mnuClassEdit Objekt...\n"
+                      "  mnuCopyClass Klasse kopieren...\n"
+                      "  mnuKillClass Klasse löschen\n"));
+    EXPECT_EQ(Browser().objectName(), QStringLiteral("frmClasses"));
+    EXPECT_EQ(Browser().windowTitle(), QStringLiteral("Klassen"));
+}
+
+TEST_F(BrowserTest, TheTreeHasSixRootsAndEveryClassInCatalogueOrder) {
+    EXPECT_EQ(TreeDump(),
+              U("Bottoms (Böden) [b]\n"
+                "  grass | /Shared/Data/Bottoms/b_grass.inf | b_grass\n"
+                "  (kies) | /Shared/Data/Bottoms/Stein/b_kies.inf | b_\n"
+                "Ceilings (Decken) [c]\n"
+                "  holz | /Shared/Data/Ceilings/c_holz.inf | d_holz\n"
+                "Humans (Menschen) [hc]\n"
+                "  (bauer) | /Games/Demo/Data/HClasses/hc_bauer.inf | h_\n"
+                "  wache | /Games/Demo/Data/HClasses/hc_wache.inf | h_wache\n"
+                "Creatures (Kreaturen) [cc]\n"
+                "  wolf      (Wolf) | /Games/Demo/Data/CClasses/cc_wolf.inf | c_wolf\n"
+                "  wolf      (Grauer Wolf) | /Shared/Data/CClasses/cc_wolf.inf | c_wolf\n"
+                "Items (Gegenstände) [ic]\n"
+                "  axt      (Axt) | /Games/Demo/Data/IClasses/ic_axt.inf | i_\n"
+                "Sprites (Objekte) [sc]\n"
+                "  fackel      () | /Shared/Data/SClasses/sc_fackel.inf | s_fackel\n"));
+    EXPECT_TRUE(Tree().isVisible());
+    EXPECT_FALSE(Browser().lsvLargeIcons().isVisible());
+    EXPECT_FALSE(Browser().picBottomPreview().isVisible());
+    const auto& prompts = inst.prompter.transcript();
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].kind, PromptRecord::Kind::Busy);
+    EXPECT_EQ(prompts[0].text, QStringLiteral("Klassenstruktur wird erstellt..."));
+}
+
+TEST_F(BrowserTest, AKindItemShowsThatKindAsLargeIconsAndMovesTheOneMark) {
+    Browser();
+    struct Case {
+        int index;
+        const char* dump;
+    } cases[] = {
+        {0, "grass | /Shared/Data/Bottoms/b_grass.inf | b_grass\n"
+            "(kies) | /Shared/Data/Bottoms/Stein/b_kies.inf | b_(kies)\n"},
+        {1, "(bauer) | /Games/Demo/Data/HClasses/hc_bauer.inf | h_(bauer)\n"
+            "wache | /Games/Demo/Data/HClasses/hc_wache.inf | h_wache\n"},
+        {2, "wolf      (Wolf) | /Games/Demo/Data/CClasses/cc_wolf.inf | c_wolf\n"
+            "wolf      (Grauer Wolf) | /Shared/Data/CClasses/cc_wolf.inf | c_wolf\n"},
+        {3, "axt      (Axt) | /Games/Demo/Data/IClasses/ic_axt.inf | i_\n"},
+        {4, "fackel      () | /Shared/Data/SClasses/sc_fackel.inf | s_fackel\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        Browser().Item(QStringLiteral("mnuClassViewThis"), c.index)->trigger();
+        EXPECT_EQ(ListDump(), U(c.dump));
+        EXPECT_TRUE(Browser().lsvLargeIcons().isVisible());
+        EXPECT_FALSE(Tree().isVisible());
+        int marks = 0;
+        for (QAction* item : Browser().Menu(QStringLiteral("mnuClassView"))->actions()) {
+            marks += item->isChecked();
+        }
+        EXPECT_EQ(marks, 1);
+        EXPECT_TRUE(Browser().Item(QStringLiteral("mnuClassViewThis"), c.index)->isChecked());
+    }
+    // The first list view loads the pictures' flag once.
+    EXPECT_TRUE(catalogue.ClassImagesLoaded);
+
+    Browser().Item(QStringLiteral("mnuClassViewTree"))->trigger();
+    EXPECT_TRUE(Tree().isVisible());
+    EXPECT_FALSE(Browser().lsvLargeIcons().isVisible());
+    EXPECT_FALSE(Browser().Item(QStringLiteral("mnuClassViewThis"), 4)->isChecked());
+    EXPECT_EQ(Tree().topLevelItemCount(), 6);
+}
+
+TEST_F(BrowserTest, DoubleClicksEditClassesWithSettingsAndDoNothingOnRootsAndCeilings) {
+    Browser();
+    inst.prompter.clear();
+    DoubleClick(Node(0));
+    DoubleClick(Node(1, 0));
+    EXPECT_TRUE(inst.prompter.transcript().empty());
+    EXPECT_TRUE(edits.isEmpty());
+    EXPECT_FALSE(Browser().picBottomPreview().isVisible());
+
+    DoubleClick(Node(3, 1));
+    ASSERT_EQ(inst.prompter.transcript().size(), 1u);
+    const PromptRecord& note = inst.prompter.transcript()[0];
+    EXPECT_EQ(note.kind, PromptRecord::Kind::MessageWithSilence);
+    EXPECT_EQ(note.text, U("Sie haben auf einer Klasse doppelgeklickt. Im folgenden Dialogfeld "
+                           "können Sie die Eigenschaften dieser Klasse ändern. Dies wirkt sich "
+                           "auf alle Spiele aus, in denen die Klasse verwendet wird."));
+    EXPECT_EQ(note.style, 64);
+    EXPECT_EQ(note.title, QString());
+    EXPECT_EQ(edits, QStringList{File("Shared/Data/CClasses/cc_wolf.inf") +
+                                 QStringLiteral("|cc|Eigenschaften von wolf      (Grauer Wolf)")});
+
+    // Silenced, the note stays away; the editor still opens.
+    inst.prompter.clear();
+    inst.prompter.queue(ScriptedPrompter::Silenced{MsgAnswer::Ok, true});
+    DoubleClick(Node(2, 1));
+    DoubleClick(Node(5, 0));
+    EXPECT_EQ(inst.prompter.transcript().size(), 1u);
+    ASSERT_EQ(edits.size(), 3);
+    EXPECT_EQ(edits[1], File("Games/Demo/Data/HClasses/hc_wache.inf") +
+                            QStringLiteral("|hc|Eigenschaften von wache"));
+    EXPECT_EQ(edits[2], File("Shared/Data/SClasses/sc_fackel.inf") +
+                            QStringLiteral("|sc|Eigenschaften von fackel      ()"));
+}
+
+TEST_F(BrowserTest, AFloorTexturesPreviewHidesOnAClickOnItOrAnyPressOnTheTree) {
+    QLabel& preview = Browser().picBottomPreview();
+    DoubleClick(Node(0, 0));
+    EXPECT_TRUE(preview.isVisible());
+    QTest::mouseClick(&preview, Qt::LeftButton);
+    EXPECT_FALSE(preview.isVisible());
+
+    DoubleClick(Node(0, 1));
+    EXPECT_TRUE(preview.isVisible());
+    Press(Node(2), Qt::MiddleButton);
+    EXPECT_FALSE(preview.isVisible());
+    EXPECT_TRUE(edits.isEmpty());
+}
+
+TEST_F(BrowserTest, RightClicksOpenNewOnRootsEditOnClassesWithSettingsAndNothingOnTextures) {
+    struct Case {
+        int root, child;
+        const char* menu;
+    } cases[] = {{0, -1, "mnuClassNew"}, {4, -1, "mnuClassNew"}, {0, 0, ""},
+                 {1, 0, ""},            {2, 0, "mnuClassEdit"}, {3, 0, "mnuClassEdit"},
+                 {4, 0, "mnuClassEdit"}, {5, 0, "mnuClassEdit"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root * 10 + c.child);
+        Press(Node(c.root, c.child), Qt::RightButton);
+        QMenu* popup = OpenPopup();
+        EXPECT_EQ(popup ? popup->objectName() : QString(), QLatin1String(c.menu));
+        EXPECT_EQ(Tree().currentItem(), Node(c.root, c.child));
+        if (popup) popup->hide();
+    }
+}
+
+TEST_F(BrowserTest, DragsCarryTheClassKeyAndSetTheInsertTargetOnlyForPlaceableKinds) {
+    struct Case {
+        int root, child;
+        Qt::DropActions allowed;
+        const char* target;
+        bool hasText;
+        const char* text;
+    } cases[] = {
+        {2, -1, Qt::IgnoreAction, "", false, ""},
+        {0, 0, Qt::CopyAction, "", false, ""},
+        {1, 0, Qt::CopyAction, "", false, ""},
+        {2, 1, Qt::CopyAction, "HID", true, "wache"},
+        {2, 0, Qt::CopyAction, "HID", true, "(bauer)"},
+        {3, 0, Qt::CopyAction, "CID", true, "wolf"},
+        {4, 0, Qt::CopyAction, "IID", true, "axt"},
+        {5, 0, Qt::CopyAction, "SID", true, "fackel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root * 10 + c.child);
+        targets.clear();
+        Press(Node(c.root, c.child), Qt::LeftButton);
+        EXPECT_EQ(Browser().trvClasses_OLEStartDrag(), c.allowed);
+        EXPECT_EQ(targets, *c.target ? QStringList{QLatin1String(c.target)} : QStringList());
+        const std::unique_ptr<QMimeData> data = Browser().trvClasses_OLESetData();
+        ASSERT_EQ(data != nullptr, c.allowed != Qt::IgnoreAction);
+        if (!data) continue;
+        EXPECT_EQ(data->hasText(), c.hasText);
+        EXPECT_EQ(data->text(), QLatin1String(c.text));
+    }
+}
+
+TEST_F(BrowserTest, TheCloseBoxHidesAndThePlaceIsKeptAcrossRuns) {
+    Browser().move(120, 90);
+    Browser().resize(300, 500);
+    EXPECT_FALSE(Browser().close());
+    EXPECT_FALSE(Browser().isVisible());
+    Browser().Unload();
+    browser.reset();
+    Browser();
+    EXPECT_EQ(Browser().pos(), QPoint(120, 90));
+    EXPECT_EQ(Browser().size(), QSize(300, 500));
+    EXPECT_EQ(Tree().geometry(), QRect(QPoint(0, 0), Browser().centralWidget()->size()));
+}
+
+}  // namespace
