@@ -70,8 +70,8 @@ struct Installation {
                                {"Games/Demo/Data/IClasses/", "ic_", 2000},
                                {"Games/Demo/Data/SClasses/", "sc_", 2000}};
         const Kind creatures[] = {{"Games/Demo/Data/CClasses/", "cc_", kClasses}};
-        for (const Kind& kind : oneKind ? std::span<const Kind>(creatures)
-                                        : std::span<const Kind>(spread)) {
+        for (const Kind& kind :
+             oneKind ? std::span<const Kind>(creatures) : std::span<const Kind>(spread)) {
             for (int i = 0; i < kind.count; ++i) {
                 const QByteArray key = "class" + QByteArray::number(i);
                 Write(root + u'/' + QLatin1String(kind.folder) + QLatin1String(kind.prefix) +

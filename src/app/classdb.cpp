@@ -14,8 +14,8 @@ namespace mapedit::ClassDb {
 Paths AskPaths(Prompter& prompter, const Paths& captions, const Paths& paths) {
     Paths answers;
     for (size_t i = 0; i < answers.size(); ++i) {
-        answers[i] =
-            prompter.input(captions[i], QStringLiteral("Klassen-DB"), paths[i]).value_or(QString());
+        answers[i] = prompter.input(captions[i], QStringLiteral("Klassen-DB"), paths[i])
+                         .value_or(QString());
     }
     return answers;
 }
@@ -36,10 +36,9 @@ bool StorePaths(SysTools& sys, const QString& gameKey, const Paths& paths) {
     };
     bool ok = true;
     for (const QString& key : keys) ok = sys.CreateRegistryKey(Hive::LocalMachine, key) && ok;
-    const QString names[] = {QString::fromLatin1(SettingsKeys::kHumans),
-                             QString::fromLatin1(SettingsKeys::kCreatures),
-                             QString::fromLatin1(SettingsKeys::kItems),
-                             QString::fromLatin1(SettingsKeys::kSprites)};
+    const QString names[] = {
+        QString::fromLatin1(SettingsKeys::kHumans), QString::fromLatin1(SettingsKeys::kCreatures),
+        QString::fromLatin1(SettingsKeys::kItems), QString::fromLatin1(SettingsKeys::kSprites)};
     for (size_t i = 0; i < paths.size(); ++i) {
         ok = sys.WriteRegistryValue(Hive::LocalMachine, i == 0 ? gameDb : engineDb, names[i],
                                     paths[i]) &&

@@ -67,9 +67,8 @@ QList<ClassNode> Nodes(const ClassCatalogue& catalogue, ClassKind kind, bool for
             node.text = name + QStringLiteral("      (") + settings.title + u')';
             node.imageKey = letter + settings.key;
         } else {
-            node.text = settings.key.isEmpty()
-                            ? u'(' + DerivedName(entry, kind) + u')'
-                            : settings.key;
+            node.text =
+                settings.key.isEmpty() ? u'(' + DerivedName(entry, kind) + u')' : settings.key;
             node.imageKey = letter + (forList ? node.text : settings.key);
         }
         nodes.append(std::move(node));

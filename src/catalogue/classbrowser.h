@@ -11,9 +11,9 @@ struct ClassCatalogue;
 
 // One class as the browser shows it: a child of the tree or an item of the large-icon list.
 struct ClassNode {
-    QString text;       // key, "(derived name)", or key + six blanks + "(title)"
-    QString tag;        // the class's source file
-    QString imageKey;   // its picture: picture letter + "_" + class key
+    QString text;      // key, "(derived name)", or key + six blanks + "(title)"
+    QString tag;       // the class's source file
+    QString imageKey;  // its picture: picture letter + "_" + class key
 };
 
 // The browser's view of the catalogue, built without widgets so that both views share it.

@@ -139,7 +139,8 @@ bool ClassFiles::CopyClass(ClassKind kind, const QString& nodeText, const QStrin
                 title, prefix);
     if (!name) return false;
 
-    const QString target = FileTools::FolderOf(file) + u'/' + prefix + *name + QStringLiteral(".inf");
+    const QString target =
+        FileTools::FolderOf(file) + u'/' + prefix + *name + QStringLiteral(".inf");
     if (QFileInfo::exists(target)) {
         prompter_.message(QStringLiteral("Diese Klasse scheint bereits zu existieren."),
                           MsgStyle::OkOnly | MsgStyle::Exclamation, QStringLiteral("Fehler"));

@@ -51,7 +51,9 @@ protected:
         }
         return *window;
     }
-    QAction* Db(int index) { return Window().MenuElement(QStringLiteral("mnuShowClassDB"), index); }
+    QAction* Db(int index) {
+        return Window().MenuElement(QStringLiteral("mnuShowClassDB"), index);
+    }
     QString RegValue(const QString& key, const char* name) {
         return inst.registry().ReadValue(Hive::LocalMachine, key, QLatin1String(name),
                                          QStringLiteral("<none>"));
@@ -63,7 +65,8 @@ protected:
 };
 
 const QString kEngineDb = QStringLiteral("Software\\Vorlan-Games\\OrvoEngine\\Dev\\ClassDB");
-const QString kGameDb = QStringLiteral("Software\\Vorlan-Games\\OrvoEngine\\Games\\Demo\\Dev\\ClassDB");
+const QString kGameDb =
+    QStringLiteral("Software\\Vorlan-Games\\OrvoEngine\\Games\\Demo\\Dev\\ClassDB");
 
 TEST_F(ClassItemsTest, TheClassManagerIsTheEnginesAndOffOutsideIt) {
     Window().Action(QStringLiteral("mnuClassManager"))->trigger();

@@ -200,12 +200,15 @@ TEST_F(BrowserTest, AKindItemShowsThatKindAsLargeIconsAndMovesTheOneMark) {
         int index;
         const char* dump;
     } cases[] = {
-        {0, "grass | /Shared/Data/Bottoms/b_grass.inf | b_grass\n"
-            "(kies) | /Shared/Data/Bottoms/Stein/b_kies.inf | b_(kies)\n"},
-        {1, "(bauer) | /Games/Demo/Data/HClasses/hc_bauer.inf | h_(bauer)\n"
-            "wache | /Games/Demo/Data/HClasses/hc_wache.inf | h_wache\n"},
-        {2, "wolf      (Wolf) | /Games/Demo/Data/CClasses/cc_wolf.inf | c_wolf\n"
-            "wolf      (Grauer Wolf) | /Shared/Data/CClasses/cc_wolf.inf | c_wolf\n"},
+        {0,
+         "grass | /Shared/Data/Bottoms/b_grass.inf | b_grass\n"
+         "(kies) | /Shared/Data/Bottoms/Stein/b_kies.inf | b_(kies)\n"},
+        {1,
+         "(bauer) | /Games/Demo/Data/HClasses/hc_bauer.inf | h_(bauer)\n"
+         "wache | /Games/Demo/Data/HClasses/hc_wache.inf | h_wache\n"},
+        {2,
+         "wolf      (Wolf) | /Games/Demo/Data/CClasses/cc_wolf.inf | c_wolf\n"
+         "wolf      (Grauer Wolf) | /Shared/Data/CClasses/cc_wolf.inf | c_wolf\n"},
         {3, "axt      (Axt) | /Games/Demo/Data/IClasses/ic_axt.inf | i_\n"},
         {4, "fackel      () | /Shared/Data/SClasses/sc_fackel.inf | s_fackel\n"},
     };
@@ -284,9 +287,14 @@ TEST_F(BrowserTest, RightClicksOpenNewOnRootsEditOnClassesWithSettingsAndNothing
     struct Case {
         int root, child;
         const char* menu;
-    } cases[] = {{0, -1, "mnuClassNew"}, {4, -1, "mnuClassNew"}, {0, 0, ""},
-                 {1, 0, ""},            {2, 0, "mnuClassEdit"}, {3, 0, "mnuClassEdit"},
-                 {4, 0, "mnuClassEdit"}, {5, 0, "mnuClassEdit"}};
+    } cases[] = {{0, -1, "mnuClassNew"},
+                 {4, -1, "mnuClassNew"},
+                 {0, 0, ""},
+                 {1, 0, ""},
+                 {2, 0, "mnuClassEdit"},
+                 {3, 0, "mnuClassEdit"},
+                 {4, 0, "mnuClassEdit"},
+                 {5, 0, "mnuClassEdit"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.root * 10 + c.child);
         Press(Node(c.root, c.child), Qt::RightButton);

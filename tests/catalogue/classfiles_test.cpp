@@ -39,7 +39,8 @@ protected:
     ClassFilesTest() { state.GamePath = inst.gamePath(); }
 
     QStringList Files(const QString& relative) const {
-        return QDir(inst.file(relative)).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        return QDir(inst.file(relative))
+            .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     }
     const PromptRecord& Prompt(size_t i) const { return inst.prompter.transcript().at(i); }
 
@@ -122,10 +123,10 @@ TEST_F(ClassFilesTest, CancelOrAnEmptyAnswerEndsWithoutAWord) {
 TEST_F(ClassFilesTest, UnusableClassNamesAreRefusedAndNothingIsWritten) {
     inst.dir().write("Shared/Data/Bottoms/b_grass.inf", "Key=grass\r\n");
     const QString grass = inst.file(QStringLiteral("Shared/Data/Bottoms/b_grass.inf"));
-    const QString names[] = {QStringLiteral("   "),    QStringLiteral("../../evil"),
-                             QStringLiteral("a\\b"),   QStringLiteral("a:b"),
-                             QStringLiteral("x."),     QStringLiteral("tab\there"),
-                             QStringLiteral("wolf?"),  U("\xE7\x8B\xBC"),
+    const QString names[] = {QStringLiteral("   "),   QStringLiteral("../../evil"),
+                             QStringLiteral("a\\b"),  QStringLiteral("a:b"),
+                             QStringLiteral("x."),    QStringLiteral("tab\there"),
+                             QStringLiteral("wolf?"), U("\xE7\x8B\xBC"),
                              QString(300, u'n')};
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
@@ -179,8 +180,9 @@ TEST_F(ClassFilesTest, CopyingAFloorTextureGivesTheCopyItsNewKeyBesideTheOrigina
     // A class file without a key line gets one.
     inst.dir().write("Games/Demo/Data/CClasses/cc_wolf.inf", "Title=Wolf");
     inst.prompter.queueText(QStringLiteral("hund"));
-    EXPECT_TRUE(files.CopyClass(ClassKind::Creature, QStringLiteral("(wolf)"),
-                                inst.file(QStringLiteral("Games/Demo/Data/CClasses/cc_wolf.inf"))));
+    EXPECT_TRUE(
+        files.CopyClass(ClassKind::Creature, QStringLiteral("(wolf)"),
+                        inst.file(QStringLiteral("Games/Demo/Data/CClasses/cc_wolf.inf"))));
     EXPECT_EQ(inst.dir().read("Games/Demo/Data/CClasses/cc_hund.inf"),
               "Title=Wolf\r\nKey=hund\r\n");
 }

@@ -140,8 +140,8 @@ void frmClasses::BuildMenus() {
     viewGroup_->addAction(tree);
     viewMenu->addSeparator()->setObjectName(QStringLiteral("mnuClassViewSep1"));
     const char* const kindCaptions[] = {"Bottoms", "Humans", "Creatures", "Items", "Sprites"};
-    for (int i = 0; i < 5; ++i) viewGroup_->addAction(addItem(viewMenu, "mnuClassViewThis",
-                                                              kindCaptions[i], i));
+    for (int i = 0; i < 5; ++i)
+        viewGroup_->addAction(addItem(viewMenu, "mnuClassViewThis", kindCaptions[i], i));
     for (QAction* item : viewGroup_->actions()) {
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, item] {
@@ -357,7 +357,8 @@ std::unique_ptr<QMimeData> frmClasses::trvClasses_OLESetData() const {
     const std::optional<ClassKind> kind = SelectedNodeKind();
     if (!kind) return nullptr;
     auto data = std::make_unique<QMimeData>();
-    if (IsPlaceable(*kind)) data->setText(ClassBrowser::DragText(trvClasses_->currentItem()->text(0)));
+    if (IsPlaceable(*kind))
+        data->setText(ClassBrowser::DragText(trvClasses_->currentItem()->text(0)));
     return data;
 }
 
