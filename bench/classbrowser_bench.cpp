@@ -4,6 +4,7 @@
 //   classbrowser_bench                                  both views
 //   classbrowser_bench --benchmark_filter=Tree          the tree only
 //
+// Every class has a picture (fifty files shared in turn), so each node shows its own icon.
 // BM_BuildClassTree: the tree of all six kinds, the 10,000 classes spread over them.
 // BM_BuildKindList: the large-icon list of one kind holding all 10,000 (creatures).
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <memory>
 #include <span>
@@ -33,6 +35,7 @@ using namespace mapedit;
 namespace {
 
 constexpr int kClasses = 10000;
+constexpr int kPictures = 50;
 
 void Write(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
@@ -70,6 +73,18 @@ struct Installation {
                                {"Games/Demo/Data/IClasses/", "ic_", 2000},
                                {"Games/Demo/Data/SClasses/", "sc_", 2000}};
         const Kind creatures[] = {{"Games/Demo/Data/CClasses/", "cc_", kClasses}};
+        // Fifty pictures per category, shared by the classes in turn.
+        for (const char* category : {"Shared/Images/Textures/", "Shared/Images/HumanIcons/",
+                                     "Shared/Images/CreatureIcons/", "Shared/Images/ItemIcons/",
+                                     "Shared/Images/SpriteIcons/"}) {
+            QDir().mkpath(root + u'/' + QLatin1String(category));
+            for (int i = 0; i < kPictures; ++i) {
+                QImage picture(32, 32, QImage::Format_RGB32);
+                picture.fill(qRgb(i * 5, 255 - i * 5, 128));
+                picture.save(root + u'/' + QLatin1String(category) +
+                             QStringLiteral("icon%1.bmp").arg(i));
+            }
+        }
         for (const Kind& kind :
              oneKind ? std::span<const Kind>(creatures) : std::span<const Kind>(spread)) {
             for (int i = 0; i < kind.count; ++i) {
@@ -77,12 +92,13 @@ struct Installation {
                 Write(root + u'/' + QLatin1String(kind.folder) + QLatin1String(kind.prefix) +
                           QLatin1String(key) + QStringLiteral(".inf"),
                       "Key=" + key + "\r\nTitle=Klasse " + QByteArray::number(i) +
-                          "\r\nIcon=icon.bmp\r\nGewicht=12\r\nStaerke=4\r\nBeschreibung=Eine "
+                          "\r\nIcon=icon" + QByteArray::number(i % kPictures) +
+                          ".bmp\r\nGewicht=12\r\nStaerke=4\r\nBeschreibung=Eine "
                           "Klasse mit einigen Zeilen, wie sie die Spiele haben\r\n");
             }
         }
-        LoadClassCatalogue(state, *sys, catalogue, false, true);
-        browser = std::make_unique<frmClasses>(state, *platform, catalogue, nullptr);
+        LoadClassCatalogue(state, *sys, state.Catalogue, false, true);
+        browser = std::make_unique<frmClasses>(state, *platform, nullptr);
     }
 
     QTemporaryDir dir;
@@ -94,7 +110,6 @@ struct Installation {
     std::unique_ptr<SysTools> sys;
     std::unique_ptr<Platform> platform;
     ModMapEdit state;
-    ClassCatalogue catalogue;
     std::unique_ptr<frmClasses> browser;
 };
 

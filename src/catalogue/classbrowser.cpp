@@ -9,33 +9,20 @@ namespace mapedit::ClassBrowser {
 
 namespace {
 
-const QStringList& ListOf(const ClassCatalogue& catalogue, ClassKind kind) {
-    switch (kind) {
-        case ClassKind::Bottom:
-            return catalogue.Bottoms;
-        case ClassKind::Ceiling:
-            return catalogue.Ceilings;
-        case ClassKind::Human:
-            return catalogue.HClasses;
-        case ClassKind::Creature:
-            return catalogue.CClasses;
-        case ClassKind::Item:
-            return catalogue.IClasses;
-        case ClassKind::Sprite:
-            break;
-    }
-    return catalogue.SClasses;
-}
-
 struct ClassSettings {
     QString key;
     QString title;
 };
 
-// Key and title from one read of the class file; a file that cannot be read has neither.
-ClassSettings ReadSettings(const QString& file, bool withTitle) {
+// Key and title of a class. A class file is read once for both; a file that cannot be read
+// has neither.
+ClassSettings ReadSettings(const ClassRef& ref, bool withTitle) {
+    if (ref.IsEngineObject()) {
+        return {GetClassSetting(ref, QStringLiteral("Key"), QString()),
+                withTitle ? GetClassSetting(ref, QStringLiteral("Title"), QString()) : QString()};
+    }
     QByteArray bytes;
-    if (!AtomicFile::read(file, &bytes)) return {};
+    if (!AtomicFile::read(ref.File, &bytes)) return {};
     const IniFile ini = IniFile::parse(bytes);
     ClassSettings settings;
     settings.key = ini.flatValue(QStringLiteral("Key")).value_or(QString());
@@ -46,29 +33,29 @@ ClassSettings ReadSettings(const QString& file, bool withTitle) {
 }  // namespace
 
 QString DerivedName(const QString& file, ClassKind kind) {
-    const int prefix = static_cast<int>(qstrlen(BrowserKind(kind).filePrefix));
+    const int prefix = static_cast<int>(qstrlen(KindInfo(kind).filePrefix));
     return FileTools::TextAfter(FileTools::CutRight(FileTools::FileNameOf(file), 4), prefix);
 }
 
 QList<ClassNode> Nodes(const ClassCatalogue& catalogue, ClassKind kind, bool forList) {
-    const BrowserKindInfo& info = BrowserKind(kind);
-    const QString letter = QLatin1String(info.pictureLetter) + u'_';
+    const QString letter = QLatin1String(KindInfo(kind).pictureLetter) + u'_';
     const bool titled =
         kind == ClassKind::Creature || kind == ClassKind::Item || kind == ClassKind::Sprite;
-    const QStringList& entries = ListOf(catalogue, kind);
+    const ClassList& entries = catalogue.List(kind);
     QList<ClassNode> nodes;
-    nodes.reserve(entries.size());
-    for (const QString& entry : entries) {
+    nodes.reserve(entries.Count());
+    for (const ClassRef& entry : entries) {
         const ClassSettings settings = ReadSettings(entry, titled);
+        const QString file = GetClassSourceFile(entry);
         ClassNode node;
-        node.tag = entry;
+        node.tag = file;
         if (titled) {
-            const QString name = settings.key.isEmpty() ? DerivedName(entry, kind) : settings.key;
+            const QString name = settings.key.isEmpty() ? DerivedName(file, kind) : settings.key;
             node.text = name + QStringLiteral("      (") + settings.title + u')';
             node.imageKey = letter + settings.key;
         } else {
             node.text =
-                settings.key.isEmpty() ? u'(' + DerivedName(entry, kind) + u')' : settings.key;
+                settings.key.isEmpty() ? u'(' + DerivedName(file, kind) + u')' : settings.key;
             node.imageKey = letter + (forList ? node.text : settings.key);
         }
         nodes.append(std::move(node));

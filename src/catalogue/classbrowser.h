@@ -7,8 +7,6 @@
 
 namespace mapedit {
 
-struct ClassCatalogue;
-
 // One class as the browser shows it: a child of the tree or an item of the large-icon list.
 struct ClassNode {
     QString text;      // key, "(derived name)", or key + six blanks + "(title)"

@@ -17,14 +17,13 @@ namespace mapedit {
 
 namespace {
 
-constexpr BrowserKindInfo kKinds[kBrowserKindCount] = {
-    {ClassKind::Bottom, "Bottoms (Böden)", "b", "default", "b", "b_", "", ""},
-    {ClassKind::Ceiling, "Ceilings (Decken)", "c", "default", "d", "c_", "", ""},
-    {ClassKind::Human, "Humans (Menschen)", "hc", "h_default", "h", "hc_", "Humans", "HID"},
-    {ClassKind::Creature, "Creatures (Kreaturen)", "cc", "c_default", "c", "cc_", "Creatures",
-     "CID"},
-    {ClassKind::Item, "Items (Gegenstände)", "ic", "i_default", "i", "ic_", "Items", "IID"},
-    {ClassKind::Sprite, "Sprites (Objekte)", "sc", "s_default", "s", "sc_", "Sprites", "SID"},
+constexpr BrowserKindInfo kKinds[] = {
+    {ClassKind::Bottom, "Bottoms (Böden)", "b", "default", "", ""},
+    {ClassKind::Ceiling, "Ceilings (Decken)", "c", "default", "", ""},
+    {ClassKind::Human, "Humans (Menschen)", "hc", "h_default", "Humans", "HID"},
+    {ClassKind::Creature, "Creatures (Kreaturen)", "cc", "c_default", "Creatures", "CID"},
+    {ClassKind::Item, "Items (Gegenstände)", "ic", "i_default", "Items", "IID"},
+    {ClassKind::Sprite, "Sprites (Objekte)", "sc", "s_default", "Sprites", "SID"},
 };
 
 // The kind letters of "Neue ...klasse", in the menu's order.
@@ -131,7 +130,7 @@ bool ClassFiles::NewClass(int index) {
 
 bool ClassFiles::CopyClass(ClassKind kind, const QString& nodeText, const QString& file) {
     const QString title = QStringLiteral("Klasse kopieren");
-    const QString prefix = QLatin1String(BrowserKind(kind).filePrefix);
+    const QString prefix = QLatin1String(KindInfo(kind).filePrefix);
     const std::optional<QString> name =
         AskName(QStringLiteral("Die Klasse ") + Quoted(nodeText) +
                     QStringLiteral(" soll kopiert werden.\r\n"

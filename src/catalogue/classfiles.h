@@ -4,26 +4,22 @@
 #include <optional>
 #include <span>
 
+#include "catalogue/classcatalogue.h"
+
 namespace mapedit {
 
 class Prompter;
 class SettingsStore;
 struct ModMapEdit;
 
-// The six kinds of classes in the order the browser shows them.
-enum class ClassKind { Bottom, Ceiling, Human, Creature, Item, Sprite };
-inline constexpr int kBrowserKindCount = 6;
-
-// What the browser and the class-file operations know of a kind.
+// What the browser knows of a kind beyond the catalogue's KindInfo.
 struct BrowserKindInfo {
     ClassKind kind;
-    const char* rootText;       // the tree's root node (UTF-8)
-    const char* rootKey;        // its key; a class node's kind is its parent's key
-    const char* defaultImage;   // small picture a child starts with
-    const char* pictureLetter;  // picture key = letter + "_" + class key
-    const char* filePrefix;     // class files are prefix + key + ".inf"
-    const char* objectFolder;   // placed objects of the kind live in this map folder; "" none
-    const char* idKey;          // their id setting; "" none
+    const char* rootText;      // the tree's root node (UTF-8)
+    const char* rootKey;       // its key; a class node's kind is its parent's key
+    const char* defaultImage;  // small picture a child starts with
+    const char* objectFolder;  // placed objects of the kind live in this map folder; "" none
+    const char* idKey;         // their id setting; "" none
 };
 
 const BrowserKindInfo& BrowserKind(ClassKind kind);

@@ -6,6 +6,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -40,21 +43,32 @@ protected:
         state.GamePath = inst.gamePath();
         state.SharedPath = inst.sharedPath();
         state.ResPath = inst.resPath();
-        inst.dir().write("Shared/Data/Bottoms/b_grass.inf", "Key=grass\r\n");
+        inst.dir().write("Shared/Data/Bottoms/b_grass.inf", "Key=grass\r\nIcon=Grass.bmp\r\n");
         inst.dir().write("Shared/Data/Bottoms/Stein/b_kies.inf", "Icon=kies.bmp\r\n");
         inst.dir().write("Shared/Data/Ceilings/c_holz.inf", "Key=holz\r\n");
         inst.dir().write("Games/Demo/Data/HClasses/hc_wache.inf", "Key=wache\r\n");
         inst.dir().write("Games/Demo/Data/HClasses/hc_bauer.inf", "Title=Bauer\r\n");
-        inst.dir().write("Games/Demo/Data/CClasses/cc_wolf.inf", "Key=wolf\r\nTitle=Wolf\r\n");
+        inst.dir().write("Games/Demo/Data/CClasses/cc_wolf.inf",
+                         "Key=wolf\r\nTitle=Wolf\r\nIcon=wolf.bmp\r\n");
+        SavePicture("Shared/Images/Textures/grass.bmp", QSize(40, 30), Qt::green);
+        SavePicture("Games/Demo/Data/Images/CreatureIcons/wolf.bmp", QSize(32, 32), Qt::red);
         inst.dir().write("Shared/Data/CClasses/cc_wolf.inf", "Key=wolf\r\nTitle=Grauer Wolf\r\n");
         inst.dir().write("Games/Demo/Data/IClasses/ic_axt.inf", "Title=Axt\r\n");
         inst.dir().write("Shared/Data/SClasses/sc_fackel.inf", "Key=fackel\r\n");
-        LoadClassCatalogue(state, inst.sysTools(), catalogue, false, true);
+        LoadClassCatalogue(state, inst.sysTools(), state.Catalogue, false, true);
+    }
+
+    void SavePicture(const char* relative, QSize size, Qt::GlobalColor color) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(color);
+        const QString path = inst.file(QString::fromLatin1(relative));
+        QDir().mkpath(QFileInfo(path).path());
+        ASSERT_TRUE(picture.save(path, "BMP"));
     }
 
     frmClasses& Browser() {
         if (!browser) {
-            browser = std::make_unique<frmClasses>(state, inst.platform(), catalogue, nullptr);
+            browser = std::make_unique<frmClasses>(state, inst.platform(), nullptr);
             browser->SetInsertTarget = [this](ClassKind kind) {
                 targets << QString::fromLatin1(BrowserKind(kind).idKey);
             };
@@ -127,7 +141,6 @@ protected:
 
     Installation inst;
     ModMapEdit state;
-    ClassCatalogue catalogue;
     std::unique_ptr<frmClasses> browser;
     QStringList targets;
     QStringList edits;
@@ -172,19 +185,29 @@ TEST_F(BrowserTest, TheTreeHasSixRootsAndEveryClassInCatalogueOrder) {
     EXPECT_EQ(TreeDump(),
               U("Bottoms (Böden) [b]\n"
                 "  grass | /Shared/Data/Bottoms/b_grass.inf | b_grass\n"
-                "  (kies) | /Shared/Data/Bottoms/Stein/b_kies.inf | b_\n"
+                "  (kies) | /Shared/Data/Bottoms/Stein/b_kies.inf | default\n"
                 "Ceilings (Decken) [c]\n"
-                "  holz | /Shared/Data/Ceilings/c_holz.inf | d_holz\n"
+                "  holz | /Shared/Data/Ceilings/c_holz.inf | default\n"
                 "Humans (Menschen) [hc]\n"
-                "  (bauer) | /Games/Demo/Data/HClasses/hc_bauer.inf | h_\n"
-                "  wache | /Games/Demo/Data/HClasses/hc_wache.inf | h_wache\n"
+                "  (bauer) | /Games/Demo/Data/HClasses/hc_bauer.inf | h_default\n"
+                "  wache | /Games/Demo/Data/HClasses/hc_wache.inf | h_default\n"
                 "Creatures (Kreaturen) [cc]\n"
                 "  wolf      (Wolf) | /Games/Demo/Data/CClasses/cc_wolf.inf | c_wolf\n"
                 "  wolf      (Grauer Wolf) | /Shared/Data/CClasses/cc_wolf.inf | c_wolf\n"
                 "Items (Gegenstände) [ic]\n"
-                "  axt      (Axt) | /Games/Demo/Data/IClasses/ic_axt.inf | i_\n"
+                "  axt      (Axt) | /Games/Demo/Data/IClasses/ic_axt.inf | i_default\n"
                 "Sprites (Objekte) [sc]\n"
-                "  fackel      () | /Shared/Data/SClasses/sc_fackel.inf | s_fackel\n"));
+                "  fackel      () | /Shared/Data/SClasses/sc_fackel.inf | s_default\n"));
+    // The icons are the pictures themselves: the class's own, else its kind's built-in one.
+    auto pixel = [](QTreeWidgetItem* node) {
+        return node->icon(0).pixmap(16, 16).toImage().pixel(8, 8);
+    };
+    EXPECT_EQ(pixel(Node(0, 0)), qRgb(0, 255, 0));
+    EXPECT_EQ(pixel(Node(3, 0)), qRgb(255, 0, 0));
+    EXPECT_EQ(Node(2, 1)->icon(0).pixmap(16, 16).toImage(),
+              ClassCatalogue::BuiltInIcon(QStringLiteral("h_default"))
+                  .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_TRUE(Node(2)->icon(0).isNull());
     EXPECT_TRUE(Tree().isVisible());
     EXPECT_FALSE(Browser().lsvLargeIcons().isVisible());
     EXPECT_FALSE(Browser().picBottomPreview().isVisible());
@@ -216,6 +239,13 @@ TEST_F(BrowserTest, AKindItemShowsThatKindAsLargeIconsAndMovesTheOneMark) {
         SCOPED_TRACE(c.index);
         Browser().Item(QStringLiteral("mnuClassViewThis"), c.index)->trigger();
         EXPECT_EQ(ListDump(), U(c.dump));
+        // Only a class with a picture has an icon, 32 x 32.
+        QListWidgetItem* first = Browser().lsvLargeIcons().item(0);
+        EXPECT_EQ(first->icon().isNull(), c.index != 0 && c.index != 2);
+        if (!first->icon().isNull()) {
+            EXPECT_EQ(first->icon().pixmap(32, 32).toImage().pixel(16, 16),
+                      c.index == 0 ? qRgb(0, 255, 0) : qRgb(255, 0, 0));
+        }
         EXPECT_TRUE(Browser().lsvLargeIcons().isVisible());
         EXPECT_FALSE(Tree().isVisible());
         int marks = 0;
@@ -226,7 +256,7 @@ TEST_F(BrowserTest, AKindItemShowsThatKindAsLargeIconsAndMovesTheOneMark) {
         EXPECT_TRUE(Browser().Item(QStringLiteral("mnuClassViewThis"), c.index)->isChecked());
     }
     // The first list view loads the pictures' flag once.
-    EXPECT_TRUE(catalogue.ClassImagesLoaded);
+    EXPECT_TRUE(state.Catalogue.ClassImagesLoaded);
 
     Browser().Item(QStringLiteral("mnuClassViewTree"))->trigger();
     EXPECT_TRUE(Tree().isVisible());
@@ -273,11 +303,19 @@ TEST_F(BrowserTest, AFloorTexturesPreviewHidesOnAClickOnItOrAnyPressOnTheTree) {
     QLabel& preview = Browser().picBottomPreview();
     DoubleClick(Node(0, 0));
     EXPECT_TRUE(preview.isVisible());
+    // The picture file at its own size, in the middle of the window.
+    const QImage shown = preview.grab().toImage();
+    EXPECT_EQ(preview.size(), QSize(40, 30));
+    EXPECT_EQ(shown.pixel(20, 15), qRgb(0, 255, 0));
+    const QSize inner = Browser().centralWidget()->size();
+    EXPECT_EQ(preview.pos(), QPoint((inner.width() - 40) / 2, (inner.height() - 30) / 2));
     QTest::mouseClick(&preview, Qt::LeftButton);
     EXPECT_FALSE(preview.isVisible());
 
+    // A floor without picture shows an empty preview.
     DoubleClick(Node(0, 1));
     EXPECT_TRUE(preview.isVisible());
+    EXPECT_TRUE(preview.pixmap().isNull());
     Press(Node(2), Qt::MiddleButton);
     EXPECT_FALSE(preview.isVisible());
     EXPECT_TRUE(edits.isEmpty());

@@ -1,15 +1,24 @@
-// The main window's class items of "Extras": the engine's class manager and the four
-// class-database documents.
+// The main window's class browser and its class items of "Extras": the engine's class manager
+// and the four class-database documents.
 #include <QAction>
 
 #include "app/classdb.h"
 #include "app/ui/frmmapeditmain.h"
+#include "catalogue/ui/frmclasses.h"
 #include "document/modmapedit.h"
 #include "toolkit/platform.h"
 #include "toolkit/prompter.h"
 #include "toolkit/systools.h"
 
 namespace mapedit {
+
+frmClasses& frmMapEditMain::ClassBrowser() {
+    if (!classes_) {
+        classes_ = new frmClasses(state_, platform_, this);
+        classes_->Load();
+    }
+    return *classes_;
+}
 
 void frmMapEditMain::mnuClassManager_Click() {
     if (!state_.EngineHooked) return;

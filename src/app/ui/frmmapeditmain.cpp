@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/progressbar.h"
+#include "catalogue/ui/frmclasses.h"
 #include "document/map.h"
 #include "document/mapdocument.h"
 #include "document/modmapedit.h"
@@ -180,6 +181,11 @@ void frmMapEditMain::Unload() {
         delete popup_;
         popup_ = nullptr;
     }
+    if (classes_) {
+        classes_->Unload();
+        delete classes_;
+        classes_ = nullptr;
+    }
     SettingsKeys::WriteMarkSelectedField(platform_.settings, view_->MarkSelectedField);
     SettingsKeys::WriteSectorColors(platform_.settings, view_->SectorColors);
     FileSeek_.reset();
@@ -246,7 +252,8 @@ void frmMapEditMain::ConnectBoard() {
     viewMenu_ = new ViewMenu(
         *this, *view_, [this](const QString& name, int index) { return MenuElement(name, index); },
         this);
-    viewMenu_->SetToolWindows([this]() -> QWidget* { return &PopupControl(); }, nullptr, nullptr);
+    viewMenu_->SetToolWindows([this]() -> QWidget* { return &PopupControl(); }, nullptr,
+                              [this]() -> QWidget* { return &ClassBrowser(); });
     connect(viewMenu_, &ViewMenu::statusPanel1Cleared, this,
             [this] { PopupControl().SetPanelText(1, QString()); });
     connect(view_, &MapView::squareHovered, this,

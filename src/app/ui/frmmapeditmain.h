@@ -26,6 +26,7 @@ class ObjectMenu;
 class ProgressBarProgress;
 class ViewMenu;
 class WallTool;
+class frmClasses;
 class frmPopupControl;
 struct ToolId;
 enum class WallValue;
@@ -63,6 +64,9 @@ public:
     // The toolbox; made and placed on first use, like the original's implicit load.
     frmPopupControl& PopupControl();
     bool HasPopupControl() const { return popup_ != nullptr; }
+    // The class browser; made and loaded on first use (classmenus.cpp).
+    frmClasses& ClassBrowser();
+    bool HasClassBrowser() const { return classes_ != nullptr; }
 
     // MapCommandsHost
     void SetMapMenus(bool mapOpen) override;
@@ -180,6 +184,7 @@ private:
     std::unique_ptr<WallTool> walls_;
     std::unique_ptr<ObjectMenu> objects_;
     frmPopupControl* popup_ = nullptr;  // a child: deleted with the window or by Unload
+    frmClasses* classes_ = nullptr;     // likewise
     bool unloaded_ = false;
     // The column of the menu table in force, and whether a map command runs (the others
     // wait for it).

@@ -64,12 +64,10 @@ void ClassTree::startDrag(Qt::DropActions) {
     drag->exec(allowed, Qt::CopyAction);
 }
 
-frmClasses::frmClasses(ModMapEdit& state, Platform& platform, ClassCatalogue& catalogue,
-                       QWidget* mainWindow)
+frmClasses::frmClasses(ModMapEdit& state, Platform& platform, QWidget* mainWindow)
     : QMainWindow(mainWindow, Qt::Tool),
       state_(state),
       platform_(platform),
-      catalogue_(catalogue),
       files_(state, platform.prompter, platform.settings, *this) {
     setObjectName(QStringLiteral("frmClasses"));
     setWindowTitle(QStringLiteral("Klassen"));
@@ -106,6 +104,8 @@ frmClasses::frmClasses(ModMapEdit& state, Platform& platform, ClassCatalogue& ca
     picBottomPreview_->hide();
 
     BuildMenus();
+    connect(&state_.Catalogue, &ClassCatalogue::UpdateViewRequested, this,
+            &frmClasses::UpdateView);
 }
 
 frmClasses::~frmClasses() = default;
@@ -192,7 +192,11 @@ void frmClasses::Load() {
         move(main.right() + 1, main.top());
     }
     KeepOnScreen(*this);
-    UpdateView();
+}
+
+void frmClasses::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!built_) UpdateView();
 }
 
 void frmClasses::Unload() {
@@ -235,6 +239,7 @@ void frmClasses::UpdateView() {
         return;
     }
     updating_ = true;
+    built_ = true;
     FileTools tools(platform_.prompter, platform_.settings);
     do {
         updatePending_ = false;
@@ -254,17 +259,34 @@ void frmClasses::BuildClassTree() {
     QCoreApplication::processEvents();
     lsvLargeIcons_->hide();
     trvClasses_->clear();
+    const ImageList& pictures = state_.Catalogue.imlIconsSmall;
+    // Many classes share a picture key; each icon is made once per build.
+    QHash<QString, QIcon> icons;
+    auto icon = [&](const QString& key) -> const QIcon* {
+        auto it = icons.find(key);
+        if (it == icons.end()) {
+            const QImage* picture = pictures.Find(key);
+            if (!picture) return nullptr;
+            it = icons.insert(key, QIcon(QPixmap::fromImage(*picture)));
+        }
+        return &*it;
+    };
     for (const BrowserKindInfo& info : BrowserKinds()) {
         auto* root = new QTreeWidgetItem(QStringList{U(info.rootText)});
         root->setData(0, KeyRole, QLatin1String(info.rootKey));
         trvClasses_->addTopLevelItem(root);
-        const QList<ClassNode> nodes = ClassBrowser::Nodes(catalogue_, info.kind);
+        const QList<ClassNode> nodes = ClassBrowser::Nodes(state_.Catalogue, info.kind);
+        const QString defaultImage = QLatin1String(info.defaultImage);
         QList<QTreeWidgetItem*> children;
         children.reserve(nodes.size());
         for (const ClassNode& node : nodes) {
             auto* child = new QTreeWidgetItem(QStringList{node.text});
             child->setData(0, TagRole, node.tag);
-            child->setData(0, ImageKeyRole, node.imageKey);
+            // Without a picture of its own the class keeps its kind's default.
+            const QIcon* own = icon(node.imageKey);
+            const QIcon* shown = own ? own : icon(defaultImage);
+            child->setData(0, ImageKeyRole, own ? node.imageKey : defaultImage);
+            if (shown) child->setIcon(0, *shown);
             children.append(child);
         }
         root->addChildren(children);
@@ -274,15 +296,25 @@ void frmClasses::BuildClassTree() {
 
 void frmClasses::BuildKindList() {
     const ClassKind kind = kListKinds[CheckedKindIndex()];
-    if (!catalogue_.ClassImagesLoaded) {
-        LoadClassCatalogue(state_, platform_.sysTools, catalogue_, true, false);
+    ClassCatalogue& catalogue = state_.Catalogue;
+    if (!catalogue.ClassImagesLoaded) {
+        LoadClassCatalogue(state_, platform_.sysTools, catalogue, true, false);
     }
     trvClasses_->hide();
     lsvLargeIcons_->clear();
-    for (const ClassNode& node : ClassBrowser::Nodes(catalogue_, kind, true)) {
+    QHash<QString, QIcon> icons;
+    for (const ClassNode& node : ClassBrowser::Nodes(catalogue, kind, true)) {
         auto* item = new QListWidgetItem(node.text);
         item->setData(TagRole, node.tag);
         item->setData(ImageKeyRole, node.imageKey);
+        // No default icon here: a class without a picture shows none.
+        if (const QImage* picture = catalogue.imlIconsLarge.Find(node.imageKey)) {
+            auto it = icons.find(node.imageKey);
+            if (it == icons.end()) {
+                it = icons.insert(node.imageKey, QIcon(QPixmap::fromImage(*picture)));
+            }
+            item->setIcon(*it);
+        }
         lsvLargeIcons_->addItem(item);
     }
     lsvLargeIcons_->show();
@@ -327,8 +359,17 @@ void frmClasses::trvClasses_DblClick() {
         return;
     }
     if (*kind != ClassKind::Bottom) return;
+    const QString key = FileTools::ReadFileValue(file, QStringLiteral("Key"), QString());
     picBottomPreview_->clear();
-    picBottomPreview_->resize(kEmptyPreview);
+    QPixmap picture;
+    const QString pictureFile = state_.Catalogue.imlIconsSmall.Tag(QStringLiteral("b_") + key);
+    // The picture file as it is on disk, not the list's small copy.
+    if (!key.isEmpty() && !pictureFile.isEmpty() && picture.load(pictureFile)) {
+        picBottomPreview_->setPixmap(picture);
+        picBottomPreview_->resize(picture.size());
+    } else {
+        picBottomPreview_->resize(kEmptyPreview);
+    }
     picBottomPreview_->show();
     LayoutArea();
 }
@@ -379,15 +420,17 @@ void frmClasses::mnuClassReload_Click() {
         OnClassesChanged();
         return;
     }
-    LoadClassCatalogue(state_, platform_.sysTools, catalogue_, false, true);
+    LoadClassCatalogue(state_, platform_.sysTools, state_.Catalogue, false, true);
     UpdateView();
 }
 
-QString frmClasses::NewClassFileText(const QString&, const QString& key) {
-    return QStringLiteral("Key=") + key + QStringLiteral("\r\n");
+QString frmClasses::NewClassFileText(const QString& kindLetter, const QString& key) {
+    return mapedit::NewClassFileText(state_, platform_.prompter, kindLetter, key);
 }
 
-void frmClasses::OnClassesChanged() {}
+void frmClasses::OnClassesChanged() {
+    mapedit::OnClassesChanged(state_, platform_.prompter);
+}
 
 QString frmClasses::PackageDefaultDir(const QString& kindFolder) {
     QObject* game = CallByName(state_.CurrentHook, "OrvoGame").value<QObject*>();

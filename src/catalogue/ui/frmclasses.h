@@ -17,7 +17,6 @@ class QMimeData;
 
 namespace mapedit {
 
-class ClassCatalogue;
 class frmClasses;
 struct ModMapEdit;
 struct Platform;
@@ -44,8 +43,9 @@ private:
 // only hides it.
 //
 // Tree nodes: a root carries its kind's key in KeyRole ("b", "c", "hc", "cc", "ic", "sc"); a
-// class node has no key, its class file in TagRole and its picture key in ImageKeyRole. List
-// items carry TagRole and ImageKeyRole alike.
+// class node has no key, its class file in TagRole and the key of the picture it shows in
+// ImageKeyRole (its own, or its kind's default). List items carry TagRole and their class's
+// icon key in ImageKeyRole, whether or not a picture is stored under it.
 class frmClasses : public QMainWindow, private ClassFilesHost {
     Q_OBJECT
 public:
@@ -53,11 +53,12 @@ public:
     static constexpr int TagRole = Qt::UserRole + 1;
     static constexpr int ImageKeyRole = Qt::UserRole + 2;
 
-    frmClasses(ModMapEdit& state, Platform& platform, ClassCatalogue& catalogue,
-               QWidget* mainWindow);
+    // Shows the catalogue of state (ModMapEdit::Catalogue) and follows its reloads.
+    frmClasses(ModMapEdit& state, Platform& platform, QWidget* mainWindow);
     ~frmClasses() override;
 
-    // Position and size as last time, then the view.
+    // Position and size as last time. The view is built when the window first shows, so the
+    // main window can ask a browser nobody opened whether it is shown, or hide it, for free.
     void Load();
     // Remembers position and size; afterwards the close box closes for good.
     void Unload();
@@ -93,6 +94,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -122,7 +124,6 @@ private:
 
     ModMapEdit& state_;
     Platform& platform_;
-    ClassCatalogue& catalogue_;
     ClassFiles files_;
     QWidget* area_;
     ClassTree* trvClasses_;
@@ -130,6 +131,7 @@ private:
     QLabel* picBottomPreview_;
     QActionGroup* viewGroup_;
     bool unloaded_ = false;
+    bool built_ = false;  // UpdateView has run
     // UpdateView lets events run; a rebuild asked for meanwhile runs when it is done.
     bool updating_ = false;
     bool updatePending_ = false;
