@@ -150,6 +150,9 @@ const ItemSpec kMenuItems[] = {
     {"mnuViewRemoveDisplay", -1, "Grafische Ansicht entfernen", "", true, true, false},
     {"mnuViewRemoveDisplayThis", 0, "(Keine Displays vorhanden)", "", true, true, false},
     {"mnuViewSep4", -1, "", "", true, true, false},
+    {"mnuViewZoomIn", -1, "Vergrößern", "Ctrl++", true, true, false},
+    {"mnuViewZoomOut", -1, "Verkleinern", "Ctrl+-", true, true, false},
+    {"mnuViewZoomReset", -1, "Originalgröße", "Ctrl+0", true, true, false},
     {"mnuTestMap", -1, "Karte testen", "F6", false, true, false},
     {"mnuToolsSep1", -1, "", "", true, true, false},
     {"mnuToolsSetCustomStart", -1, "Benutzerdefinierten Startpunkt festlegen", "", true, true,
@@ -220,7 +223,8 @@ TEST_F(MainWindowTest, TheMenuBarCarriesEveryMenuInOrderWithTheFourPopupsHidden)
                              "mnuViewToolbox mnuViewSectors mnuViewClasses mnuViewSep2 "
                              "mnuViewMode(0) mnuViewMode(1) mnuViewMode(2) mnuViewMode(3) "
                              "mnuViewMode(4) mnuViewMode(5) mnuViewMode(6) mnuViewSep3 "
-                             "mnuViewAddDisplay mnuViewRemoveDisplay mnuViewSep4"));
+                             "mnuViewAddDisplay mnuViewRemoveDisplay mnuViewSep4 "
+                             "mnuViewZoomIn mnuViewZoomOut mnuViewZoomReset"));
     EXPECT_EQ(ItemNames(*Window().Menu(QStringLiteral("mnuTools"))).join(u' '),
               QStringLiteral("mnuTestMap mnuToolsSep1 mnuToolsSetCustomStart mnuToolsSep3 "
                              "mnuToolsScript mnuToolsSep2 mnuClassManager "
@@ -435,10 +439,13 @@ TEST_F(MainWindowTest, PositionAndViewSettingsAreRestoredOnLoadAndSavedOnUnload)
     SetSetting("frmMapEditMain.Height", QStringLiteral("480"));
     SetSetting("MarkSelectedField", QStringLiteral("Wahr"));
     SetSetting("SectorColors", QStringLiteral("0"));
+    SetSetting("Zoom", QStringLiteral("150"));
     EXPECT_EQ(Window().pos(), QPoint(40, 30));
     EXPECT_EQ(Window().size(), QSize(640, 480));
     EXPECT_TRUE(Window().View().MarkSelectedField);
     EXPECT_FALSE(Window().View().SectorColors);
+    EXPECT_EQ(Window().View().Zoom(), 150);
+    Window().View().ZoomIn();
 
     Window().move(70, 50);
     Window().resize(700, 500);
@@ -451,6 +458,7 @@ TEST_F(MainWindowTest, PositionAndViewSettingsAreRestoredOnLoadAndSavedOnUnload)
     EXPECT_EQ(Setting("frmMapEditMain.Height"), QStringLiteral("500"));
     EXPECT_EQ(Setting("MarkSelectedField"), QStringLiteral("False"));
     EXPECT_EQ(Setting("SectorColors"), QStringLiteral("True"));
+    EXPECT_EQ(Setting("Zoom"), QStringLiteral("200"));
 }
 
 TEST_F(MainWindowTest, TheClassDatabasePathsSitInTheItemsAndEnableThemWhenPresent) {

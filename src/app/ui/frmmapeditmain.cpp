@@ -27,6 +27,7 @@
 #include "toolkit/ui/windowposition.h"
 #include "view/ui/mapview.h"
 #include "view/ui/viewmenu.h"
+#include "view/viewmodes.h"
 
 namespace mapedit {
 
@@ -97,6 +98,7 @@ void frmMapEditMain::Load() {
     UpdateMenuView();
     view_->MarkSelectedField = SettingsKeys::ReadMarkSelectedField(platform_.settings);
     view_->SectorColors = SettingsKeys::ReadSectorColors(platform_.settings);
+    view_->SetZoom(ValidZoom(SettingsKeys::ReadZoom(platform_.settings)));
     RestoreWindowPosition(*this, platform_.settings, false);
     StoreClassDBPaths();
     EnableDisableClassDBMenus();
@@ -182,6 +184,7 @@ void frmMapEditMain::Unload() {
     }
     SettingsKeys::WriteMarkSelectedField(platform_.settings, view_->MarkSelectedField);
     SettingsKeys::WriteSectorColors(platform_.settings, view_->SectorColors);
+    SettingsKeys::WriteZoom(platform_.settings, view_->Zoom());
     FileSeek_.reset();
 }
 
@@ -327,6 +330,7 @@ void frmMapEditMain::lblSquare_Click(int Index) {
     // second corner only ends the range.
     popup.SetPanelText(4, click.Panel4);
     if (click.RangeRedraw) FullRedraw();
+    view_->SelectionChanged();
 }
 
 QPoint frmMapEditMain::SquareAtCell(int Index) const {
@@ -345,10 +349,12 @@ void frmMapEditMain::InsertNewThing(const QString& NewClass, qint32 X, qint32 Y)
 
 void frmMapEditMain::mnuMassSelectSector_Click() {
     PopupControl().SetPanelText(4, MassSelect(selection_, RangeKind::Sector));
+    view_->SelectionChanged();
 }
 
 void frmMapEditMain::mnuMassSelectWall_Click() {
     PopupControl().SetPanelText(4, MassSelect(selection_, RangeKind::Wall));
+    view_->SelectionChanged();
 }
 
 void frmMapEditMain::ToolButtonClick(const QString& Key, int Value) {

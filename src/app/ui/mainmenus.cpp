@@ -19,6 +19,7 @@
 #include "scripts/ui/frmscriptaddproc.h"
 #include "toolkit/filetools.h"
 #include "toolkit/platform.h"
+#include "view/ui/mapview.h"
 #include "view/ui/viewmenu.h"
 
 namespace mapedit {
@@ -119,6 +120,12 @@ MenuTable frmMapEditMain::ViewMenuRows() {
         {"mnuViewRemoveDisplay", "mnuViewRemoveDisplayThis", "(Keine Displays vorhanden)", "", 0,
          0},
         {"mnuView", "mnuViewSep4", "", "", kMenuSeparator},
+        {"mnuView", "mnuViewZoomIn", "Vergrößern", "Ctrl++; Ctrl+=", 0, -1, E::Always,
+         [](frmMapEditMain& w) { w.View().ZoomIn(); }},
+        {"mnuView", "mnuViewZoomOut", "Verkleinern", "Ctrl+-", 0, -1, E::Always,
+         [](frmMapEditMain& w) { w.View().ZoomOut(); }},
+        {"mnuView", "mnuViewZoomReset", "Originalgröße", "Ctrl+0", 0, -1, E::Always,
+         [](frmMapEditMain& w) { w.View().ZoomReset(); }},
         {"", "mnuUpdate", "Update!", "F5", 0, -1, E::MapOpen},
     };
     return rows;

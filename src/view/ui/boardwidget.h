@@ -33,6 +33,14 @@ public:
     // The visible cell under a pixel, 0 for none.
     int VisibleCellAt(QPoint pixel) const;
 
+    // The selected square's cell: a thin outline under the walls (null: none).
+    void SetSelectedOutline(const QRect& cell);
+    QRect SelectedOutline() const { return selectedOutline_; }
+    // A range of cells: a wider outline over everything, repainted on its own as it follows
+    // the pointer, without composing the frame afresh (null: none).
+    void SetRangeOutline(const QRect& cells);
+    QRect RangeOutline() const { return rangeOutline_; }
+
 signals:
     void cellHovered(int index);
     void cellClicked(int index, Qt::MouseButton button, QPoint globalPos);
@@ -68,6 +76,8 @@ private:
     QPoint pressedAt_;
     bool dragReported_ = false;
     int hoveredIndex_ = 0;
+    QRect selectedOutline_;
+    QRect rangeOutline_;
 };
 
 }  // namespace mapedit
