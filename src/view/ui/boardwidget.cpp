@@ -20,6 +20,7 @@ BoardWidget::BoardWidget(const BoardModel& board, const std::vector<FloorTile>& 
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);  // the board's keys: arrows, pages, Home, Escape
 }
 
 void BoardWidget::Invalidate() {
@@ -101,9 +102,25 @@ void BoardWidget::mouseMoveEvent(QMouseEvent* event) {
     }
     if (index != 0) emit cellHovered(index);
     hoveredIndex_ = index;
+    if (!(event->buttons() & Qt::LeftButton) || pressedIndex_ == 0 || index == 0) return;
+    if (!dragging_ && index != pressedIndex_) {
+        dragging_ = true;
+        dragIndex_ = pressedIndex_;
+        emit cellDragged(pressedIndex_);
+    }
+    if (dragging_ && index != dragIndex_) {
+        dragIndex_ = index;
+        emit cellDragged(index);
+    }
 }
 
 void BoardWidget::mousePressEvent(QMouseEvent* event) {
+    if (dragging_) {
+        // The last drag's release went elsewhere (an object drag took the pointer): it ends now.
+        dragging_ = false;
+        dragIndex_ = 0;
+        emit dragEnded();
+    }
     pressedIndex_ = VisibleCellAt(event->position().toPoint());
     pressedAt_ = event->position().toPoint();
     dragReported_ = false;
@@ -113,6 +130,12 @@ void BoardWidget::mouseReleaseEvent(QMouseEvent* event) {
     const int index = VisibleCellAt(event->position().toPoint());
     const int pressed = pressedIndex_;
     pressedIndex_ = 0;
+    if (dragging_) {
+        dragging_ = false;
+        dragIndex_ = 0;
+        emit dragEnded();
+        return;
+    }
     if (index != 0 && index == pressed) {
         emit cellClicked(index, event->button(), event->globalPosition().toPoint());
     }

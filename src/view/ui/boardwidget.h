@@ -50,6 +50,10 @@ signals:
     void cellDragStarted(int index);
     // Placed-object data (kObjectMimeType) dropped on a shown cell.
     void objectDropped(int index, const QByteArray& data);
+    // The left button went down on a cell and the pointer has left it: that cell first, then
+    // every visible cell the pointer enters, until dragEnded (the release, which is no click).
+    void cellDragged(int index);
+    void dragEnded();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -76,6 +80,8 @@ private:
     QPoint pressedAt_;
     bool dragReported_ = false;
     int hoveredIndex_ = 0;
+    bool dragging_ = false;
+    int dragIndex_ = 0;
     QRect selectedOutline_;
     QRect rangeOutline_;
 };

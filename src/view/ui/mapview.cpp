@@ -1,12 +1,14 @@
 #include "view/ui/mapview.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 #include "document/map.h"
 #include "document/modmapedit.h"
@@ -52,6 +54,12 @@ MapView::MapView(ModMapEdit& state, QWidget* parent) : QWidget(parent), state_(s
     connect(lblSquare_, &BoardWidget::cellHovered, this, &MapView::OnCellHovered);
     connect(lblSquare_, &BoardWidget::cellClicked, this, &MapView::cellClicked);
     connect(lblSquare_, &BoardWidget::textDropped, this, &MapView::textDropped);
+    connect(lblSquare_, &BoardWidget::cellDragged, this, &MapView::OnCellDragged);
+    connect(lblSquare_, &BoardWidget::dragEnded, this, [this] {
+        dragLast_.reset();
+        emit dragFinished();
+    });
+    setFocusProxy(lblSquare_);
     Form_Resize();
 }
 
@@ -282,6 +290,45 @@ void MapView::SetLevel(qint32 level) {
     Level = level;
     UpdateMapCnt(true, true, false, false, false);
     UpdateMapCnt(true, true, false, false, false);
+    emit levelChanged(level);
+}
+
+void MapView::OnCellDragged(int index) {
+    if (!board_.IsCell(index) || !board_.Cell(index).HasTag) return;
+    const QPoint to(board_.Cell(index).TagX, board_.Cell(index).TagY);
+    if (!dragLast_) {
+        dragLast_ = to;
+        emit squareDragged(to.x(), to.y());
+        return;
+    }
+    // Step from the last square to this one, one square at a time along the straighter axis.
+    const QPoint from = *dragLast_;
+    const int dx = to.x() - from.x(), dy = to.y() - from.y();
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    QPoint last = from;
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint p(from.x() + static_cast<int>(std::lround(double(dx) * i / steps)),
+                       from.y() + static_cast<int>(std::lround(double(dy) * i / steps)));
+        if (p == last) continue;
+        last = p;
+        dragLast_ = p;
+        emit squareDragged(p.x(), p.y());
+        if (!dragLast_) return;  // a handler ended the drag
+    }
+}
+
+void MapView::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool ours = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
+                      key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
+                      key == Qt::Key_Home || key == Qt::Key_Escape;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (!ours || mods != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    emit boardKey(key);
 }
 
 void MapView::ScheduleUpdateDraw() {

@@ -150,11 +150,20 @@ signals:
     void restoredFromMinimized();
     void boardRebuilt();
     void zoomChanged(int percent);
+    void levelChanged(qint32 level);
+    // A drag with the left button passed over square (x, y): each square once as the pointer
+    // enters it, with the squares between two pointer positions filled in, so a fast move
+    // leaves none out. dragFinished: the button was released.
+    void squareDragged(qint32 x, qint32 y);
+    void dragFinished();
+    // A key the board answers: an arrow, Page Up, Page Down, Home or Escape.
+    void boardKey(int key);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -164,6 +173,7 @@ private:
     void ScrollDragged(int value, qint32& origin);
     void ReplaceToolTips(std::unique_ptr<ToolTips> tips);
     void OnCellHovered(int index);
+    void OnCellDragged(int index);
     void OnTimer();
     int CurrentWindowState() const;
     ContentsPass MakeContentsPass(Map& map, const BoardGeometry& geometry);
@@ -196,6 +206,7 @@ private:
     int zoom_ = 100;
     qint32 hoverX_ = 0;
     qint32 hoverY_ = 0;
+    std::optional<QPoint> dragLast_;  // the last square a drag passed
 };
 
 }  // namespace mapedit
