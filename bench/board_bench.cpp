@@ -7,11 +7,15 @@
 // The argument is the map's width and height; walls are on at every square, so every visible
 // square draws four walls. The pass must cost the same on every map size, and with walls of
 // thickness 1000 (BM_FullPassThickWalls) no more than with walls of thickness 1 or 2.
+// BM_FullPassZoomed takes the zoom in percent as its second argument; BM_RangeOutlineMove is
+// one pointer move while a range follows the pointer: the hover, the outline and the repaint
+// of what it changed, without a pass.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -21,6 +25,7 @@
 
 #include "document/map.h"
 #include "document/modmapedit.h"
+#include "document/selection.h"
 #include "view/ui/boardwidget.h"
 #include "view/ui/mapview.h"
 #include "view/viewmodes.h"
@@ -84,7 +89,9 @@ struct Board {
     std::unique_ptr<MapView> view;
     QImage image{SurfaceWidth, SurfaceHeight, QImage::Format_ARGB32_Premultiplied};
 
-    Board(int mapSize, int mode, int thickness) {
+    Selection selection;
+
+    Board(int mapSize, int mode, int thickness, int zoom) {
         state.MapName = QStringLiteral("Bench");
         state.SharedPath = SharedFolder();
         state.ScrollingMode = 0;
@@ -92,6 +99,8 @@ struct Board {
         view = std::make_unique<MapView>(state);
         view->ViewMode = static_cast<qint16>(mode);
         view->SectorColors = true;
+        view->SetSelection(&selection);
+        view->ZoomAround(zoom, 1, 1, QPoint(0, 0));
         view->resize(SurfaceWidth + view->ScrollBarExtent(),
                      SurfaceHeight + view->ScrollBarExtent());
         view->show();
@@ -115,14 +124,14 @@ struct Board {
 // Lazily built boards, one per map size, mode and wall thickness (0: 1 or 2): building a
 // 1000 x 1000 map takes a while.
 // They go before the application object does (main clears them): a widget outliving it crashes.
-std::map<std::tuple<int, int, int>, std::unique_ptr<Board>>& Boards() {
-    static std::map<std::tuple<int, int, int>, std::unique_ptr<Board>> boards;
+std::map<std::tuple<int, int, int, int>, std::unique_ptr<Board>>& Boards() {
+    static std::map<std::tuple<int, int, int, int>, std::unique_ptr<Board>> boards;
     return boards;
 }
 
-Board& BoardFor(int mapSize, int mode, int thickness = 0) {
-    auto& board = Boards()[{mapSize, mode, thickness}];
-    if (!board) board = std::make_unique<Board>(mapSize, mode, thickness);
+Board& BoardFor(int mapSize, int mode, int thickness = 0, int zoom = 100) {
+    auto& board = Boards()[{mapSize, mode, thickness, zoom}];
+    if (!board) board = std::make_unique<Board>(mapSize, mode, thickness, zoom);
     return *board;
 }
 
@@ -135,6 +144,45 @@ void FullPass(benchmark::State& st, int mode, int thickness = 0) {
     }
     st.counters["cells"] = board.view->Board().CellCount();
     st.counters["walls"] = static_cast<double>(board.view->WallRects().size());
+}
+
+void BM_FullPassZoomed(benchmark::State& st) {
+    Board& board =
+        BoardFor(static_cast<int>(st.range(0)), ViewGeneral, 0, static_cast<int>(st.range(1)));
+    for (auto _ : st) {
+        board.view->UpdateMapCnt(true, true, false, false, false);
+        board.Paint();
+        Board::Settle(st);
+    }
+    st.counters["cells"] = board.view->Board().CellCount();
+    st.counters["walls"] = static_cast<double>(board.view->WallRects().size());
+}
+
+// The first corner of a wall range in the board's middle; the pointer moves between two cells
+// far from it, so the outline spans most of the board. Each move goes through the window
+// system's path: the mouse event, then the repaint the event loop does.
+void BM_RangeOutlineMove(benchmark::State& st) {
+    Board& board =
+        BoardFor(static_cast<int>(st.range(0)), ViewGeneral, 0, static_cast<int>(st.range(1)));
+    board.view->UpdateMapCnt(true, true, false, false, false);
+    QCoreApplication::processEvents();
+    const QRect middle =
+        board.view->Geometry().CellRect(board.view->OriginX + 20, board.view->OriginY + 10);
+    const auto corner = board.view->SquareAt(middle.center());
+    board.selection = Selection{corner->x(), corner->y(), 1, 12, corner->x(), corner->y()};
+    board.view->SelectionChanged();
+    BoardWidget* widget = board.view->lblSquare();
+    const QPoint far[2] = {QPoint(SurfaceWidth - 30, SurfaceHeight - 30),
+                           QPoint(SurfaceWidth - 70, SurfaceHeight - 60)};
+    int step = 0;
+    for (auto _ : st) {
+        const QPoint at = far[step++ & 1];
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+        QCoreApplication::processEvents();
+    }
+    st.counters["outline_px"] = widget->RangeOutline().width() + widget->RangeOutline().height();
 }
 
 void BM_FullPassGeneral(benchmark::State& st) {
@@ -214,6 +262,13 @@ BENCHMARK(BM_FullPassGeneral)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::k
 BENCHMARK(BM_FullPassSectorMap)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPassFloorTextures)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPassThickWalls)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullPassZoomed)
+    ->Args({100, 50})
+    ->Args({2000, 50})
+    ->Args({2000, 100})
+    ->Args({2000, 400})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangeOutlineMove)->Args({2000, 100})->Args({2000, 50})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollStepContents)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollStepWithWalls)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 

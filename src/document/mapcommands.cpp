@@ -539,7 +539,24 @@ bool MapCommands::Close() {
         return false;
     }
     if (!ConfirmDiscardUnguarded(QStringLiteral("Schließen"))) return false;
+    CloseUnguarded();
+    return true;
+}
 
+bool MapCommands::OpenRecent(const QString& name) {
+    const BusyScope busy(*this);
+    if (!busy.entered()) return false;
+    if (!state_.MapName.isEmpty()) {
+        // The open map goes first, with the question about its changes.
+        if (!ConfirmDiscardUnguarded(QString::fromUtf8("Öffnen"))) return false;
+        CloseUnguarded();
+    }
+    if (!LoadMapUnguarded(name, false)) return false;
+    host_.MapOpened();
+    return true;
+}
+
+void MapCommands::CloseUnguarded() {
     // Graphic views and their engine do not exist yet: Displays stays empty and GraphicsEngine
     // unset, so there is no view to unload and no engine to shut down. Once they exist, close
     // every view in Displays here and call the engine's ShutdownEngine before dropping it.
@@ -550,7 +567,6 @@ bool MapCommands::Close() {
     state_.Document.Reset();
     host_.MapClosed();
     host_.SetMapMenus(false);
-    return true;
 }
 
 bool MapCommands::Modified() const {

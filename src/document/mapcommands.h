@@ -87,6 +87,10 @@ public:
     void Save();                                           // "Speichern"
     bool Export();                                         // "Exportieren für Orvo!Engine 2.0"
     bool Close();                                          // "Schließen"; true when closed
+    // A map of "Zuletzt geöffnet": the open map is closed first (after the question about its
+    // unsaved changes, without "Karte schließen?"), then the map is loaded as "Öffnen..." does.
+    // True when it is open.
+    bool OpenRecent(const QString& name);
     // Before the program ends with a map open: asks about unsaved changes; false = keep running.
     bool ConfirmDiscard(const QString& title);
 
@@ -125,6 +129,8 @@ private:
     bool SaveMapUnguarded();
     bool CreateMapUnguarded(const QString& name, qint32 x, qint32 y, qint32 l);
     bool ConfirmDiscardUnguarded(const QString& title);
+    // Drops the open map and resets the window; no questions.
+    void CloseUnguarded();
     std::vector<ConvertResult> ConvertMapsUnguarded(
         const QStringList& names, const std::function<void(const ConvertResult&)>& onResult);
     bool WriteMapFiles(const Map& map, const QString& infoFile, const QString& geoFile,

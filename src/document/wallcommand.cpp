@@ -50,10 +50,27 @@ void WallCommand::redo() {
     Apply(true);
 }
 
+bool WallCommand::mergeWith(const QUndoCommand* other) {
+    const auto* o = dynamic_cast<const WallCommand*>(other);
+    if (!o || mergeKey_ == 0 || o->mergeKey_ != mergeKey_ || o->map_ != map_ ||
+        o->level_ != level_) {
+        return false;
+    }
+    changes_.insert(changes_.end(), o->changes_.begin(), o->changes_.end());
+    // The other command unpins its ids when it goes; this one keeps them pinned in its place.
+    if (map_) {
+        map_->PinWallSettings(o->pinned_.data(), static_cast<qsizetype>(o->pinned_.size()));
+    }
+    pinned_.insert(pinned_.end(), o->pinned_.begin(), o->pinned_.end());
+    squares_ = squares_.united(o->squares_);
+    return true;
+}
+
 void WallCommand::Apply(bool forward) {
     if (!map_ || map_ != document_.map()) return;
     const qint64 countX = map_->CountX(), countY = map_->CountY();
-    for (const Change& c : changes_) {
+    // Backwards on undo, so a wall changed twice gets its first old setting back.
+    const auto apply = [&](const Change& c) {
         const qint64 square = c.place >> 2;
         const auto x = static_cast<qint32>(square % countX) + 1;
         const qint64 rest = square / countX;
@@ -61,6 +78,11 @@ void WallCommand::Apply(bool forward) {
         const auto l = static_cast<qint32>(rest / countY) + 1;
         map_->SetWallSettingAt(x, y, l, static_cast<int>(c.place & 3u),
                                forward ? c.newId : c.oldId);
+    };
+    if (forward) {
+        for (const Change& c : changes_) apply(c);
+    } else {
+        for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) apply(*it);
     }
     document_.NotifyWalls(level_, squares_);
 }

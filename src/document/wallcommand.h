@@ -32,6 +32,12 @@ public:
     void undo() override;
     void redo() override;
 
+    // Commands with the same non-zero merge key (one wall-painting drag) become one step: the
+    // later one's changes are taken into the earlier one on the undo stack.
+    void SetMergeKey(quint32 key) { mergeKey_ = key; }
+    int id() const override { return mergeKey_ != 0 ? kMergeId : -1; }
+    bool mergeWith(const QUndoCommand* other) override;
+
     qsizetype ChangeCount() const { return static_cast<qsizetype>(changes_.size()); }
     // What the command keeps in memory, its own object included.
     qsizetype HistoryBytes() const;
@@ -44,7 +50,9 @@ private:
     qint32 level_;
     QRect squares_;
     std::vector<Change> changes_;
-    std::vector<quint32> pinned_;  // each distinct id of changes_ once
+    std::vector<quint32> pinned_;  // each id once per command merged in; pinned as often
+    quint32 mergeKey_ = 0;
+    static constexpr int kMergeId = 0x57616c6c;
 };
 
 // Builds the command that gives wall `wall` of every square in `squares` on `level` (clipped

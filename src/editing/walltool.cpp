@@ -74,6 +74,10 @@ QString WallSwitchText() {
     return QStringLiteral("Wand umschalten");
 }
 
+QString WallPaintText() {
+    return QString::fromUtf8("Wände zeichnen");
+}
+
 QString WallColorText() {
     return QStringLiteral("Wandfarbe");
 }
@@ -114,6 +118,21 @@ bool WallTool::Edit(const QString& text, int index, const std::function<void(Wal
     if (!command) return false;
     state_.Document.Push(command.release());
     return true;
+}
+
+bool WallTool::PaintWalls(qint32 x, qint32 y, qint32 level, unsigned walls, quint32 drag) {
+    if (!CurrentMap()) return false;
+    bool changed = false;
+    for (int i = 0; i < 4; ++i) {
+        if (!(walls & (1u << i))) continue;
+        auto command = MakeWallCommand(state_.Document, WallPaintText(), level, QRect(x, y, 1, 1),
+                                       i, [](WallData& wall) { wall.Enabled = true; });
+        if (!command) continue;
+        command->SetMergeKey(drag);
+        state_.Document.Push(command.release());
+        changed = true;
+    }
+    return changed;
 }
 
 bool WallTool::SwitchWall(int index, int value) {

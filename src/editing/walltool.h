@@ -55,6 +55,11 @@ public:
     // when a wall changed.
     bool EditValue(WallValue value, int index);
 
+    // Painting by drag: switches on the walls in `walls` (bit i for wall i) of square (x, y) on
+    // `level`. Every call with the same non-zero `drag` joins one undo step ("Wände zeichnen").
+    // True when a wall changed.
+    bool PaintWalls(qint32 x, qint32 y, qint32 level, unsigned walls, quint32 drag);
+
 private:
     Map* CurrentMap() const;
     // Pushes the command that gives wall `index` of the targets what `edit` makes of it; false
@@ -70,6 +75,7 @@ private:
 // "Wand-Namens-ID", "Wandstabilität", "Wandhitze".
 QString WallSwitchText();
 QString WallColorText();
+QString WallPaintText();
 QString WallValueText(WallValue value);
 
 }  // namespace mapedit

@@ -95,6 +95,24 @@ bool WriteMarkSelectedField(SettingsStore& store, bool on) {
     return writeFlag(store, kMarkSelectedField, on);
 }
 
+qint32 ReadZoom(const SettingsStore& store) {
+    return Conv::toWholeInt32(store.get(s(kApp), s(kSection), s(kZoom), s(kZoomDefault)))
+        .value_or(100);
+}
+
+bool WriteZoom(SettingsStore& store, qint32 percent) {
+    return store.set(s(kApp), s(kSection), s(kZoom), QString::number(percent));
+}
+
+QStringList ReadRecentMaps(const SettingsStore& store, const QString& gameKey) {
+    const QString text = store.get(s(kApp), s(kSection), s(kRecentMaps) + gameKey, QString());
+    return text.split(u'|', Qt::SkipEmptyParts);
+}
+
+bool WriteRecentMaps(SettingsStore& store, const QString& gameKey, const QStringList& names) {
+    return store.set(s(kApp), s(kSection), s(kRecentMaps) + gameKey, names.join(u'|'));
+}
+
 bool ReadSectorColors(const SettingsStore& store) {
     return readFlag(store, kSectorColors);
 }

@@ -43,6 +43,10 @@ inline constexpr const char* kSection = "MapEdit";
 inline constexpr const char* kLastMap = "LastMap";
 inline constexpr const char* kMarkSelectedField = "MarkSelectedField";
 inline constexpr const char* kSectorColors = "SectorColors";
+inline constexpr const char* kZoom = "Zoom";  // the board's zoom in percent
+inline constexpr const char* kZoomDefault = "100";
+// The maps last opened in a game, newest first: the key followed by the game's key.
+inline constexpr const char* kRecentMaps = "RecentMaps.";
 inline constexpr const char* kFlagDefault = "0";
 // Window positions: form name + suffix.
 inline constexpr const char* kLeft = ".Left";
@@ -85,6 +89,12 @@ bool ReadMarkSelectedField(const SettingsStore& store);
 bool WriteMarkSelectedField(SettingsStore& store, bool on);
 bool ReadSectorColors(const SettingsStore& store);
 bool WriteSectorColors(SettingsStore& store, bool on);
+// The stored zoom as a number (100 when absent or no number); the view checks it is a step.
+qint32 ReadZoom(const SettingsStore& store);
+bool WriteZoom(SettingsStore& store, qint32 percent);
+// The recent maps of a game, newest first, names separated by "|" (which no map name holds).
+QStringList ReadRecentMaps(const SettingsStore& store, const QString& gameKey);
+bool WriteRecentMaps(SettingsStore& store, const QString& gameKey, const QStringList& names);
 
 }  // namespace SettingsKeys
 

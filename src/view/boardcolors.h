@@ -16,6 +16,13 @@ constexpr quint32 ButtonFaceColor = 0x8000000Fu;     // cells and the empty boar
 constexpr quint32 SelectedFieldColor = 0x00808080u;  // the marked selected square
 constexpr quint32 TemplateCellColor = 0x00E0E0E0u;   // the design colour of cell 0
 
+// The outlines of the selection: the selected square's thin one under the walls, and the range's
+// wider one over everything.
+constexpr QRgb SelectionOutlineColor = 0xFF0078D7u;
+constexpr int SelectionOutlineWidth = 1;
+constexpr QRgb RangeOutlineColor = 0xFFFF8C00u;
+constexpr int RangeOutlineWidth = 2;
+
 // The screen colour of a BGR or system colour value.
 QRgb OleColorToRgb(quint32 color);
 

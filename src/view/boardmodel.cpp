@@ -1,5 +1,7 @@
 #include "view/boardmodel.h"
 
+#include <algorithm>
+
 #include "toolkit/conv.h"
 
 namespace mapedit {
@@ -86,6 +88,15 @@ qint32 BoardGeometry::SquareIndex(qint32 x, qint32 y) const {
     const qint64 index =
         (static_cast<qint64>(y) - OriginY) * Columns + (static_cast<qint64>(x) - OriginX + 1);
     return static_cast<qint32>(index);
+}
+
+QRect BoardGeometry::CellRect(qint32 x, qint32 y) const {
+    const qint64 left = (static_cast<qint64>(x) - OriginX) * CellWidth;
+    const qint64 top = (static_cast<qint64>(y) - OriginY) * CellHeight;
+    const auto clamp = [](qint64 v) {
+        return static_cast<int>(std::clamp<qint64>(v, -(1 << 28), 1 << 28));
+    };
+    return QRect(clamp(left), clamp(top), CellWidth, CellHeight);
 }
 
 int BoardCells(int extent, int scrollBarExtent, int cellSize) {

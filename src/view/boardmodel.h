@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <optional>
 #include <utility>
@@ -53,6 +54,9 @@ public:
     int TemplateHeight() const { return templateHeight_; }
     void SetTemplateHeight(int height) { templateHeight_ = height; }
     void SetTemplateWidth(int width) { templateWidth_ = width; }
+    // The zoom in percent the cells are shown at; captions scale with it.
+    int Zoom() const { return zoom_; }
+    void SetZoom(int percent) { zoom_ = percent; }
 
     BoardCell& Cell(int index) { return cells_[index]; }
     const BoardCell& Cell(int index) const { return cells_[index]; }
@@ -80,6 +84,7 @@ private:
     std::vector<BoardCell> cells_;
     int templateWidth_ = 24;
     int templateHeight_ = 24;
+    int zoom_ = 100;
     int gridColumns_ = 0;
     int gridRows_ = 0;
     int cellWidth_ = 24;
@@ -98,10 +103,13 @@ struct BoardGeometry {
     int Rows = 0;
     int SurfaceWidth = 0;
     int SurfaceHeight = 0;
+    int Zoom = 100;  // percent; wall thickness scales with it
 
     // The board index of square (x, y): (y - OriginY) * C + (x - OriginX + 1). The square is
     // not checked to be on the board.
     qint32 SquareIndex(qint32 x, qint32 y) const;
+    // The pixel rectangle of square (x, y)'s cell; it may lie off the surface.
+    QRect CellRect(qint32 x, qint32 y) const;
 };
 
 // Columns (rows) that fit: the surface extent less the scroll bar's, integer-divided by the

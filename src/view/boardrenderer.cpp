@@ -15,27 +15,41 @@ constexpr qsizetype MaxGlyphs = 8192;
 
 }  // namespace
 
-QFont BoardRenderer::CaptionFont(int pointSize) {
+namespace {
+
+QFont CaptionFontOfPixels(int pixelSize) {
     QFont font(QStringLiteral("Small Fonts"));
-    font.setPixelSize(std::max(1, (pointSize * 96 + 36) / 72));
+    font.setPixelSize(std::max(1, pixelSize));
     font.setStyleStrategy(QFont::NoAntialias);
     font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 
-const BoardRenderer::FontInfo& BoardRenderer::Font(int pointSize) {
-    auto found = fonts_.constFind(pointSize);
+}  // namespace
+
+int BoardRenderer::CaptionPixelSize(int pointSize, int zoom) {
+    const int pixels = std::max(1, (pointSize * 96 + 36) / 72);
+    if (zoom == 100) return pixels;
+    return std::max(8, (pixels * zoom + 50) / 100);
+}
+
+QFont BoardRenderer::CaptionFont(int pointSize) {
+    return CaptionFontOfPixels(CaptionPixelSize(pointSize, 100));
+}
+
+const BoardRenderer::FontInfo& BoardRenderer::Font(int pixelSize) {
+    auto found = fonts_.constFind(pixelSize);
     if (found != fonts_.constEnd()) return *found;
     FontInfo info;
-    info.font = CaptionFont(pointSize);
+    info.font = CaptionFontOfPixels(pixelSize);
     const QFontMetrics metrics(info.font);
     info.lineHeight = metrics.height();
     info.ascent = metrics.ascent();
-    return *fonts_.insert(pointSize, info);
+    return *fonts_.insert(pixelSize, info);
 }
 
-BoardRenderer::Glyph BoardRenderer::MakeGlyph(const QString& text, int pointSize) {
-    const FontInfo& info = Font(pointSize);
+BoardRenderer::Glyph BoardRenderer::MakeGlyph(const QString& text, int pixelSize) {
+    const FontInfo& info = Font(pixelSize);
     const QFontMetrics metrics(info.font);
     Glyph glyph;
     glyph.width =
@@ -63,20 +77,20 @@ BoardRenderer::Glyph BoardRenderer::MakeGlyph(const QString& text, int pointSize
     return glyph;
 }
 
-const BoardRenderer::Glyph& BoardRenderer::TextGlyph(const QString& text, int pointSize) {
-    const QPair<QString, int> key(text, pointSize);
+const BoardRenderer::Glyph& BoardRenderer::TextGlyph(const QString& text, int pixelSize) {
+    const QPair<QString, int> key(text, pixelSize);
     auto found = textGlyphs_.constFind(key);
     if (found != textGlyphs_.constEnd()) return *found;
     if (textGlyphs_.size() >= MaxGlyphs) textGlyphs_.clear();
-    return *textGlyphs_.insert(key, MakeGlyph(text, pointSize));
+    return *textGlyphs_.insert(key, MakeGlyph(text, pixelSize));
 }
 
-const BoardRenderer::Glyph& BoardRenderer::NumberGlyph(qint32 number, int pointSize) {
-    const qint64 key = (static_cast<qint64>(number) << 8) | (pointSize & 0xFF);
+const BoardRenderer::Glyph& BoardRenderer::NumberGlyph(qint32 number, int pixelSize) {
+    const qint64 key = (static_cast<qint64>(number) << 8) | (pixelSize & 0xFF);
     auto found = numberGlyphs_.constFind(key);
     if (found != numberGlyphs_.constEnd()) return *found;
     if (numberGlyphs_.size() >= MaxGlyphs) numberGlyphs_.clear();
-    return *numberGlyphs_.insert(key, MakeGlyph(QString::number(number), pointSize));
+    return *numberGlyphs_.insert(key, MakeGlyph(QString::number(number), pixelSize));
 }
 
 void BoardRenderer::DrawLine(const Pixels& target, const Glyph& glyph, const QRect& clip, int x,
@@ -104,13 +118,14 @@ void BoardRenderer::DrawCaption(const Pixels& target, const BoardModel& board,
     const QRect clip =
         QRect(cell.Left, cell.Top, board.CellWidth(), board.CellHeight()) & target.Rect();
     if (clip.isEmpty()) return;
-    const int lineHeight = Font(cell.FontSize).lineHeight;
+    const int pixels = CaptionPixelSize(cell.FontSize, board.Zoom());
+    const int lineHeight = Font(pixels).lineHeight;
     if (cell.CaptionIsTag) {
         if (!cell.HasTag) return;
-        DrawLine(target, NumberGlyph(cell.TagX, cell.FontSize), clip, cell.Left, cell.Top,
+        DrawLine(target, NumberGlyph(cell.TagX, pixels), clip, cell.Left, cell.Top, cell.Alignment,
+                 board.CellWidth());
+        DrawLine(target, NumberGlyph(cell.TagY, pixels), clip, cell.Left, cell.Top + lineHeight,
                  cell.Alignment, board.CellWidth());
-        DrawLine(target, NumberGlyph(cell.TagY, cell.FontSize), clip, cell.Left,
-                 cell.Top + lineHeight, cell.Alignment, board.CellWidth());
         return;
     }
     if (cell.Caption.isEmpty()) return;
@@ -118,15 +133,16 @@ void BoardRenderer::DrawCaption(const Pixels& target, const BoardModel& board,
     for (QStringView line : QStringView(cell.Caption).split(u'\n')) {
         if (top > clip.bottom()) break;
         if (line.endsWith(u'\r')) line.chop(1);
-        DrawLine(target, TextGlyph(line.toString(), cell.FontSize), clip, cell.Left, top,
-                 cell.Alignment, board.CellWidth());
+        DrawLine(target, TextGlyph(line.toString(), pixels), clip, cell.Left, top, cell.Alignment,
+                 board.CellWidth());
         top += lineHeight;
     }
 }
 
 void BoardRenderer::Render(QImage& target, const BoardModel& board,
                            const std::vector<FloorTile>& floors,
-                           const std::vector<WallRect>& walls, quint32 surfaceColor) {
+                           const std::vector<WallRect>& walls, quint32 surfaceColor,
+                           const QRect& selectedCell) {
     Q_ASSERT(target.format() == QImage::Format_RGB32 ||
              target.format() == QImage::Format_ARGB32_Premultiplied);
     const Pixels pixels{target.bits(), target.bytesPerLine(), target.width(), target.height()};
@@ -170,6 +186,21 @@ void BoardRenderer::Render(QImage& target, const BoardModel& board,
             QRgb* to = pixels.Line(y);
             std::copy(from + (area.left() - tile.Left), from + (area.right() - tile.Left) + 1,
                       to + area.left());
+        }
+    }
+
+    if (!selectedCell.isNull()) {
+        const QRect cell = selectedCell;
+        const int w = SelectionOutlineWidth;
+        for (const QRect& strip : {QRect(cell.left(), cell.top(), cell.width(), w),
+                                   QRect(cell.left(), cell.bottom() - w + 1, cell.width(), w),
+                                   QRect(cell.left(), cell.top(), w, cell.height()),
+                                   QRect(cell.right() - w + 1, cell.top(), w, cell.height())}) {
+            const QRect area = strip & target.rect();
+            for (int y = area.top(); y <= area.bottom() && !area.isEmpty(); ++y) {
+                std::fill(pixels.Line(y) + area.left(), pixels.Line(y) + area.right() + 1,
+                          SelectionOutlineColor);
+            }
         }
     }
 
@@ -249,7 +280,15 @@ void ResolveBand(const std::vector<WallRect>& walls, const WallBand& band, bool 
 
 }  // namespace
 
+void BoardRenderer::FillWall(const Pixels& target, int y, int from, int to, QRgb color) {
+    std::fill(target.Line(y) + from, target.Line(y) + to, color);
+    quint8* mask = wallMask_.data() + static_cast<size_t>(y) * static_cast<size_t>(maskWidth_);
+    std::fill(mask + from, mask + to, quint8(1));
+}
+
 void BoardRenderer::PaintWalls(const Pixels& target, const std::vector<WallRect>& walls) {
+    maskWidth_ = target.width;
+    wallMask_.assign(static_cast<size_t>(target.width) * static_cast<size_t>(target.height), 0);
     if (walls.empty()) return;
     const int width = target.width, height = target.height;
     const QRect area = target.Rect();
@@ -260,7 +299,7 @@ void BoardRenderer::PaintWalls(const Pixels& target, const std::vector<WallRect>
             const QRect r = QRect(QPoint(w.Left, w.Top), QPoint(w.Right - 1, w.Bottom - 1)) & area;
             const QRgb color = OleColorToRgb(w.Color);
             for (int y = r.top(); y <= r.bottom() && !r.isEmpty(); ++y) {
-                std::fill(target.Line(y) + r.left(), target.Line(y) + r.right() + 1, color);
+                FillWall(target, y, r.left(), r.right() + 1, color);
             }
         }
         return;
@@ -298,12 +337,11 @@ void BoardRenderer::PaintWalls(const Pixels& target, const std::vector<WallRect>
     // both are constant over stretches of a row, which are filled in one go.
     const size_t bands = columns.size();
     for (int y = 0; y < height; ++y) {
-        QRgb* line = target.Line(y);
         const int rowBand = rowBandOf_[static_cast<size_t>(y)];
         if (rowBand < 0) {
             for (size_t b = 0; b < bands; ++b) {
                 const qint32 w = columnWinners_[b * size_t(height) + size_t(y)];
-                if (w >= 0) std::fill(line + columns[b].from, line + columns[b].to, colors_[w]);
+                if (w >= 0) FillWall(target, y, columns[b].from, columns[b].to, colors_[w]);
             }
             continue;
         }
@@ -322,7 +360,7 @@ void BoardRenderer::PaintWalls(const Pixels& target, const std::vector<WallRect>
             }
             const int end = std::min(run->to, stretchEnd);
             const qint32 w = std::max(across, run->wall);
-            if (w >= 0) std::fill(line + x, line + end, colors_[size_t(w)]);
+            if (w >= 0) FillWall(target, y, x, end, colors_[size_t(w)]);
             x = end;
         }
     }

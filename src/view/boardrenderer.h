@@ -17,12 +17,25 @@ namespace mapedit {
 class BoardRenderer {
 public:
     // target must be Format_RGB32 or Format_ARGB32_Premultiplied; every pixel is written.
+    // selectedCell (when not null) gets the selection's thin outline just inside its edge,
+    // under the walls.
     void Render(QImage& target, const BoardModel& board, const std::vector<FloorTile>& floors,
-                const std::vector<WallRect>& walls, quint32 surfaceColor = ButtonFaceColor);
+                const std::vector<WallRect>& walls, quint32 surfaceColor = ButtonFaceColor,
+                const QRect& selectedCell = QRect());
+
+    // Which pixels of the last frame a wall covers (one byte per pixel, row by row, the
+    // frame's width per row), so marks drawn later over the frame can stay under the walls.
+    bool IsWall(int x, int y) const {
+        return wallMask_[static_cast<size_t>(y) * static_cast<size_t>(maskWidth_) +
+                         static_cast<size_t>(x)] != 0;
+    }
 
     // The caption font of a size in points: the cells' small font at 96 pixels per inch, drawn
     // without smoothing so the small digits stay crisp.
     static QFont CaptionFont(int pointSize);
+    // The caption's pixel size for a font size in points at a zoom (percent): as at 96 pixels
+    // per inch at 100 %, scaled otherwise but never below 8 pixels, so captions stay readable.
+    static int CaptionPixelSize(int pointSize, int zoom);
 
     // The target's pixels, fetched once per frame: QImage::scanLine checks for sharing on each
     // call.
@@ -53,10 +66,11 @@ private:
         int ascent = 0;
     };
 
-    const FontInfo& Font(int pointSize);
-    const Glyph& TextGlyph(const QString& text, int pointSize);
-    const Glyph& NumberGlyph(qint32 number, int pointSize);
-    Glyph MakeGlyph(const QString& text, int pointSize);
+    // Fonts and glyphs by the caption's pixel size.
+    const FontInfo& Font(int pixelSize);
+    const Glyph& TextGlyph(const QString& text, int pixelSize);
+    const Glyph& NumberGlyph(qint32 number, int pixelSize);
+    Glyph MakeGlyph(const QString& text, int pixelSize);
     void DrawCaption(const Pixels& target, const BoardModel& board, const BoardCell& cell);
     void DrawLine(const Pixels& target, const Glyph& glyph, const QRect& clip, int x, int y,
                   CellAlignment alignment, int cellWidth);
@@ -68,6 +82,10 @@ private:
     QHash<QPair<QString, int>, Glyph> textGlyphs_;
     QHash<qint64, Glyph> numberGlyphs_;
     std::vector<QRgb> line_;  // one pixel line of a board row
+    std::vector<quint8> wallMask_;
+    int maskWidth_ = 0;
+    // Fills a stretch of a row with a wall's colour and marks it in the wall mask.
+    void FillWall(const Pixels& target, int y, int from, int to, QRgb color);
     // Scratch space of PaintWalls, kept between frames.
     std::vector<QRgb> colors_;
     std::vector<qint32> columnWinners_;

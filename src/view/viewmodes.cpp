@@ -1,5 +1,7 @@
 #include "view/viewmodes.h"
 
+#include <algorithm>
+
 namespace mapedit {
 
 QString ViewModeCaption(int mode) {
@@ -39,6 +41,28 @@ bool ViewModeChangeRebuilds(int oldMode, int newMode) {
         return true;
     }
     return (oldMode == ViewFloorTextures || oldMode == ViewSectorMap) && newMode != oldMode;
+}
+
+int NextZoom(int zoom, int direction) {
+    if (direction > 0) {
+        for (int step : ZoomSteps) {
+            if (step > zoom) return step;
+        }
+        return ZoomSteps.back();
+    }
+    for (auto it = ZoomSteps.rbegin(); it != ZoomSteps.rend(); ++it) {
+        if (*it < zoom) return *it;
+    }
+    return ZoomSteps.front();
+}
+
+int ValidZoom(int zoom) {
+    return std::find(ZoomSteps.begin(), ZoomSteps.end(), zoom) != ZoomSteps.end() ? zoom
+                                                                                  : DefaultZoom;
+}
+
+int ZoomedCellSize(int mode, int zoom) {
+    return std::max(1, (CellSizeForViewMode(mode) * zoom + 50) / 100);
 }
 
 }  // namespace mapedit

@@ -6,6 +6,12 @@
 
 namespace mapedit {
 
+qint64 ZoomedWallThickness(qint64 thickness, int zoom) {
+    if (thickness <= 0) return 0;
+    if (zoom == 100) return thickness;
+    return std::max<qint64>(1, (thickness * zoom + 50) / 100);
+}
+
 void DrawWallsForSquare(Map& map, qint32 x, qint32 y, const BoardGeometry& g,
                         std::vector<WallRect>& out) {
     const mapedit::Square square = map.Square(x, y, g.Level);
@@ -16,7 +22,7 @@ void DrawWallsForSquare(Map& map, qint32 x, qint32 y, const BoardGeometry& g,
     for (int i = 0; i < 4; ++i) {
         const WallData wall = square.Wall(i).Data();  // one look-up for all three fields
         if (!wall.Enabled) continue;
-        const qint64 thickness = wall.Thickness;
+        const qint64 thickness = ZoomedWallThickness(wall.Thickness, g.Zoom);
         if (thickness <= 0) continue;
         qint64 x0 = left, x1 = right, y0 = top, y1 = bottom;
         switch (i) {

@@ -23,6 +23,10 @@ struct WallRect {
     bool operator==(const WallRect&) const = default;
 };
 
+// A wall's thickness in pixels at a zoom (percent): scaled and rounded, at least one pixel for a
+// wall of any thickness; 0 for none.
+qint64 ZoomedWallThickness(qint64 thickness, int zoom);
+
 // Appends the walls of square (x, y) on the geometry's level, in wall order north, south, east,
 // west; later walls are painted over earlier ones. A wall thicker than the cell reaches on into
 // the neighbouring cells; what would lie off the surface is cut off, and a wall wholly off it or

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QtTest/QTest>
 #include <memory>
 
 #include "app/ui/frmmapeditmain.h"
@@ -150,6 +152,9 @@ const ItemSpec kMenuItems[] = {
     {"mnuViewRemoveDisplay", -1, "Grafische Ansicht entfernen", "", true, true, false},
     {"mnuViewRemoveDisplayThis", 0, "(Keine Displays vorhanden)", "", true, true, false},
     {"mnuViewSep4", -1, "", "", true, true, false},
+    {"mnuViewZoomIn", -1, "Vergrößern", "Ctrl++", true, true, false},
+    {"mnuViewZoomOut", -1, "Verkleinern", "Ctrl+-", true, true, false},
+    {"mnuViewZoomReset", -1, "Originalgröße", "Ctrl+0", true, true, false},
     {"mnuTestMap", -1, "Karte testen", "F6", false, true, false},
     {"mnuToolsSep1", -1, "", "", true, true, false},
     {"mnuToolsSetCustomStart", -1, "Benutzerdefinierten Startpunkt festlegen", "", true, true,
@@ -220,7 +225,8 @@ TEST_F(MainWindowTest, TheMenuBarCarriesEveryMenuInOrderWithTheFourPopupsHidden)
                              "mnuViewToolbox mnuViewSectors mnuViewClasses mnuViewSep2 "
                              "mnuViewMode(0) mnuViewMode(1) mnuViewMode(2) mnuViewMode(3) "
                              "mnuViewMode(4) mnuViewMode(5) mnuViewMode(6) mnuViewSep3 "
-                             "mnuViewAddDisplay mnuViewRemoveDisplay mnuViewSep4"));
+                             "mnuViewAddDisplay mnuViewRemoveDisplay mnuViewSep4 "
+                             "mnuViewZoomIn mnuViewZoomOut mnuViewZoomReset"));
     EXPECT_EQ(ItemNames(*Window().Menu(QStringLiteral("mnuTools"))).join(u' '),
               QStringLiteral("mnuTestMap mnuToolsSep1 mnuToolsSetCustomStart mnuToolsSep3 "
                              "mnuToolsScript mnuToolsSep2 mnuClassManager "
@@ -435,10 +441,13 @@ TEST_F(MainWindowTest, PositionAndViewSettingsAreRestoredOnLoadAndSavedOnUnload)
     SetSetting("frmMapEditMain.Height", QStringLiteral("480"));
     SetSetting("MarkSelectedField", QStringLiteral("Wahr"));
     SetSetting("SectorColors", QStringLiteral("0"));
+    SetSetting("Zoom", QStringLiteral("150"));
     EXPECT_EQ(Window().pos(), QPoint(40, 30));
     EXPECT_EQ(Window().size(), QSize(640, 480));
     EXPECT_TRUE(Window().View().MarkSelectedField);
     EXPECT_FALSE(Window().View().SectorColors);
+    EXPECT_EQ(Window().View().Zoom(), 150);
+    Window().View().ZoomIn();
 
     Window().move(70, 50);
     Window().resize(700, 500);
@@ -451,6 +460,7 @@ TEST_F(MainWindowTest, PositionAndViewSettingsAreRestoredOnLoadAndSavedOnUnload)
     EXPECT_EQ(Setting("frmMapEditMain.Height"), QStringLiteral("500"));
     EXPECT_EQ(Setting("MarkSelectedField"), QStringLiteral("False"));
     EXPECT_EQ(Setting("SectorColors"), QStringLiteral("True"));
+    EXPECT_EQ(Setting("Zoom"), QStringLiteral("200"));
 }
 
 TEST_F(MainWindowTest, TheClassDatabasePathsSitInTheItemsAndEnableThemWhenPresent) {
@@ -876,4 +886,61 @@ TEST_F(MainWindowTest, AMapTwoVersionsOldOpensThroughTwoQuestionsUnlessTheUserSa
     EXPECT_EQ(state.MapName, QStringLiteral("Cave"));
     EXPECT_EQ(Window().windowTitle(), QStringLiteral("Orvo! Map Editor - Cave"));
     EXPECT_EQ(Window().PopupControl().PanelText(4), QStringLiteral("Karte geladen."));
+}
+
+TEST_F(MainWindowTest, RecentMapsAreListedNewestFirstPerGameAndReopenAfterTheUnsavedQuestion) {
+    for (const char* name : {"Burg", "Keller", "Wiese"}) {
+        ASSERT_TRUE(Window().Commands().CreateMap(QString::fromLatin1(name), 4, 4, 1));
+    }
+    QAction* recent = Item("mnuRecent");
+    EXPECT_FALSE(recent->isEnabled());  // nothing opened yet in this game
+    auto open = [&](const char* name) {
+        if (!state.MapName.isEmpty()) {
+            inst.prompter.queueButton(MsgAnswer::Yes);
+            ASSERT_TRUE(Window().Commands().Close());
+        }
+        Window().Commands().Open([name] { return QString::fromLatin1(name); });
+        ASSERT_EQ(state.MapName, QString::fromLatin1(name));
+    };
+    open("Burg");
+    open("Keller");
+    open("Burg");
+    open("Wiese");
+    EXPECT_EQ(Setting(("RecentMaps." + inst.game().toStdString()).c_str()),
+              QStringLiteral("Wiese|Burg|Keller"));
+    auto shown = [&] {
+        QStringList items;
+        for (int i = 0; i < 8; ++i) {
+            QAction* item = Window().MenuElement(QStringLiteral("mnuRecentMap"), i);
+            if (item->isVisible()) items << item->text() + u' ' + item->shortcut().toString();
+        }
+        return items;
+    };
+    EXPECT_TRUE(recent->isEnabled());
+    EXPECT_EQ(shown(), (QStringList{"Wiese Alt+1", "Burg Alt+2", "Keller Alt+3"}));
+
+    // With unsaved changes the question comes first; "Abbrechen" keeps the map open.
+    inst.prompter.clear();
+    Window().Commands().SetModified(true);
+    inst.prompter.queueButton(MsgAnswer::Cancel);
+    QTest::keyClick(&Window(), Qt::Key_3, Qt::AltModifier);
+    EXPECT_EQ(
+        inst.prompter.texts(),
+        QStringList{U("Die Karte wurde geändert. Sollen die Änderungen gespeichert werden?")});
+    EXPECT_EQ(state.MapName, QStringLiteral("Wiese"));
+    inst.prompter.queueButton(MsgAnswer::No);
+    QTest::keyClick(&Window(), Qt::Key_3, Qt::AltModifier);
+    EXPECT_EQ(state.MapName, QStringLiteral("Keller"));
+    EXPECT_EQ(shown(), (QStringList{"Keller Alt+1", "Wiese Alt+2", "Burg Alt+3"}));
+
+    // A map whose files are gone leaves the list when the menu opens, with a note.
+    ASSERT_TRUE(QFile::remove(state.InfoFileFor(QStringLiteral("Burg"))));
+    emit Window().Menu(QStringLiteral("mnuRecent"))->aboutToShow();
+    EXPECT_EQ(shown(), (QStringList{"Keller Alt+1", "Wiese Alt+2"}));
+    EXPECT_EQ(Window().StatusLine().currentMessage(),
+              U("Nicht mehr vorhanden, aus \"Zuletzt geöffnet\" entfernt: Burg"));
+
+    // Another game keeps a list of its own.
+    EXPECT_EQ(SettingsKeys::ReadRecentMaps(inst.settings(), QStringLiteral("Anderes")),
+              QStringList());
 }

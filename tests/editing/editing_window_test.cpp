@@ -41,6 +41,8 @@ namespace {
 const QRgb Face = OleColorToRgb(ButtonFaceColor) | 0xFF000000u;
 const QRgb Red = qRgb(255, 0, 0);
 const QRgb Green = qRgb(0, 255, 0);
+const QRgb Selected = SelectionOutlineColor | 0xFF000000u;  // the selected square's outline
+const QRgb Range = RangeOutlineColor | 0xFF000000u;
 
 QString U(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -177,7 +179,7 @@ TEST_F(EditingWindow, TheLevelControlsMoveTheBoardAndTheNextClickTakesTheNewLeve
     map().Square(2, 2, 2).Wall(0).SetEnabled(true);
     ClickSquare(2, 2);
     EXPECT_EQ(WallToggles(), (QList<int>{0, 0, 0, 0}));
-    EXPECT_EQ(EdgePixel(Grab(), 2, 2, 0), Face);
+    EXPECT_EQ(EdgePixel(Grab(), 2, 2, 0), Selected);  // no wall: the selection's outline
 
     auto* updLevel = Toolbox().findChild<UpDown*>(QStringLiteral("updLevel"));
     updLevel->findChildren<QToolButton*>()[0]->click();  // up
@@ -302,14 +304,14 @@ TEST_F(EditingWindow, WandOstenSwitchesTheEastWallOfTheSelectedSquareOnly) {
     QImage image = Grab();
     EXPECT_EQ(EdgePixel(image, 5, 5, 2), Red);
     EXPECT_EQ(EdgePixel(image, 6, 5, 3), Face);
-    EXPECT_EQ(EdgePixel(image, 5, 5, 3), Face);
+    EXPECT_EQ(EdgePixel(image, 5, 5, 3), Selected);
 
     ClickTool("Wall3");  // west: wall 3, although it stands before east on the bar
     EXPECT_EQ(WallsOn(3), QStringList{"5,5"});
     ClickTool("Wall2");
     EXPECT_TRUE(WallsOn(2).isEmpty());
     image = Grab();
-    EXPECT_EQ(EdgePixel(image, 5, 5, 2), Face);
+    EXPECT_EQ(EdgePixel(image, 5, 5, 2), Selected);
     EXPECT_EQ(EdgePixel(image, 5, 5, 3), Red);
 }
 
@@ -548,6 +550,7 @@ TEST_F(EditingWindow, RangeEditsAreUndoneAndRedoneOneByOne) {
     const char* const names[] = {"", "Wand umschalten", "Wandfarbe", "Wanddicke"};
     QAction* undo = window->Action(QStringLiteral("mnuUndo"));
     QAction* redo = window->Action(QStringLiteral("mnuRedo"));
+    bool ranged = false;  // the wall range is chosen
     // Step k of the history: 1 the north walls on, 2 coloured green, 3 three pixels thick.
     auto expectStep = [&](int k, int redoable) {
         SCOPED_TRACE(k);
@@ -561,7 +564,9 @@ TEST_F(EditingWindow, RangeEditsAreUndoneAndRedoneOneByOne) {
                           inside && k >= 2 ? QStringLiteral("65280") : QStringLiteral("255"));
                 EXPECT_EQ(wall.Thickness, inside && k >= 3 ? 3 : 1);
                 const QPoint at = CellAt(x, y);
-                const QRgb line = !inside || k == 0 ? Face : (k == 1 ? Red : Green);
+                // The range stays outlined where no wall covers its edge.
+                const QRgb none = ranged && inside && y == 2 ? Range : Face;
+                const QRgb line = !inside || k == 0 ? none : (k == 1 ? Red : Green);
                 EXPECT_EQ(image.pixel(at + QPoint(12, 0)), line) << x << "," << y;
                 // Three pixels thick: the third line, clear of the cell's caption.
                 EXPECT_EQ(image.pixel(at + QPoint(4, 2)), inside && k == 3 ? Green : Face)
@@ -581,6 +586,7 @@ TEST_F(EditingWindow, RangeEditsAreUndoneAndRedoneOneByOne) {
     Trigger("mnuMassSelectWall");
     ClickSquare(4, 3);
     ClickSquare(2, 2);
+    ranged = true;
     ClickTool("Wall0");
     expectStep(1, 1);
     ClickTool("Wall0Cfg");

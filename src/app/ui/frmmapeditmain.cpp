@@ -3,10 +3,13 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/ui/progressbar.h"
 #include "catalogue/ui/frmclasses.h"
@@ -14,9 +17,9 @@
 #include "document/mapdocument.h"
 #include "document/modmapedit.h"
 #include "editing/rangeselection.h"
-#include "editing/ui/objectmenu.h"
 #include "editing/tooldispatch.h"
 #include "editing/ui/frmpopupcontrol.h"
+#include "editing/ui/objectmenu.h"
 #include "editing/ui/tooltoolbar.h"
 #include "editing/walltool.h"
 #include "toolkit/fileseek.h"
@@ -28,6 +31,7 @@
 #include "toolkit/ui/windowposition.h"
 #include "view/ui/mapview.h"
 #include "view/ui/viewmenu.h"
+#include "view/viewmodes.h"
 
 namespace mapedit {
 
@@ -71,6 +75,23 @@ frmMapEditMain::frmMapEditMain(ModMapEdit& state, Platform& platform, QWidget* p
     setCentralWidget(central);
     progress_ = std::make_unique<ProgressBarProgress>(*pbrOp_);
 
+    // The status line: notes on the left, the board's state in fixed fields on the right.
+    stbMain_ = new QStatusBar(this);
+    stbMain_->setObjectName(QStringLiteral("stbMain"));
+    setStatusBar(stbMain_);
+    const auto field = [this](const char* name, const char* tip) {
+        auto* label = new QLabel(stbMain_);
+        label->setObjectName(QLatin1String(name));
+        label->setToolTip(QString::fromUtf8(tip));
+        stbMain_->addPermanentWidget(label);
+        return label;
+    };
+    statusPointer_ = field("lblStatusPointer", "Kartenfeld unter dem Mauszeiger");
+    statusSelected_ = field("lblStatusSelected", "Ausgewähltes Kartenfeld");
+    statusLevel_ = field("lblStatusLevel", "Angezeigte Ebene");
+    statusZoom_ = field("lblStatusZoom", "Vergrößerung");
+    statusSector_ = field("lblStatusSector", "Sektor des gewählten Kartenfeldes");
+
     walls_ = std::make_unique<WallTool>(state_, selection_, platform_.prompter);
 
     BuildMenus();
@@ -98,9 +119,13 @@ void frmMapEditMain::Load() {
     UpdateMenuView();
     view_->MarkSelectedField = SettingsKeys::ReadMarkSelectedField(platform_.settings);
     view_->SectorColors = SettingsKeys::ReadSectorColors(platform_.settings);
+    view_->SetZoom(ValidZoom(SettingsKeys::ReadZoom(platform_.settings)));
     RestoreWindowPosition(*this, platform_.settings, false);
     StoreClassDBPaths();
     EnableDisableClassDBMenus();
+    connect(Menu(QStringLiteral("mnuRecent")), &QMenu::aboutToShow, this,
+            [this] { RefreshRecentMenu(true); });
+    RefreshRecentMenu(false);
 }
 
 void frmMapEditMain::ResolveMapDir() {
@@ -188,6 +213,7 @@ void frmMapEditMain::Unload() {
     }
     SettingsKeys::WriteMarkSelectedField(platform_.settings, view_->MarkSelectedField);
     SettingsKeys::WriteSectorColors(platform_.settings, view_->SectorColors);
+    SettingsKeys::WriteZoom(platform_.settings, view_->Zoom());
     FileSeek_.reset();
 }
 
@@ -215,6 +241,9 @@ void frmMapEditMain::MapOpened() {
     }
     UpdateTitle();
     view_->UpdateMapBase();
+    UpdateStatusLine();
+    view_->setFocus();
+    RememberRecentMap(state_.MapName);
 }
 
 void frmMapEditMain::MapClosed() {
@@ -232,7 +261,9 @@ void frmMapEditMain::MapClosed() {
         popup_->ResetLevel();
         popup_->ClearPanels();
     }
+    dragging_ = false;
     UpdateTitle();
+    UpdateStatusLine();
 }
 
 void frmMapEditMain::MapModifiedChanged(bool) {
@@ -256,8 +287,18 @@ void frmMapEditMain::ConnectBoard() {
                               [this]() -> QWidget* { return &ClassBrowser(); });
     connect(viewMenu_, &ViewMenu::statusPanel1Cleared, this,
             [this] { PopupControl().SetPanelText(1, QString()); });
-    connect(view_, &MapView::squareHovered, this,
-            [this](qint32 x, qint32 y) { PopupControl().SetPanelText(1, CoordText(x, y)); });
+    connect(view_, &MapView::squareHovered, this, [this](qint32 x, qint32 y) {
+        PopupControl().SetPanelText(1, CoordText(x, y));
+        statusPointer_->setText(QStringLiteral("Zeiger: ") + CoordText(x, y));
+    });
+    connect(view_, &MapView::levelChanged, this, [this](qint32 level) {
+        if (popup_) popup_->ShowLevel(level);
+        UpdateStatusLine();
+    });
+    connect(view_, &MapView::zoomChanged, this, &frmMapEditMain::UpdateStatusLine);
+    connect(view_, &MapView::boardKey, this, &frmMapEditMain::BoardKey);
+    connect(view_, &MapView::squareDragged, this, &frmMapEditMain::PaintDraggedSquare);
+    connect(view_, &MapView::dragFinished, this, [this] { dragging_ = false; });
     connect(view_, &MapView::cellClicked, this, [this](int index, Qt::MouseButton button) {
         // A cell label raised its click for the left button only.
         if (button == Qt::LeftButton) lblSquare_Click(index);
@@ -304,6 +345,10 @@ void frmMapEditMain::SquaresChanged(qint32 level, const QRect& squares) {
                                       square.Wall(i).Enabled() ? 1 : 0);
         }
     }
+    if (selection_.HasSquare() && selection_.SelL == level &&
+        squares.contains(selection_.SelX, selection_.SelY)) {
+        UpdateStatusLine();
+    }
     // The board repaints only when the change shows on it.
     const QRect shown(view_->OriginX, view_->OriginY, view_->Columns(), view_->Rows());
     if (level == view_->Level && squares.intersects(shown)) {
@@ -334,6 +379,97 @@ void frmMapEditMain::lblSquare_Click(int Index) {
     // second corner only ends the range.
     popup.SetPanelText(4, click.Panel4);
     if (click.RangeRedraw) FullRedraw();
+    view_->SelectionChanged();
+    UpdateStatusLine();
+}
+
+void frmMapEditMain::ShowSelection() {
+    Map* map = state_.IsMapOpen() ? state_.CurrentMap.get() : nullptr;
+    if (!map || !selection_.HasSquare()) return;
+    frmPopupControl& popup = PopupControl();
+    popup.SetPanelText(2, CoordText(selection_.SelX, selection_.SelY));
+    const Square square = map->Square(selection_.SelX, selection_.SelY, selection_.SelL);
+    popup.SetPanelText(3, square.Sector());
+    for (int i = 0; i < 4; ++i) {
+        popup.tbrOne().SetValue(QStringLiteral("Wall%1").arg(i), square.Wall(i).Enabled() ? 1 : 0);
+    }
+    UpdateStatusLine();
+}
+
+void frmMapEditMain::UpdateStatusLine() {
+    Map* map = state_.IsMapOpen() ? state_.CurrentMap.get() : nullptr;
+    const bool selected = map && selection_.HasSquare() && selection_.SelX <= map->CountX() &&
+                          selection_.SelY <= map->CountY() && selection_.SelL <= map->CountL();
+    statusSelected_->setText(selected ? QStringLiteral("Auswahl: ") +
+                                            CoordText(selection_.SelX, selection_.SelY)
+                                      : QString());
+    statusSector_->setText(
+        selected ? QStringLiteral("Sektor: ") +
+                       map->Square(selection_.SelX, selection_.SelY, selection_.SelL).Sector()
+                 : QString());
+    statusLevel_->setText(
+        map ? QStringLiteral("Ebene %1 von %2").arg(view_->Level).arg(map->CountL()) : QString());
+    statusZoom_->setText(QStringLiteral("Zoom: %1 %").arg(view_->Zoom()));
+    if (!map) statusPointer_->clear();
+}
+
+void frmMapEditMain::SelectSquare(qint32 x, qint32 y) {
+    selection_.SelX = x;
+    selection_.SelY = y;
+    selection_.SelL = view_->Level;
+    ShowSelection();
+    const bool scrolled = view_->EnsureVisible(x, y);
+    if (!scrolled && view_->MarkSelectedField) FullRedraw();
+    view_->SelectionChanged();
+}
+
+void frmMapEditMain::BoardKey(int key) {
+    Map* map = state_.IsMapOpen() ? state_.CurrentMap.get() : nullptr;
+    if (!map) return;
+    switch (key) {
+        case Qt::Key_Escape: {
+            const qint16 mode = selection_.SelectionMode;
+            if (mode == 1 || mode == 2 || mode == 11 || mode == 12) {
+                // As a second F2 or F3: the range is cancelled, the selection stays.
+                PopupControl().SetPanelText(4, MassSelect(selection_, RangeKind::Sector));
+                view_->SelectionChanged();
+            }
+            return;
+        }
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: {
+            const qint32 level = std::clamp<qint32>(
+                view_->Level + (key == Qt::Key_PageUp ? 1 : -1), 1, map->CountL());
+            if (level != view_->Level) view_->SetLevel(level);
+            return;
+        }
+        case Qt::Key_Home:
+            SelectSquare(1, 1);
+            return;
+        default:
+            break;
+    }
+    const int dx = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0;
+    const int dy = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
+    if (dx == 0 && dy == 0) return;
+    // Without a selection the first key selects the square in the top-left cell.
+    const qint64 x = selection_.HasSquare() ? qint64(selection_.SelX) + dx : view_->OriginX;
+    const qint64 y = selection_.HasSquare() ? qint64(selection_.SelY) + dy : view_->OriginY;
+    SelectSquare(static_cast<qint32>(std::clamp<qint64>(x, 1, map->CountX())),
+                 static_cast<qint32>(std::clamp<qint64>(y, 1, map->CountY())));
+}
+
+void frmMapEditMain::PaintDraggedSquare(qint32 x, qint32 y) {
+    if (!dragging_) {
+        dragging_ = true;
+        dragNumber_ = dragNumber_ == UINT32_MAX ? 1 : dragNumber_ + 1;
+        dragWalls_ = 0;
+        for (int i = 0; popup_ && i < 4; ++i) {
+            if (popup_->tbrOne().Value(QStringLiteral("Wall%1").arg(i)) == 1)
+                dragWalls_ |= 1u << i;
+        }
+    }
+    if (dragWalls_ != 0) walls_->PaintWalls(x, y, view_->Level, dragWalls_, dragNumber_);
 }
 
 QPoint frmMapEditMain::SquareAtCell(int Index) const {
@@ -352,10 +488,12 @@ void frmMapEditMain::InsertNewThing(const QString& NewClass, qint32 X, qint32 Y)
 
 void frmMapEditMain::mnuMassSelectSector_Click() {
     PopupControl().SetPanelText(4, MassSelect(selection_, RangeKind::Sector));
+    view_->SelectionChanged();
 }
 
 void frmMapEditMain::mnuMassSelectWall_Click() {
     PopupControl().SetPanelText(4, MassSelect(selection_, RangeKind::Wall));
+    view_->SelectionChanged();
 }
 
 void frmMapEditMain::ToolButtonClick(const QString& Key, int Value) {

@@ -15,7 +15,9 @@
 
 class QAction;
 class QMenu;
+class QLabel;
 class QProgressBar;
+class QStatusBar;
 
 namespace mapedit {
 
@@ -77,6 +79,14 @@ public:
     void MapModifiedChanged(bool modified) override;
     void SetMapCommandsBusy(bool busy) override;
 
+    // "Zuletzt geöffnet": the game's recent maps as items Alt+1 to Alt+8 (dropMissing: maps
+    // whose info file is gone leave the list, with a note in the status line).
+    static constexpr int kRecentMapCount = 8;
+    void RefreshRecentMenu(bool dropMissing);
+    // Opens recent map `index` as "Öffnen..." does, after the open map's unsaved-changes
+    // question; a map that is gone is dropped from the list instead.
+    void OpenRecentMap(int index);
+
     // Checks mnuViewMode(ViewMode) and unchecks the other elements.
     void UpdateMenuView();
     // Enables each class-database item whose document (the item's data) exists.
@@ -108,6 +118,14 @@ public:
     // The square a board cell stands for by its place on the board: (column, row) from the
     // origin, whatever its Tag says.
     QPoint SquareAtCell(int Index) const;
+    // The board's keys: arrows move the selected square by one, Page Up and Page Down change
+    // the level, Home selects square (1, 1), Escape cancels a range waiting for a corner.
+    void BoardKey(int key);
+    // Selects square (x, y) on the board's level as a click does, without stepping the range
+    // selection, and scrolls the board to show it.
+    void SelectSquare(qint32 x, qint32 y);
+    // The status line stbMain: square under the pointer, selected square, level, zoom, sector.
+    QStatusBar& StatusLine() { return *stbMain_; }
     // "Sektor-Massenzuweisung" and "Wand-Massenzuweisung".
     void mnuMassSelectSector_Click();
     void mnuMassSelectWall_Click();
@@ -166,6 +184,13 @@ private:
     // A wall menu item: the editor of that value for wall CfgWall, then a full redraw.
     void EditWall(std::optional<WallValue> value);
     void FullRedraw();
+    // The toolbox's panels 2 and 3, its wall toggles and the status line follow the selection.
+    void ShowSelection();
+    void UpdateStatusLine();
+    // The opened map goes to the top of the game's recent maps.
+    void RememberRecentMap(const QString& name);
+    // A wall-painting drag passed square (x, y).
+    void PaintDraggedSquare(qint32 x, qint32 y);
 
     void ResolveMapDir();
     void StoreClassDBPaths();
@@ -177,6 +202,17 @@ private:
     std::unique_ptr<MapCommands> commands_;
     std::unique_ptr<FileSeek> FileSeek_;
     QProgressBar* pbrOp_;
+    QStatusBar* stbMain_;
+    QLabel* statusPointer_;
+    QLabel* statusSelected_;
+    QLabel* statusLevel_;
+    QLabel* statusZoom_;
+    QLabel* statusSector_;
+    // The walls a drag paints (bit i: wall i), taken from the toggles when it starts; the
+    // drag's number joins its edits into one undo step.
+    bool dragging_ = false;
+    unsigned dragWalls_ = 0;
+    quint32 dragNumber_ = 0;
     std::unique_ptr<ProgressBarProgress> progress_;
     MapView* view_;
     ViewMenu* viewMenu_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 
 #include "app/about.h"
 #include "app/tools.h"
@@ -19,6 +20,8 @@
 #include "scripts/ui/frmscriptaddproc.h"
 #include "toolkit/filetools.h"
 #include "toolkit/platform.h"
+#include "toolkit/settingskeys.h"
+#include "view/ui/mapview.h"
 #include "view/ui/viewmenu.h"
 
 namespace mapedit {
@@ -59,6 +62,24 @@ MenuTable frmMapEditMain::MapMenuRows() {
          [](frmMapEditMain& w) {
              w.commands_->Open([&w] { return SelectMapDialog(&w, w.state_.MapDir); });
          }},
+        // The last eight maps opened in this game, newest first; filled as the list changes.
+        {"mnuMap", "mnuRecent", "Zuletzt geöffnet", "", kMenuSubmenu, -1, E::Own},
+        {"mnuRecent", "mnuRecentMap", "", "Alt+1", kMenuHidden | kMenuMapCommand, 0, E::Own,
+         [](frmMapEditMain& w) { w.OpenRecentMap(0); }},
+        {"mnuRecent", "mnuRecentMap", "", "Alt+2", kMenuHidden | kMenuMapCommand, 1, E::Own,
+         [](frmMapEditMain& w) { w.OpenRecentMap(1); }},
+        {"mnuRecent", "mnuRecentMap", "", "Alt+3", kMenuHidden | kMenuMapCommand, 2, E::Own,
+         [](frmMapEditMain& w) { w.OpenRecentMap(2); }},
+        {"mnuRecent", "mnuRecentMap", "", "Alt+4", kMenuHidden | kMenuMapCommand, 3, E::Own,
+         [](frmMapEditMain& w) { w.OpenRecentMap(3); }},
+        {"mnuRecent", "mnuRecentMap", "", "Alt+5", kMenuHidden | kMenuMapCommand, 4, E::Own,
+         [](frmMapEditMain& w) { w.OpenRecentMap(4); }},
+        {"mnuRecent", "mnuRecentMap", "", "Alt+6", kMenuHidden | kMenuMapCommand, 5, E::Own,
+         [](frmMapEditMain& w) { w.OpenRecentMap(5); }},
+        {"mnuRecent", "mnuRecentMap", "", "Alt+7", kMenuHidden | kMenuMapCommand, 6, E::Own,
+         [](frmMapEditMain& w) { w.OpenRecentMap(6); }},
+        {"mnuRecent", "mnuRecentMap", "", "Alt+8", kMenuHidden | kMenuMapCommand, 7, E::Own,
+         [](frmMapEditMain& w) { w.OpenRecentMap(7); }},
         {"mnuMap", "mnuConvertAllMaps", "Alle Karten konvertieren", "", kMenuMapCommand, -1,
          E::NoMapOpen,
          [](frmMapEditMain& w) {
@@ -119,6 +140,12 @@ MenuTable frmMapEditMain::ViewMenuRows() {
         {"mnuViewRemoveDisplay", "mnuViewRemoveDisplayThis", "(Keine Displays vorhanden)", "", 0,
          0},
         {"mnuView", "mnuViewSep4", "", "", kMenuSeparator},
+        {"mnuView", "mnuViewZoomIn", "Vergrößern", "Ctrl++; Ctrl+=", 0, -1, E::Always,
+         [](frmMapEditMain& w) { w.View().ZoomIn(); }},
+        {"mnuView", "mnuViewZoomOut", "Verkleinern", "Ctrl+-", 0, -1, E::Always,
+         [](frmMapEditMain& w) { w.View().ZoomOut(); }},
+        {"mnuView", "mnuViewZoomReset", "Originalgröße", "Ctrl+0", 0, -1, E::Always,
+         [](frmMapEditMain& w) { w.View().ZoomReset(); }},
         {"", "mnuUpdate", "Update!", "F5", 0, -1, E::MapOpen},
     };
     return rows;
@@ -304,6 +331,7 @@ void frmMapEditMain::SetMapMenus(bool mapOpen) {
 
 void frmMapEditMain::SetMapCommandsBusy(bool busy) {
     menusBusy_ = busy;
+    RefreshRecentMenu(false);
     if (!busy) {
         SetMapMenus(state_.IsMapOpen());
         return;
@@ -323,6 +351,54 @@ void frmMapEditMain::UpdateMenuStates() {
         }
     }
     if (testMapBlocked_) Action(QStringLiteral("mnuTestMap"))->setEnabled(false);
+}
+
+void frmMapEditMain::RefreshRecentMenu(bool dropMissing) {
+    QStringList names;
+    QStringList dropped;
+    for (const QString& name : SettingsKeys::ReadRecentMaps(platform_.settings, state_.GameKey)) {
+        if (FileTools::IsInvalidFileName(name) || names.contains(name)) continue;
+        if (dropMissing && !FileTools::FileExists(state_.InfoFileFor(name))) {
+            dropped.append(name);
+            continue;
+        }
+        names.append(name);
+    }
+    names = names.mid(0, kRecentMapCount);
+    if (!dropped.isEmpty()) {
+        SettingsKeys::WriteRecentMaps(platform_.settings, state_.GameKey, names);
+        StatusLine().showMessage(
+            QString::fromUtf8("Nicht mehr vorhanden, aus \"Zuletzt geöffnet\" entfernt: ") +
+            dropped.join(QStringLiteral(", ")));
+    }
+    for (int i = 0; i < kRecentMapCount; ++i) {
+        QAction* item = MenuElement(QStringLiteral("mnuRecentMap"), i);
+        const bool shown = i < names.size();
+        item->setText(shown ? names[i] : QString());
+        item->setVisible(shown);
+        item->setEnabled(shown && !menusBusy_);
+    }
+    Action(QStringLiteral("mnuRecent"))->setEnabled(!names.isEmpty() && !menusBusy_);
+}
+
+void frmMapEditMain::RememberRecentMap(const QString& name) {
+    QStringList names = SettingsKeys::ReadRecentMaps(platform_.settings, state_.GameKey);
+    names.removeAll(name);
+    names.prepend(name);
+    SettingsKeys::WriteRecentMaps(platform_.settings, state_.GameKey,
+                                  names.mid(0, kRecentMapCount));
+    RefreshRecentMenu(false);
+}
+
+void frmMapEditMain::OpenRecentMap(int index) {
+    QAction* item = MenuElement(QStringLiteral("mnuRecentMap"), index);
+    if (!item || !item->isVisible()) return;
+    const QString name = item->text();
+    if (!FileTools::FileExists(state_.InfoFileFor(name))) {
+        RefreshRecentMenu(true);
+        return;
+    }
+    commands_->OpenRecent(name);
 }
 
 void frmMapEditMain::UpdateMenuView() {

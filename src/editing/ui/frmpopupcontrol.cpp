@@ -211,6 +211,10 @@ void frmPopupControl::ResetLevel() {
     updLevel_->SetValue(updLevel_->Min());
 }
 
+void frmPopupControl::ShowLevel(int level) {
+    updLevel_->SetValue(level);
+}
+
 QString frmPopupControl::LevelText() const {
     return txtLevel_->text();
 }

@@ -81,6 +81,8 @@ public:
     // The map was closed: the selector back at its lowest value, shown in its text.
     void ResetLevel();
     QString LevelText() const;
+    // The board shows `level` (chosen elsewhere, by key): the selector follows without asking.
+    void ShowLevel(int level);
     // The level the selector stands at: the board's level.
     int Level() const;
 

@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
 
@@ -19,6 +20,7 @@ BoardWidget::BoardWidget(const BoardModel& board, const std::vector<FloorTile>& 
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);  // the board's keys: arrows, pages, Home, Escape
 }
 
 void BoardWidget::Invalidate() {
@@ -36,18 +38,58 @@ int BoardWidget::VisibleCellAt(QPoint pixel) const {
     return index != 0 && board_.IsCell(index) && board_.Cell(index).Visible ? index : 0;
 }
 
-void BoardWidget::paintEvent(QPaintEvent*) {
+void BoardWidget::SetSelectedOutline(const QRect& cell) {
+    if (cell == selectedOutline_) return;
+    selectedOutline_ = cell;
+    Invalidate();
+}
+
+void BoardWidget::SetRangeOutline(const QRect& cells) {
+    if (cells == rangeOutline_) return;
+    // Only the strips of the old and the new outline are painted again.
+    for (const QRect& r : {rangeOutline_, cells}) {
+        if (r.isNull()) continue;
+        const int w = RangeOutlineWidth;
+        update(QRect(r.left(), r.top(), r.width(), w));
+        update(QRect(r.left(), r.bottom() - w + 1, r.width(), w));
+        update(QRect(r.left(), r.top(), w, r.height()));
+        update(QRect(r.right() - w + 1, r.top(), w, r.height()));
+    }
+    rangeOutline_ = cells;
+}
+
+void BoardWidget::paintEvent(QPaintEvent* event) {
     if (frame_.size() != size()) {
         frame_ = QImage(size(), QImage::Format_RGB32);
         dirty_ = true;
     }
     if (frame_.isNull()) return;
     if (dirty_) {
-        renderer_.Render(frame_, board_, floors_, walls_);
+        renderer_.Render(frame_, board_, floors_, walls_, ButtonFaceColor, selectedOutline_);
         dirty_ = false;
     }
     QPainter painter(this);
-    painter.drawImage(0, 0, frame_);
+    for (const QRect& r : event->region()) painter.drawImage(r.topLeft(), frame_, r);
+    if (rangeOutline_.isNull()) return;
+    // The range's outline goes over the frame but under its walls, strip by strip.
+    const QRect r = rangeOutline_;
+    const int w = RangeOutlineWidth;
+    for (const QRect& strip : {QRect(r.left(), r.top(), r.width(), w),
+                               QRect(r.left(), r.bottom() - w + 1, r.width(), w),
+                               QRect(r.left(), r.top(), w, r.height()),
+                               QRect(r.right() - w + 1, r.top(), w, r.height())}) {
+        const QRect area = strip & frame_.rect() & event->region().boundingRect();
+        if (area.isEmpty()) continue;
+        QImage part = frame_.copy(area);
+        for (int y = 0; y < part.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
+            for (int x = 0; x < part.width(); ++x) {
+                if (!renderer_.IsWall(area.left() + x, area.top() + y))
+                    line[x] = RangeOutlineColor;
+            }
+        }
+        painter.drawImage(area.topLeft(), part);
+    }
 }
 
 void BoardWidget::mouseMoveEvent(QMouseEvent* event) {
@@ -60,9 +102,25 @@ void BoardWidget::mouseMoveEvent(QMouseEvent* event) {
     }
     if (index != 0) emit cellHovered(index);
     hoveredIndex_ = index;
+    if (!(event->buttons() & Qt::LeftButton) || pressedIndex_ == 0 || index == 0) return;
+    if (!dragging_ && index != pressedIndex_) {
+        dragging_ = true;
+        dragIndex_ = pressedIndex_;
+        emit cellDragged(pressedIndex_);
+    }
+    if (dragging_ && index != dragIndex_) {
+        dragIndex_ = index;
+        emit cellDragged(index);
+    }
 }
 
 void BoardWidget::mousePressEvent(QMouseEvent* event) {
+    if (dragging_) {
+        // The last drag's release went elsewhere (an object drag took the pointer): it ends now.
+        dragging_ = false;
+        dragIndex_ = 0;
+        emit dragEnded();
+    }
     pressedIndex_ = VisibleCellAt(event->position().toPoint());
     pressedAt_ = event->position().toPoint();
     dragReported_ = false;
@@ -72,6 +130,12 @@ void BoardWidget::mouseReleaseEvent(QMouseEvent* event) {
     const int index = VisibleCellAt(event->position().toPoint());
     const int pressed = pressedIndex_;
     pressedIndex_ = 0;
+    if (dragging_) {
+        dragging_ = false;
+        dragIndex_ = 0;
+        emit dragEnded();
+        return;
+    }
     if (index != 0 && index == pressed) {
         emit cellClicked(index, event->button(), event->globalPosition().toPoint());
     }

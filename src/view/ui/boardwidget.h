@@ -33,6 +33,14 @@ public:
     // The visible cell under a pixel, 0 for none.
     int VisibleCellAt(QPoint pixel) const;
 
+    // The selected square's cell: a thin outline under the walls (null: none).
+    void SetSelectedOutline(const QRect& cell);
+    QRect SelectedOutline() const { return selectedOutline_; }
+    // A range of cells: a wider outline over everything, repainted on its own as it follows
+    // the pointer, without composing the frame afresh (null: none).
+    void SetRangeOutline(const QRect& cells);
+    QRect RangeOutline() const { return rangeOutline_; }
+
 signals:
     void cellHovered(int index);
     void cellClicked(int index, Qt::MouseButton button, QPoint globalPos);
@@ -42,6 +50,10 @@ signals:
     void cellDragStarted(int index);
     // Placed-object data (kObjectMimeType) dropped on a shown cell.
     void objectDropped(int index, const QByteArray& data);
+    // The left button went down on a cell and the pointer has left it: that cell first, then
+    // every visible cell the pointer enters, until dragEnded (the release, which is no click).
+    void cellDragged(int index);
+    void dragEnded();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -68,6 +80,10 @@ private:
     QPoint pressedAt_;
     bool dragReported_ = false;
     int hoveredIndex_ = 0;
+    bool dragging_ = false;
+    int dragIndex_ = 0;
+    QRect selectedOutline_;
+    QRect rangeOutline_;
 };
 
 }  // namespace mapedit

@@ -1,12 +1,14 @@
 #include "view/ui/mapview.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 #include "document/map.h"
 #include "document/modmapedit.h"
@@ -52,6 +54,12 @@ MapView::MapView(ModMapEdit& state, QWidget* parent) : QWidget(parent), state_(s
     connect(lblSquare_, &BoardWidget::cellHovered, this, &MapView::OnCellHovered);
     connect(lblSquare_, &BoardWidget::cellClicked, this, &MapView::cellClicked);
     connect(lblSquare_, &BoardWidget::textDropped, this, &MapView::textDropped);
+    connect(lblSquare_, &BoardWidget::cellDragged, this, &MapView::OnCellDragged);
+    connect(lblSquare_, &BoardWidget::dragEnded, this, [this] {
+        dragLast_.reset();
+        emit dragFinished();
+    });
+    setFocusProxy(lblSquare_);
     Form_Resize();
 }
 
@@ -98,6 +106,7 @@ BoardGeometry MapView::Geometry() const {
     g.Rows = Rows();
     g.SurfaceWidth = lblSquare_->width();
     g.SurfaceHeight = lblSquare_->height();
+    g.Zoom = built ? board_.Zoom() : zoom_;
     return g;
 }
 
@@ -122,8 +131,9 @@ void MapView::UpdateMapBase() {
         return;
     }
     rebuildPending_ = false;
-    board_.SetTemplateHeight(CellSizeForViewMode(ViewMode));
+    board_.SetTemplateHeight(ZoomedCellSize(ViewMode, zoom_));
     board_.SetTemplateWidth(board_.TemplateHeight());
+    board_.SetZoom(zoom_);
     board_.LoadGrid(WindowColumns(), WindowRows());
     wallRects_.clear();
     floorTiles_.clear();
@@ -190,6 +200,7 @@ void MapView::UpdateMapCnt(bool Contents, bool Lines, bool NoDoevents, bool Inne
     // The widget repaints once the pass is complete, so a yield shows the last whole frame.
     auto finish = [&] {
         updateBusy_ = wasBusy;
+        UpdateOutlines();
         lblSquare_->Invalidate();
         if (!updateBusy_ && rebuildPending_) UpdateMapBase();
     };
@@ -279,6 +290,45 @@ void MapView::SetLevel(qint32 level) {
     Level = level;
     UpdateMapCnt(true, true, false, false, false);
     UpdateMapCnt(true, true, false, false, false);
+    emit levelChanged(level);
+}
+
+void MapView::OnCellDragged(int index) {
+    if (!board_.IsCell(index) || !board_.Cell(index).HasTag) return;
+    const QPoint to(board_.Cell(index).TagX, board_.Cell(index).TagY);
+    if (!dragLast_) {
+        dragLast_ = to;
+        emit squareDragged(to.x(), to.y());
+        return;
+    }
+    // Step from the last square to this one, one square at a time along the straighter axis.
+    const QPoint from = *dragLast_;
+    const int dx = to.x() - from.x(), dy = to.y() - from.y();
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    QPoint last = from;
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint p(from.x() + static_cast<int>(std::lround(double(dx) * i / steps)),
+                       from.y() + static_cast<int>(std::lround(double(dy) * i / steps)));
+        if (p == last) continue;
+        last = p;
+        dragLast_ = p;
+        emit squareDragged(p.x(), p.y());
+        if (!dragLast_) return;  // a handler ended the drag
+    }
+}
+
+void MapView::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool ours = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
+                      key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
+                      key == Qt::Key_Home || key == Qt::Key_Escape;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (!ours || mods != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    emit boardKey(key);
 }
 
 void MapView::ScheduleUpdateDraw() {
@@ -353,7 +403,130 @@ void MapView::ScrollDragged(int value, qint32& origin) {
 void MapView::OnCellHovered(int index) {
     if (!board_.IsCell(index)) return;
     const BoardCell& cell = board_.Cell(index);
-    if (cell.HasTag) emit squareHovered(cell.TagX, cell.TagY);
+    if (!cell.HasTag) return;
+    emit squareHovered(cell.TagX, cell.TagY);
+    if (cell.TagX == hoverX_ && cell.TagY == hoverY_) return;
+    hoverX_ = cell.TagX;
+    hoverY_ = cell.TagY;
+    // Only the range outline follows the pointer: no pass, no new frame.
+    if (selection_ && (selection_->SelectionMode == 2 || selection_->SelectionMode == 12)) {
+        UpdateOutlines();
+    }
+}
+
+std::optional<QPoint> MapView::SquareAt(QPoint pixel) const {
+    const int index = board_.IndexAt(pixel);
+    const Map* map = CurrentMap();
+    if (index == 0 || map == nullptr) return std::nullopt;
+    const int C = board_.GridColumns();
+    const qint64 x = static_cast<qint64>(OriginX) + (index - 1) % C;
+    const qint64 y = static_cast<qint64>(OriginY) + (index - 1) / C;
+    if (x > map->CountX() || y > map->CountY()) return std::nullopt;
+    return QPoint(static_cast<int>(x), static_cast<int>(y));
+}
+
+void MapView::SelectionChanged() {
+    UpdateOutlines();
+}
+
+void MapView::UpdateOutlines() {
+    const BoardGeometry g = Geometry();
+    const bool built = board_.CellCount() > 0 && CurrentMap() != nullptr;
+    QRect selected, range;
+    if (built && selection_ && selection_->HasSquare() && selection_->SelL == Level) {
+        selected = g.CellRect(selection_->SelX, selection_->SelY);
+    }
+    if (built && selection_ && selection_->SelL == Level) {
+        const Selection& s = *selection_;
+        std::optional<QPoint> end;
+        if (s.SelectionMode == 13) {
+            end = QPoint(s.RangeEndX, s.RangeEndY);
+        } else if ((s.SelectionMode == 2 || s.SelectionMode == 12) && hoverX_ > 0) {
+            end = QPoint(hoverX_, hoverY_);
+        } else if (s.SelectionMode == 2 || s.SelectionMode == 12) {
+            end = QPoint(s.RangeStartX, s.RangeStartY);
+        }
+        if (end) {
+            range =
+                g.CellRect(std::min(s.RangeStartX, end->x()), std::min(s.RangeStartY, end->y()))
+                    .united(g.CellRect(std::max(s.RangeStartX, end->x()),
+                                       std::max(s.RangeStartY, end->y())));
+        }
+    }
+    lblSquare_->SetSelectedOutline(selected);
+    lblSquare_->SetRangeOutline(range);
+}
+
+namespace {
+
+// Rounds toward minus infinity, so pixels left of or above the board anchor correctly.
+qint64 FloorDiv(qint64 a, qint64 b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+}  // namespace
+
+void MapView::ZoomAround(int percent, qint32 x, qint32 y, QPoint pixel) {
+    percent = ValidZoom(percent);
+    if (percent == zoom_) return;
+    zoom_ = percent;
+    const int size = ZoomedCellSize(ViewMode, zoom_);
+    const auto origin = [&](qint32 square, int at) {
+        const qint64 o = static_cast<qint64>(square) - FloorDiv(at, size);
+        return static_cast<qint32>(std::clamp<qint64>(o, 1, INT32_MAX));
+    };
+    OriginX = origin(x, pixel.x());
+    OriginY = origin(y, pixel.y());
+    emit zoomChanged(zoom_);
+    // Without a board (no map open) the next rebuild takes the new size.
+    if (board_.CellCount() > 0) UpdateMapBase();
+}
+
+void MapView::SetZoom(int percent) {
+    const BoardGeometry g = Geometry();
+    if (selection_ && selection_->HasSquare()) {
+        const QRect cell = g.CellRect(selection_->SelX, selection_->SelY);
+        ZoomAround(percent, selection_->SelX, selection_->SelY, cell.center());
+        return;
+    }
+    const QPoint centre(lblSquare_->width() / 2, lblSquare_->height() / 2);
+    const qint64 x = OriginX + centre.x() / std::max(1, g.CellWidth);
+    const qint64 y = OriginY + centre.y() / std::max(1, g.CellHeight);
+    ZoomAround(percent, static_cast<qint32>(std::min<qint64>(x, INT32_MAX)),
+               static_cast<qint32>(std::min<qint64>(y, INT32_MAX)), centre);
+}
+
+void MapView::ZoomIn() {
+    SetZoom(NextZoom(zoom_, +1));
+}
+
+void MapView::ZoomOut() {
+    SetZoom(NextZoom(zoom_, -1));
+}
+
+void MapView::ZoomReset() {
+    SetZoom(DefaultZoom);
+}
+
+bool MapView::EnsureVisible(qint32 x, qint32 y) {
+    const int C = Columns(), R = Rows();
+    if (C <= 0 || R <= 0) return false;
+    const auto follow = [](qint32& origin, qint32 square, int cells) {
+        if (square < origin) {
+            origin = square;
+            return true;
+        }
+        if (static_cast<qint64>(square) > static_cast<qint64>(origin) + cells - 1) {
+            origin = static_cast<qint32>(static_cast<qint64>(square) - cells + 1);
+            return true;
+        }
+        return false;
+    };
+    const bool movedX = follow(OriginX, x, C);
+    const bool movedY = follow(OriginY, y, R);
+    if (!movedX && !movedY) return false;
+    UpdateMapCnt(true, true, true, false, false);
+    return true;
 }
 
 int MapView::CurrentWindowState() const {
@@ -398,6 +571,19 @@ bool MapView::eventFilter(QObject* watched, QEvent* event) {
 
 void MapView::wheelEvent(QWheelEvent* event) {
     const QPoint delta = event->angleDelta();
+    if (event->modifiers() & Qt::ControlModifier) {
+        // Zoom around the square under the pointer, one step per notch.
+        if (delta.y() == 0) return;
+        const QPoint at = lblSquare_->mapFrom(this, event->position().toPoint());
+        const BoardGeometry g = Geometry();
+        const qint64 x = OriginX + FloorDiv(at.x(), std::max(1, g.CellWidth));
+        const qint64 y = OriginY + FloorDiv(at.y(), std::max(1, g.CellHeight));
+        ZoomAround(NextZoom(zoom_, delta.y() > 0 ? +1 : -1),
+                   static_cast<qint32>(std::clamp<qint64>(x, 1, INT32_MAX)),
+                   static_cast<qint32>(std::clamp<qint64>(y, 1, INT32_MAX)), at);
+        event->accept();
+        return;
+    }
     const bool horizontal = delta.x() != 0 || (event->modifiers() & Qt::ShiftModifier);
     QScrollBar* bar = horizontal ? hscVP_ : vscVP_;
     const int steps = (horizontal && delta.x() != 0 ? delta.x() : delta.y()) / 40;

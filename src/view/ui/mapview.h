@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "view/boardcolors.h"
@@ -48,6 +49,30 @@ public:
     bool MarkSelectedField = false;  // grey mark on the selected square
     bool SectorColors = false;       // cells coloured by sector
     SectorColorArray SectorColorTable = DefaultSectorColorTable();
+
+    // The zoom in percent (one of ZoomSteps): cells, walls, floor pictures and captions scale
+    // with it. Changing it rebuilds the board, keeping square (x, y) at board pixel `pixel`
+    // where the map's extent allows.
+    int Zoom() const { return zoom_; }
+    void ZoomAround(int percent, qint32 x, qint32 y, QPoint pixel);
+    // To `percent`, keeping the selected square in place (the square at the board's centre
+    // when none is selected); ZoomIn and ZoomOut go one step, ZoomReset back to 100 %.
+    void SetZoom(int percent);
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomReset();
+
+    // The one mapping from a pixel of the board surface to the map square shown there, at any
+    // zoom and origin; nullopt outside the built cells or beyond the map. Clicks, drops, hover
+    // and tooltips all go through the cell index of BoardModel::IndexAt, which this extends.
+    std::optional<QPoint> SquareAt(QPoint pixel) const;
+    // The square last hovered over (0, 0 before any).
+    QPoint HoveredSquare() const { return QPoint(hoverX_, hoverY_); }
+    // The selection or the range selection changed: the outlines follow.
+    void SelectionChanged();
+    // Scrolls the least distance that shows square (x, y) whole, then redraws; false when it
+    // was shown already (nothing redrawn).
+    bool EnsureVisible(qint32 x, qint32 y);
 
     bool UpdateBusy() const { return updateBusy_; }
     qint32 LastWindowState() const { return lastWindowState_; }
@@ -124,11 +149,21 @@ signals:
     void minimizedFromNormal();
     void restoredFromMinimized();
     void boardRebuilt();
+    void zoomChanged(int percent);
+    void levelChanged(qint32 level);
+    // A drag with the left button passed over square (x, y): each square once as the pointer
+    // enters it, with the squares between two pointer positions filled in, so a fast move
+    // leaves none out. dragFinished: the button was released.
+    void squareDragged(qint32 x, qint32 y);
+    void dragFinished();
+    // A key the board answers: an arrow, Page Up, Page Down, Home or Escape.
+    void boardKey(int key);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -138,9 +173,12 @@ private:
     void ScrollDragged(int value, qint32& origin);
     void ReplaceToolTips(std::unique_ptr<ToolTips> tips);
     void OnCellHovered(int index);
+    void OnCellDragged(int index);
     void OnTimer();
     int CurrentWindowState() const;
     ContentsPass MakeContentsPass(Map& map, const BoardGeometry& geometry);
+    // The outlines of the selected square and of the range the selection is on.
+    void UpdateOutlines();
 
     ModMapEdit& state_;
     const Selection* selection_ = nullptr;
@@ -165,6 +203,10 @@ private:
     qint32 lastWindowState_ = 0;
     quint64 generation_ = 0;  // counts rebuilds and clears, so a yielding pass sees them
     int rebuildCount_ = 0;
+    int zoom_ = 100;
+    qint32 hoverX_ = 0;
+    qint32 hoverY_ = 0;
+    std::optional<QPoint> dragLast_;  // the last square a drag passed
 };
 
 }  // namespace mapedit

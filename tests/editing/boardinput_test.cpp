@@ -1,0 +1,272 @@
+// The board as the user works it with keys, the pointer and the status line: selection by
+// keys with scrolling, levels by Page Up and Page Down, Escape on a range, the range outline
+// following the pointer, the status line's texts and painting walls by dragging.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUndoStack>
+#include <QtTest/QTest>
+#include <memory>
+
+#include "app/ui/frmmapeditmain.h"
+#include "document/map.h"
+#include "document/mapdocument.h"
+#include "document/modmapedit.h"
+#include "document/selection.h"
+#include "editing/ui/frmpopupcontrol.h"
+#include "editing/ui/tooltoolbar.h"
+#include "support/installation.h"
+#include "toolkit/prompter.h"
+#include "view/boardcolors.h"
+#include "view/ui/boardwidget.h"
+#include "view/ui/mapview.h"
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace mapedit {
+namespace {
+
+const QRgb Face = OleColorToRgb(ButtonFaceColor) | 0xFF000000u;
+const QRgb Red = qRgb(255, 0, 0);
+const QRgb Range = RangeOutlineColor | 0xFF000000u;
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// An open map of 40 x 30 squares on four levels, walls off and red, on the main window's
+// board of 24-pixel cells from square (1, 1).
+class BoardInput : public ::testing::Test {
+protected:
+    BoardInput() {
+        state.GameKey = inst.game();
+        state.GamePath = inst.gamePath();
+        state.GameInfFile = inst.gameInfFile();
+        state.SharedPath = inst.sharedPath();
+        state.ResPath = inst.resPath();
+        window = std::make_unique<frmMapEditMain>(state, inst.platform());
+        window->Load();
+        window->resize(600, 500);
+        window->show();
+
+        state.CurrentMap = std::make_unique<Map>();
+        Map& m = *state.CurrentMap;
+        m.SetCountX(40);
+        m.SetCountY(30);
+        m.SetCountL(4);
+        m.CreateSquares();
+        m.Sectors().Add(QStringLiteral("default"));
+        m.Sectors().Add(QStringLiteral("Keller"));
+        for (qint32 l = 1; l <= 4; ++l) {
+            for (qint32 y = 1; y <= 30; ++y) {
+                for (qint32 x = 1; x <= 40; ++x) {
+                    m.Square(x, y, l).SetSector(QStringLiteral("default"));
+                    for (int i = 0; i < 4; ++i) m.Square(x, y, l).Wall(i).SetColor("255");
+                }
+            }
+        }
+        m.Square(3, 2, 1).SetSector(QStringLiteral("Keller"));
+        state.MapName = QStringLiteral("Burg");
+        window->SetMapMenus(true);
+        window->MapOpened();
+        View().tmrAutoUpdate()->stop();
+        inst.prompter.clear();
+    }
+
+    Map& map() { return *state.CurrentMap; }
+    MapView& View() { return window->View(); }
+    Selection& Sel() { return window->Selection(); }
+    BoardWidget* Board() { return View().lblSquare(); }
+    QString Field(const char* name) {
+        auto* label = window->StatusLine().findChild<QLabel*>(QLatin1String(name));
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+    QPoint CellCentre(qint32 x, qint32 y) { return View().Geometry().CellRect(x, y).center(); }
+    void ClickSquare(qint32 x, qint32 y) {
+        SendMouse(Board(), QEvent::MouseButtonPress, CellCentre(x, y), Qt::LeftButton);
+        SendMouse(Board(), QEvent::MouseButtonRelease, CellCentre(x, y), Qt::NoButton);
+    }
+    void Key(int key) { QTest::keyClick(Board(), static_cast<Qt::Key>(key)); }
+    QImage Grab() { return Board()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    test::Installation inst;
+    ModMapEdit state;
+    std::unique_ptr<frmMapEditMain> window;
+};
+
+TEST_F(BoardInput, ArrowKeysMoveTheSelectionAndScrollAtTheBoardsEdge) {
+    const int columns = View().Columns(), rows = View().Rows();
+    ASSERT_LT(columns, 40);
+    ASSERT_LT(rows, 30);
+    Key(Qt::Key_Right);  // no selection yet: the top-left square
+    EXPECT_TRUE(Sel().Is(1, 1, 1));
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Down);
+    EXPECT_TRUE(Sel().Is(2, 2, 1));
+    EXPECT_EQ(window->PopupControl().PanelText(2), QStringLiteral("2 - 2"));
+    Key(Qt::Key_Right);
+    EXPECT_EQ(window->PopupControl().PanelText(3), QStringLiteral("Keller"));
+    EXPECT_EQ(Field("lblStatusSelected"), QStringLiteral("Auswahl: 3 - 2"));
+    EXPECT_EQ(Field("lblStatusSector"), QStringLiteral("Sektor: Keller"));
+
+    // To the last column shown: no scrolling; one further: the board moves by one.
+    for (qint32 x = 3; x < columns; ++x) Key(Qt::Key_Right);
+    EXPECT_TRUE(Sel().Is(columns, 2, 1));
+    EXPECT_EQ(View().OriginX, 1);
+    Key(Qt::Key_Right);
+    EXPECT_TRUE(Sel().Is(columns + 1, 2, 1));
+    EXPECT_EQ(View().OriginX, 2);
+    EXPECT_EQ(View().hscVP()->value(), 2);
+    EXPECT_EQ(View().SquareAt(QPoint((columns - 1) * 24 + 5, 30)), QPoint(columns + 1, 2));
+
+    // At the map's edge the selection stops.
+    for (int i = 0; i < 50; ++i) Key(Qt::Key_Right);
+    EXPECT_TRUE(Sel().Is(40, 2, 1));
+    EXPECT_EQ(View().OriginX, 40 - columns + 1);
+    for (int i = 0; i < 3; ++i) Key(Qt::Key_Up);
+    EXPECT_TRUE(Sel().Is(40, 1, 1));
+
+    // Home: square (1, 1), scrolled back into view.
+    for (int i = 0; i < rows + 2; ++i) Key(Qt::Key_Down);
+    EXPECT_EQ(View().OriginY, 4);
+    Key(Qt::Key_Home);
+    EXPECT_TRUE(Sel().Is(1, 1, 1));
+    EXPECT_EQ(View().OriginX, 1);
+    EXPECT_EQ(View().OriginY, 1);
+    EXPECT_EQ(Field("lblStatusSelected"), QStringLiteral("Auswahl: 1 - 1"));
+}
+
+TEST_F(BoardInput, PageKeysChangeTheLevelWithinTheMapAndTheToolboxFollows) {
+    EXPECT_EQ(Field("lblStatusLevel"), QStringLiteral("Ebene 1 von 4"));
+    Key(Qt::Key_PageUp);
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(View().Level, 3);
+    EXPECT_EQ(window->PopupControl().LevelText(), QStringLiteral("3"));
+    EXPECT_EQ(Field("lblStatusLevel"), QStringLiteral("Ebene 3 von 4"));
+    Key(Qt::Key_PageUp);
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(View().Level, 4);
+    for (int i = 0; i < 5; ++i) Key(Qt::Key_PageDown);
+    EXPECT_EQ(View().Level, 1);
+    EXPECT_EQ(window->PopupControl().LevelText(), QStringLiteral("1"));
+    // The next key on the board takes the level shown.
+    Key(Qt::Key_PageUp);
+    Key(Qt::Key_Home);
+    EXPECT_TRUE(Sel().Is(1, 1, 2));
+}
+
+TEST_F(BoardInput, TheStatusLineShowsPointerSelectionLevelZoomAndSector) {
+    EXPECT_EQ(Field("lblStatusPointer"), QString());
+    EXPECT_EQ(Field("lblStatusSelected"), QString());
+    EXPECT_EQ(Field("lblStatusZoom"), QStringLiteral("Zoom: 100 %"));
+    SendMouse(Board(), QEvent::MouseMove, CellCentre(12, 7), Qt::NoButton);
+    EXPECT_EQ(Field("lblStatusPointer"), QStringLiteral("Zeiger: 12 - 7"));
+    ClickSquare(3, 2);
+    EXPECT_EQ(Field("lblStatusSelected"), QStringLiteral("Auswahl: 3 - 2"));
+    EXPECT_EQ(Field("lblStatusSector"), QStringLiteral("Sektor: Keller"));
+    QTest::keyClick(window.get(), Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(View().Zoom(), 150);
+    EXPECT_EQ(Field("lblStatusZoom"), QStringLiteral("Zoom: 150 %"));
+    QTest::keyClick(window.get(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(Field("lblStatusZoom"), QStringLiteral("Zoom: 100 %"));
+    QTest::keyClick(window.get(), Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(Field("lblStatusZoom"), QStringLiteral("Zoom: 75 %"));
+
+    // A sector change of the selected square through the document shows at once.
+    map().Square(3, 2, 1).SetSector(QStringLiteral("default"));
+    state.Document.NotifySquares(1, QRect(3, 2, 1, 1));
+    EXPECT_EQ(Field("lblStatusSector"), QStringLiteral("Sektor: default"));
+
+    inst.prompter.queueButton(MsgAnswer::Yes);  // "Karte schließen?"
+    window->Commands().Close();
+    EXPECT_EQ(Field("lblStatusSelected"), QString());
+    EXPECT_EQ(Field("lblStatusLevel"), QString());
+    EXPECT_EQ(Field("lblStatusSector"), QString());
+    EXPECT_EQ(Field("lblStatusPointer"), QString());
+}
+
+TEST_F(BoardInput, TheRangeOutlineFollowsThePointerStaysAfterTheSecondCornerAndEscapeCancels) {
+    window->Action(QStringLiteral("mnuMassSelectWall"))->trigger();
+    ClickSquare(2, 3);
+    SendMouse(Board(), QEvent::MouseMove, CellCentre(5, 4), Qt::NoButton);
+    EXPECT_EQ(Board()->RangeOutline(), QRect(24, 48, 4 * 24, 2 * 24));
+    SendMouse(Board(), QEvent::MouseMove, CellCentre(6, 6), Qt::NoButton);
+    EXPECT_EQ(Board()->RangeOutline(), QRect(24, 48, 5 * 24, 4 * 24));
+    EXPECT_EQ(Grab().pixel(6 * 24 - 1, 80), Range);
+
+    ClickSquare(4, 5);  // the second corner
+    SendMouse(Board(), QEvent::MouseMove, CellCentre(9, 9), Qt::NoButton);
+    EXPECT_EQ(Board()->RangeOutline(), QRect(24, 48, 3 * 24, 3 * 24));
+    Key(Qt::Key_Escape);  // no corner is awaited: the range stays
+    EXPECT_EQ(Sel().SelectionMode, 13);
+    ClickSquare(9, 9);  // ends it
+    EXPECT_TRUE(Board()->RangeOutline().isNull());
+    EXPECT_EQ(Grab().pixel(6 * 24 - 1, 80), Face);
+
+    // Escape while a corner is awaited cancels, as a second F3 would.
+    window->Action(QStringLiteral("mnuMassSelectWall"))->trigger();
+    ClickSquare(2, 3);
+    ASSERT_EQ(window->PopupControl().PanelText(4), QString::fromUtf8("Wähle Ende!"));
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Sel().SelectionMode, 0);
+    EXPECT_EQ(window->PopupControl().PanelText(4), QString());
+    EXPECT_TRUE(Board()->RangeOutline().isNull());
+    EXPECT_TRUE(Sel().Is(2, 3, 1));
+}
+
+TEST_F(BoardInput, DraggingOverFiveCellsWithAWallTogglePressedPaintsFiveWallsAsOneStep) {
+    map().Square(10, 10, 1).Wall(0).SetEnabled(true);
+    ClickSquare(10, 10);  // its north wall is on: "Wand Norden" shows pressed
+    ASSERT_EQ(window->PopupControl().tbrOne().Value(QStringLiteral("Wall0")), 1);
+    QUndoStack& stack = state.Document.UndoStack();
+    const int before = stack.count();
+
+    // Down on (2, 4), through (3, 4), then a jump to (6, 4): (4, 4) and (5, 4) are passed too.
+    SendMouse(Board(), QEvent::MouseButtonPress, CellCentre(2, 4), Qt::LeftButton);
+    SendMouse(Board(), QEvent::MouseMove, CellCentre(2, 4) + QPoint(3, 0), Qt::LeftButton);
+    SendMouse(Board(), QEvent::MouseMove, CellCentre(3, 4), Qt::LeftButton);
+    SendMouse(Board(), QEvent::MouseMove, CellCentre(6, 4), Qt::LeftButton);
+    SendMouse(Board(), QEvent::MouseButtonRelease, CellCentre(6, 4), Qt::NoButton);
+
+    QStringList on;
+    for (qint32 y = 1; y <= 30; ++y)
+        for (qint32 x = 1; x <= 40; ++x)
+            if (map().Square(x, y, 1).Wall(0).Enabled())
+                on << QStringLiteral("%1,%2").arg(x).arg(y);
+    EXPECT_EQ(on, (QStringList{"2,4", "3,4", "4,4", "5,4", "6,4", "10,10"}));
+    EXPECT_EQ(stack.count(), before + 1);
+    EXPECT_EQ(stack.undoText(), QString::fromUtf8("Wände zeichnen"));
+    EXPECT_TRUE(Sel().Is(10, 10, 1));  // a drag is no click
+    EXPECT_EQ(Grab().pixel(CellCentre(4, 4).x(), 3 * 24), Red);
+
+    stack.undo();
+    for (qint32 x = 2; x <= 6; ++x) EXPECT_FALSE(map().Square(x, 4, 1).Wall(0).Enabled()) << x;
+    EXPECT_EQ(Grab().pixel(CellCentre(4, 4).x(), 3 * 24), Face);
+    stack.redo();
+    for (qint32 x = 2; x <= 6; ++x) EXPECT_TRUE(map().Square(x, 4, 1).Wall(0).Enabled()) << x;
+
+    // A second drag is a step of its own; with no toggle pressed a drag paints nothing.
+    SendMouse(Board(), QEvent::MouseButtonPress, CellCentre(2, 8), Qt::LeftButton);
+    SendMouse(Board(), QEvent::MouseMove, CellCentre(3, 8), Qt::LeftButton);
+    SendMouse(Board(), QEvent::MouseButtonRelease, CellCentre(3, 8), Qt::NoButton);
+    EXPECT_EQ(stack.count(), before + 2);
+    ClickSquare(8, 9);  // no walls: every toggle released
+    SendMouse(Board(), QEvent::MouseButtonPress, CellCentre(2, 12), Qt::LeftButton);
+    SendMouse(Board(), QEvent::MouseMove, CellCentre(5, 12), Qt::LeftButton);
+    SendMouse(Board(), QEvent::MouseButtonRelease, CellCentre(5, 12), Qt::NoButton);
+    EXPECT_EQ(stack.count(), before + 2);
+    EXPECT_FALSE(map().Square(3, 12, 1).Wall(0).Enabled());
+}
+
+}  // namespace
+}  // namespace mapedit
