@@ -123,6 +123,8 @@ public:
     Sector& Item(int index);  // 1-based; the caller checks the range with Count
     const Sector& Item(int index) const;
     int Count() const { return static_cast<int>(items_.size()); }
+    // Puts a sector at 1-based position index (Count() + 1 appends), moving the later ones up.
+    Sector& Insert(int index, const Sector& sector);
     bool Remove(int index);
     bool Remove(const QString& name);
     // The sector a square's name refers to, compared in lower case; nullptr when none.
@@ -213,6 +215,24 @@ public:
     void ReclaimWallSettings();
     // Bytes the wall settings take in memory (their table, its index and texts).
     qint64 WallSettingMemoryBytes() const;
+
+    // Squares' sector names by id, for edits that remember what they changed. Each distinct
+    // name the squares hold is stored once; an id stays valid, and keeps its name unless
+    // relabelled, while the map lives. Squares are addressed by their index
+    // ((l - 1) * CountY + (y - 1)) * CountX + (x - 1), as SquareIndex gives it.
+    using SectorNameId = quint32;
+    qint64 SquareIndex(qint32 x, qint32 y, qint32 l) const;  // -1 outside the map
+    SectorNameId SectorNameIdAt(qint64 square) const;        // 0 outside the map
+    void SetSectorNameIdAt(qint64 square, SectorNameId id);
+    SectorNameId InternSectorName(const QString& name);
+    QString SectorNameText(SectorNameId id) const;
+    // The ids whose names equal `name` without regard to case: the names of the squares that
+    // belong to the sector of that name.
+    std::vector<SectorNameId> SectorNameIdsLike(const QString& name) const;
+    // Gives the id another name: every square holding it now names `name`.
+    void RelabelSectorName(SectorNameId id, const QString& name);
+    // The squares (all levels) whose sector name equals `name` without regard to case.
+    qint64 CountSquaresInSector(const QString& name) const;
 
     using Storage = MapStorage;
 

@@ -112,6 +112,25 @@ public:
         items_.push_back(value);
         if (!index_.contains(value)) index_.insert(value, i);
     }
+    // Gives entry i another value, in place: whatever holds index i now reads the new value.
+    // intern then finds i for the new value unless an equal entry was there first, and no
+    // longer finds i for the old one.
+    void relabel(quint32 i, const T& value) {
+        const T old = items_[i];
+        if (old == value) return;
+        items_[i] = value;
+        const auto it = index_.find(old);
+        if (it != index_.end() && it.value() == i) {
+            index_.erase(it);
+            for (quint32 j = 0; j < size(); ++j) {
+                if (items_[j] == old) {
+                    index_.insert(old, j);
+                    break;
+                }
+            }
+        }
+        if (!index_.contains(value)) index_.insert(value, i);
+    }
     const T& at(quint32 i) const { return items_[i]; }
     quint32 size() const { return static_cast<quint32>(items_.size()); }
     void reserve(qsizetype n) {

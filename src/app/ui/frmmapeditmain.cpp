@@ -22,6 +22,7 @@
 #include "editing/ui/objectmenu.h"
 #include "editing/ui/tooltoolbar.h"
 #include "editing/walltool.h"
+#include "sectors/ui/frmsectors.h"
 #include "toolkit/fileseek.h"
 #include "toolkit/filetools.h"
 #include "toolkit/platform.h"
@@ -167,6 +168,14 @@ frmPopupControl& frmMapEditMain::PopupControl() {
     return *popup_;
 }
 
+frmSectors& frmMapEditMain::SectorsWindow() {
+    if (!sectors_) {
+        sectors_ = new frmSectors(state_, platform_, this);
+        sectors_->Load();
+    }
+    return *sectors_;
+}
+
 void frmMapEditMain::closeEvent(QCloseEvent* event) {
     // Only the window system's close (title bar, system menu) is the user's; the program's own
     // closing asks nothing.
@@ -211,6 +220,11 @@ void frmMapEditMain::Unload() {
         delete classes_;
         classes_ = nullptr;
     }
+    if (sectors_) {
+        sectors_->Unload();
+        delete sectors_;
+        sectors_ = nullptr;
+    }
     SettingsKeys::WriteMarkSelectedField(platform_.settings, view_->MarkSelectedField);
     SettingsKeys::WriteSectorColors(platform_.settings, view_->SectorColors);
     SettingsKeys::WriteZoom(platform_.settings, view_->Zoom());
@@ -244,6 +258,7 @@ void frmMapEditMain::MapOpened() {
     UpdateStatusLine();
     view_->setFocus();
     RememberRecentMap(state_.MapName);
+    if (sectors_) sectors_->FillLists();
 }
 
 void frmMapEditMain::MapClosed() {
@@ -262,6 +277,7 @@ void frmMapEditMain::MapClosed() {
         popup_->ClearPanels();
     }
     dragging_ = false;
+    if (sectors_) sectors_->FillLists();
     UpdateTitle();
     UpdateStatusLine();
 }
@@ -283,7 +299,8 @@ void frmMapEditMain::ConnectBoard() {
     viewMenu_ = new ViewMenu(
         *this, *view_, [this](const QString& name, int index) { return MenuElement(name, index); },
         this);
-    viewMenu_->SetToolWindows([this]() -> QWidget* { return &PopupControl(); }, nullptr,
+    viewMenu_->SetToolWindows([this]() -> QWidget* { return &PopupControl(); },
+                              [this]() -> QWidget* { return &SectorsWindow(); },
                               [this]() -> QWidget* { return &ClassBrowser(); });
     connect(viewMenu_, &ViewMenu::statusPanel1Cleared, this,
             [this] { PopupControl().SetPanelText(1, QString()); });
@@ -310,6 +327,10 @@ void frmMapEditMain::ConnectDocument() {
     MapDocument& document = state_.Document;
     connect(&document, &MapDocument::wallsChanged, this, &frmMapEditMain::SquaresChanged);
     connect(&document, &MapDocument::squaresChanged, this, &frmMapEditMain::SquaresChanged);
+    // The sector list and values give the cells their colours, floors and tooltips.
+    connect(&document, &MapDocument::sectorsChanged, this, [this] {
+        if (state_.IsMapOpen()) FullRedraw();
+    });
 
     QUndoStack& stack = document.UndoStack();
     QAction* undo = Action(QStringLiteral("mnuUndo"));

@@ -30,6 +30,7 @@ class ViewMenu;
 class WallTool;
 class frmClasses;
 class frmPopupControl;
+class frmSectors;
 struct ToolId;
 enum class WallValue;
 struct ModMapEdit;
@@ -69,6 +70,8 @@ public:
     // The class browser; made and loaded on first use (classmenus.cpp).
     frmClasses& ClassBrowser();
     bool HasClassBrowser() const { return classes_ != nullptr; }
+    // The sector editor; made on first use, shown and hidden by "Sektoren".
+    frmSectors& SectorsWindow();
 
     // MapCommandsHost
     void SetMapMenus(bool mapOpen) override;
@@ -221,6 +224,7 @@ private:
     std::unique_ptr<ObjectMenu> objects_;
     frmPopupControl* popup_ = nullptr;  // a child: deleted with the window or by Unload
     frmClasses* classes_ = nullptr;     // likewise
+    frmSectors* sectors_ = nullptr;     // likewise
     bool unloaded_ = false;
     // The column of the menu table in force, and whether a map command runs (the others
     // wait for it).
