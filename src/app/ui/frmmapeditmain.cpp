@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFont>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -17,11 +18,14 @@
 #include "document/mapdocument.h"
 #include "document/modmapedit.h"
 #include "editing/rangeselection.h"
+#include "editing/sectorassign.h"
 #include "editing/tooldispatch.h"
 #include "editing/ui/frmpopupcontrol.h"
+#include "editing/ui/frmsectorselect.h"
 #include "editing/ui/objectmenu.h"
 #include "editing/ui/tooltoolbar.h"
 #include "editing/walltool.h"
+#include "sectors/sectorediting.h"
 #include "sectors/ui/frmsectors.h"
 #include "toolkit/fileseek.h"
 #include "toolkit/filetools.h"
@@ -96,6 +100,9 @@ frmMapEditMain::frmMapEditMain(ModMapEdit& state, Platform& platform, QWidget* p
     walls_ = std::make_unique<WallTool>(state_, selection_, platform_.prompter);
 
     BuildMenus();
+    // The popup's designed element; the elements loaded later are wired as they come.
+    connect(MenuElement(QStringLiteral("mnuSectorSelection"), 0), &QAction::triggered, this,
+            [this] { mnuSectorSelection_Click(0); });
     ConnectBoard();
     ConnectDocument();
     objects_ = std::make_unique<ObjectMenu>(*this, state_, platform_);
@@ -396,8 +403,7 @@ void frmMapEditMain::lblSquare_Click(int Index) {
         popup.tbrOne().SetValue(QStringLiteral("Wall%1").arg(i), click.Walls[i] ? 1 : 0);
     }
     if (click.MarkRedraw) FullRedraw();
-    // The sector assignment over click.SectorRange comes with the sector tools; until then the
-    // second corner only ends the range.
+    if (click.SectorRange) AssignSectorRange(*click.SectorRange);
     popup.SetPanelText(4, click.Panel4);
     if (click.RangeRedraw) FullRedraw();
     view_->SelectionChanged();
@@ -537,7 +543,7 @@ void frmMapEditMain::ToolClick(const ToolId& tool, const QString& Key, int Value
             objects_->Show(outcome.objectKind);
             break;
         case ToolOutcome::Kind::SectorChoice:
-            // The sector choice comes with the sector tools.
+            ChooseSquareSector();
             break;
         case ToolOutcome::Kind::WallSwitched:
             // The document's notice has repainted what changed.
@@ -546,6 +552,79 @@ void frmMapEditMain::ToolClick(const ToolId& tool, const QString& Key, int Value
             break;
     }
     if (outcome.redraw) FullRedraw();
+}
+
+void frmMapEditMain::ChooseSquareSector() {
+    Map* map = state_.IsMapOpen() ? state_.CurrentMap.get() : nullptr;
+    if (!map || !selection_.HasSquare()) return;
+    const Sectors& sectors = map->Sectors();
+    const QString current = map->Square(selection_.SelX, selection_.SelY, selection_.SelL).Sector();
+
+    if (sectors.Count() >= kSectorDialogFrom) {
+        const std::optional<QString> chosen = SelectSector(
+            sectors, SectorSquareText(selection_.SelX, selection_.SelY, selection_.SelL),
+            current, false, nullptr, this);
+        if (chosen) {
+            AssignSector(state_.Document, selection_.SelL,
+                         SquareRange::Between(selection_.SelX, selection_.SelY, selection_.SelX,
+                                              selection_.SelY),
+                         *chosen);
+        }
+        return;
+    }
+
+    QMenu* menu = Menu(QStringLiteral("mnuSectorSelect"));
+    QAction* first = MenuElement(QStringLiteral("mnuSectorSelection"), 0);
+    if (!menu || !first) return;
+    for (QAction* element : menu->actions()) {
+        if (element != first) delete element;
+    }
+    const SectorPopup popup = SectorPopupFor(sectors, current);
+    // Captions show names as they are: an "&" is no shortcut mark here.
+    const auto caption = [](QString name) { return name.replace(u'&', QStringLiteral("&&")); };
+    first->setText(caption(QStringLiteral("default")));
+    first->setData(QStringLiteral("default"));
+    first->setVisible(popup.DefaultShown);
+    for (qsizetype k = 0; k < popup.Others.size(); ++k) {
+        auto* element = new QAction(caption(popup.Others[k]), menu);
+        element->setObjectName(QStringLiteral("mnuSectorSelection"));
+        element->setProperty("index", static_cast<int>(k + 1));
+        element->setData(popup.Others[k]);
+        const int index = static_cast<int>(k + 1);
+        connect(element, &QAction::triggered, this, [this, index] {
+            mnuSectorSelection_Click(index);
+        });
+        menu->addAction(element);
+    }
+    for (QAction* element : menu->actions()) {
+        QFont font = element->font();
+        font.setBold(element->property("index").toInt() == popup.Chosen);
+        element->setFont(font);
+    }
+    menu->setDefaultAction(popup.Chosen >= 0
+                               ? MenuElement(QStringLiteral("mnuSectorSelection"), popup.Chosen)
+                               : nullptr);
+    menu->popup(QCursor::pos());
+}
+
+void frmMapEditMain::mnuSectorSelection_Click(int Index) {
+    QAction* element = MenuElement(QStringLiteral("mnuSectorSelection"), Index);
+    if (!element || !state_.IsMapOpen() || !selection_.HasSquare()) return;
+    AssignSector(state_.Document, selection_.SelL,
+                 SquareRange::Between(selection_.SelX, selection_.SelY, selection_.SelX,
+                                      selection_.SelY),
+                 element->data().toString());
+}
+
+void frmMapEditMain::AssignSectorRange(const SquareRange& range) {
+    Map* map = state_.IsMapOpen() ? state_.CurrentMap.get() : nullptr;
+    if (!map) return;
+    SectorEditing editing(state_, platform_.prompter);
+    const std::optional<QString> chosen =
+        SelectSector(map->Sectors(), SectorRangeText(), QString(), true,
+                     [&editing] { return editing.AddSector(); }, this);
+    // Cancelled, or closed without a sector: every square keeps its own.
+    if (chosen) AssignSector(state_.Document, selection_.SelL, range, *chosen);
 }
 
 void frmMapEditMain::EditWall(std::optional<WallValue> value) {

@@ -31,6 +31,7 @@ class WallTool;
 class frmClasses;
 class frmPopupControl;
 class frmSectors;
+struct SquareRange;
 struct ToolId;
 enum class WallValue;
 struct ModMapEdit;
@@ -136,6 +137,13 @@ public:
     void ToolClick(const ToolId& tool, const QString& Key, int Value);
     // The same for a button known only by its key.
     void ToolButtonClick(const QString& Key, int Value);
+    // "Sektor des Kartenfelds wählen": the popup mnuSectorSelect with the sectors for fewer
+    // than 21 of them, the dialog frmSectorSelect from 21 on.
+    void ChooseSquareSector();
+    // A sector picked in the popup: the selected square gets it.
+    void mnuSectorSelection_Click(int Index);
+    // The second corner of a sector range: the dialog, then one assignment on level SelL.
+    void AssignSectorRange(const SquareRange& range);
     // The colour dialog preset with Default (a BGR colour); the chosen colour, or Default when
     // the dialog was cancelled.
     quint32 PickColor(quint32 Default);
