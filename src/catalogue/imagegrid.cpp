@@ -47,7 +47,8 @@ ImageGridLayout ImageGridLayout::For(int innerWidth, int innerHeight, int areaBo
 }
 
 int ImageGridLayout::MaxBaseRow() const {
-    return std::max(0, kAreaSize / Columns - Rows);
+    // Rows rounded up: a last row partly filled still holds numbers of the area.
+    return std::max(0, (kAreaSize + Columns - 1) / Columns - Rows);
 }
 
 int ImageGridLayout::CellOf(int i, int area, int baseRow) const {
