@@ -54,7 +54,8 @@ int GfxLookup::ResolveSector(quint32 nameIndex) {
     const SectorColorArray& colors = DefaultSectorColorTable();
     const int last = static_cast<int>(colors.size()) - 1;  // the colour of unknown sectors
     GfxSectorLook look;
-    look.FlatFloor = Opaque(OleColorToRgb(colors[index == 0 ? last : (index - 1) % (last - 1) + 1]));
+    look.FlatFloor =
+        Opaque(OleColorToRgb(colors[index == 0 ? last : (index - 1) % (last - 1) + 1]));
     look.FlatCeiling = Darker(look.FlatFloor, 45);
     if (index > 0) {
         const mapedit::Sector& sector = list.Item(index);

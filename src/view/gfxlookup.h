@@ -15,13 +15,13 @@ inline constexpr quint32 kGfxFogColor = 0xFF303030u;
 
 // A sector as the engine draws it.
 struct GfxSectorLook {
-    bool Known = false;            // the name is in the map's sector list
-    quint32 FlatFloor = 0;         // 0xFFRRGGBB, when there is no floor picture
-    quint32 FlatCeiling = 0;       // likewise for the ceiling
+    bool Known = false;       // the name is in the map's sector list
+    quint32 FlatFloor = 0;    // 0xFFRRGGBB, when there is no floor picture
+    quint32 FlatCeiling = 0;  // likewise for the ceiling
     const GfxTexture* Floor = nullptr;
     const GfxTexture* Ceiling = nullptr;
-    int Light = 256;               // brightness, 256 = as the picture is
-    double FogDistance = 16.0;     // squares at which the fog hides everything
+    int Light = 256;            // brightness, 256 = as the picture is
+    double FogDistance = 16.0;  // squares at which the fog hides everything
     bool CanEnter = true;
 };
 

@@ -160,10 +160,12 @@ void Render2D(const Map& map, const GfxPictures& pictures, const View2D& view, Q
 
     std::vector<Run> columns, rows;
     std::vector<quint16> fractionX, fractionY;
-    BuildRuns(clip.left(), clip.right() + 1,
-              [&](int p) { return (p + 0.5 - view.OffsetX) / view.Scale; }, columns, fractionX);
-    BuildRuns(clip.top(), clip.bottom() + 1,
-              [&](int p) { return (p + 0.5 - view.OffsetY) / view.Scale; }, rows, fractionY);
+    BuildRuns(
+        clip.left(), clip.right() + 1,
+        [&](int p) { return (p + 0.5 - view.OffsetX) / view.Scale; }, columns, fractionX);
+    BuildRuns(
+        clip.top(), clip.bottom() + 1,
+        [&](int p) { return (p + 0.5 - view.OffsetY) / view.Scale; }, rows, fractionY);
 
     GfxLookup lookup(map, pictures);
     std::vector<Cell> cells(columns.size());

@@ -225,8 +225,9 @@ void CastWalls(const Frame& f, const ViewerPos& at, const Neighbourhood& near,
         along -= std::floor(along);
         const int u = std::min(texture.Size - 1, static_cast<int>(along * texture.Size));
         for (int py = y0; py < y1; ++py) {
-            const int v = std::clamp(static_cast<int>((py + 0.5 - top) / lineHeight * texture.Size),
-                                     0, texture.Size - 1);
+            const int v =
+                std::clamp(static_cast<int>((py + 0.5 - top) / lineHeight * texture.Size), 0,
+                           texture.Size - 1);
             reinterpret_cast<quint32*>(out.scanLine(py))[c] =
                 GfxShade(texture.At(u, v), light, fog);
         }
@@ -242,8 +243,8 @@ struct Billboard {
 
 // Objects as upright pictures facing the viewer, far ones first, hidden behind nearer walls.
 void DrawObjects(const Frame& f, const ViewerPos& at, const Neighbourhood& near,
-                 const GfxLookup& lookup, const GfxPictures& pictures,
-                 const GfxObjects& objects, const std::vector<double>& depth, QImage& out) {
+                 const GfxLookup& lookup, const GfxPictures& pictures, const GfxObjects& objects,
+                 const std::vector<double>& depth, QImage& out) {
     const std::vector<GfxObject> found =
         objects.ObjectsOn(at.l, QRect(near.x0, near.y0, near.n, near.n));
     std::vector<Billboard> boards;
@@ -263,8 +264,8 @@ void DrawObjects(const Frame& f, const ViewerPos& at, const Neighbourhood& near,
         const GfxTexture* picture =
             pictures.ClassPicture(GfxClassKeyPrefix(object.Kind) + object.ClassName);
         const int slot = near.sector[static_cast<size_t>(here)];
-        boards.push_back({ahead, across, object.Kind, picture,
-                          slot >= 0 ? lookup.Sector(slot).Light : 256});
+        boards.push_back(
+            {ahead, across, object.Kind, picture, slot >= 0 ? lookup.Sector(slot).Light : 256});
     }
     std::sort(boards.begin(), boards.end(),
               [](const Billboard& a, const Billboard& b) { return a.depth > b.depth; });
@@ -283,15 +284,15 @@ void DrawObjects(const Frame& f, const ViewerPos& at, const Neighbourhood& near,
             if (depth[static_cast<size_t>(c)] <= board.depth) continue;
             int u = 0;
             if (board.picture) {
-                u = std::clamp(static_cast<int>((c + 0.5 - left) / size * board.picture->Size),
-                               0, board.picture->Size - 1);
+                u = std::clamp(static_cast<int>((c + 0.5 - left) / size * board.picture->Size), 0,
+                               board.picture->Size - 1);
             }
             for (int py = y0; py < y1; ++py) {
                 quint32 texel = GfxObjectColor(board.kind);
                 if (board.picture) {
-                    const int v = std::clamp(
-                        static_cast<int>((py + 0.5 - top) / size * board.picture->Size), 0,
-                        board.picture->Size - 1);
+                    const int v =
+                        std::clamp(static_cast<int>((py + 0.5 - top) / size * board.picture->Size),
+                                   0, board.picture->Size - 1);
                     texel = board.picture->At(u, v);
                     if (qAlpha(texel) < 128) continue;
                 }

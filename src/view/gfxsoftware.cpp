@@ -93,8 +93,8 @@ void GfxView2D::RenderView() {
     } else {
         const View2D view = CurrentView();
         Render2D(*map, host_.Pictures(), view, frame_, host_.Objects());
-        const QPoint selected = board.SelL == view.Level ? QPoint(board.SelX, board.SelY)
-                                                         : QPoint();
+        const QPoint selected =
+            board.SelL == view.Level ? QPoint(board.SelX, board.SelY) : QPoint();
         DrawMarks2D(view, board.Visible, selected, frame_);
     }
     if (surface_) surface_->Present(frame_);
@@ -180,9 +180,9 @@ void GfxView2D::MapChanged(const GfxChange& change) {
                 }
                 dirty_ = dirty_.isEmpty() ? change.squares : dirty_ | change.squares;
             } else {
-                const QRect shown(QPoint(view_.SquareX(0), view_.SquareY(0)),
-                                  QPoint(view_.SquareX(size_.width() - 1),
-                                         view_.SquareY(size_.height() - 1)));
+                const QRect shown(
+                    QPoint(view_.SquareX(0), view_.SquareY(0)),
+                    QPoint(view_.SquareX(size_.width() - 1), view_.SquareY(size_.height() - 1)));
                 if (!shown.intersects(change.squares)) return;
             }
             break;
@@ -255,7 +255,8 @@ bool GfxView3D::KeyPress(int key) {
             break;
         case Qt::Key_Down:
         case Qt::Key_S:
-            if (CanMove(*map, at_, Opposite(at_.facing))) next = Stepped(at_, Opposite(at_.facing));
+            if (CanMove(*map, at_, Opposite(at_.facing)))
+                next = Stepped(at_, Opposite(at_.facing));
             break;
         case Qt::Key_Left:
         case Qt::Key_A:

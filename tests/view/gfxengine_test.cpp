@@ -1,10 +1,11 @@
+#include "view/gfxengine.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "document/map.h"
 #include "view/boardfixture.h"
-#include "view/gfxengine.h"
 #include "view/gfxlookup.h"
 #include "view/gfxregistry.h"
 #include "view/gfxsoftware.h"

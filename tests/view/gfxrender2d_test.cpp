@@ -119,7 +119,8 @@ TEST(Render2DTest, AnAreaRedrawsOnlyItsPixels) {
     auto map = MakeMap(3, 3);
     QImage image(72, 72, QImage::Format_RGB32);
     image.fill(kBlue);
-    Render2D(*map, GfxNoPictures(), View2D{}, image, nullptr, View2D{}.PixelsOf(QRect(2, 2, 1, 1)));
+    Render2D(*map, GfxNoPictures(), View2D{}, image, nullptr,
+             View2D{}.PixelsOf(QRect(2, 2, 1, 1)));
     EXPECT_EQ(image.pixel(24, 24), kWhite);
     EXPECT_EQ(image.pixel(47, 47), kWhite);
     EXPECT_EQ(image.pixel(23, 24), kBlue);
