@@ -19,6 +19,7 @@
 #include "toolkit/registry.h"
 #include "toolkit/settingskeys.h"
 #include "view/gfxpictures.h"
+#include "view/gfxplacedobjects.h"
 #include "view/gfxrender2d.h"
 #include "view/gfxrender3d.h"
 
@@ -216,6 +217,11 @@ int RunRender(const QStringList& args, QTextStream& out, QTextStream& err) {
 
     GfxPictureFiles pictures;
     pictures.SetTextureFolder(ConfiguredTextureFolder());
+    // The placed objects are the files in the map's object folders.
+    ModMapEdit state;
+    state.MapDir = o.mapDir;
+    state.MapName = o.name;
+    const GfxPlacedObjects objects(state.Objects);
     QImage image;
     if (o.view3d) {
         ViewerPos at{1, 1, o.level, o.facing};
@@ -233,7 +239,9 @@ int RunRender(const QStringList& args, QTextStream& out, QTextStream& err) {
         }
         const int width = o.size > 0 ? o.size : 640;
         image = QImage(width, std::max(1, width * 3 / 4), QImage::Format_RGB32);
-        Render3D(*map, pictures, at, image);
+        Render3DOptions options;
+        options.Objects = &objects;
+        Render3D(*map, pictures, at, image, options);
     } else {
         const qint32 longest = std::max(map->CountX(), map->CountY());
         const int side =
@@ -247,7 +255,7 @@ int RunRender(const QStringList& args, QTextStream& out, QTextStream& err) {
         const int height = std::max(1, static_cast<int>(std::lround(map->CountY() * view.Scale)));
         image = QImage(width, height, QImage::Format_RGB32);
         if (image.isNull()) return fail(QStringLiteral("Zu wenig Speicher für das Bild."));
-        Render2D(*map, pictures, view, image);
+        Render2D(*map, pictures, view, image, &objects);
     }
     QString error;
     if (!WritePng(image, o.out, &error)) {

@@ -82,6 +82,8 @@ protected:
 };
 
 TEST_F(RenderCommand, TopDownPictureAtTheNaturalSizeOrTheGivenOne) {
+    dir.write("Maps/Hof/Creatures/c0001.inf"_s,
+              "CID=Wolf\r\nClass=wolf\r\nPosX=3\r\nPosY=1\r\nPosL=1\r\n");
     Result r = Render({});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "Bild geschrieben: "_s + png() + " (24 x 16)\n"_s);
@@ -94,6 +96,10 @@ TEST_F(RenderCommand, TopDownPictureAtTheNaturalSizeOrTheGivenOne) {
     EXPECT_EQ(image.pixel(15, 8), 0xFFFF0000u);
     EXPECT_EQ(image.pixel(8, 9), 0xFFFFFFFFu);
     EXPECT_EQ(image.pixel(16, 8), 0xFFFFFFFFu);
+    // The wolf on square 3, 1 in the creatures' colour, an eighth of the square inside it.
+    EXPECT_EQ(image.pixel(17, 1), 0xFFE02020u);
+    EXPECT_EQ(image.pixel(22, 6), 0xFFE02020u);
+    EXPECT_EQ(image.pixel(16, 0), 0xFFFFFFFFu);
 
     r = Render({"--size"_s, "300"_s, "--level=2"_s});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();

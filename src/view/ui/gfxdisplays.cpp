@@ -7,12 +7,14 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "catalogue/classcatalogue.h"
 #include "document/map.h"
 #include "document/mapdocument.h"
 #include "document/modmapedit.h"
 #include "document/selection.h"
 #include "toolkit/prompter.h"
 #include "toolkit/ui/windowposition.h"
+#include "view/gfxplacedobjects.h"
 #include "view/ui/frmdisplay.h"
 #include "view/ui/frmnewdisplay.h"
 #include "view/ui/mapview.h"
@@ -22,6 +24,25 @@ namespace mapedit {
 namespace {
 
 const QString kRemoveItem = QStringLiteral("mnuViewRemoveDisplayThis");
+
+// A class, floor or ceiling picture of the catalogue by its key: the file it was loaded from
+// at full size, else the list's copy; a class without one shows its kind's built-in icon.
+QImage CataloguePicture(const ClassCatalogue& catalogue, const QString& key) {
+    const QString file = catalogue.imlIconsLarge.Tag(key);
+    if (!file.isEmpty()) {
+        const QImage image = GfxPictureFiles::ReadPicture(file);
+        if (!image.isNull()) return image;
+    }
+    if (const QImage* large = catalogue.imlIconsLarge.Find(key)) return *large;
+    if (const QImage* small = catalogue.imlIconsSmall.Find(key)) return *small;
+    if (key.size() > 2 && key[1] == u'_' && QStringLiteral("hcis").contains(key[0])) {
+        if (const QImage* icon =
+                catalogue.imlIconsSmall.Find(key.left(2) + QStringLiteral("default"))) {
+            return *icon;
+        }
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -35,7 +56,16 @@ GfxDisplays::GfxDisplays(ModMapEdit& state, Prompter& prompter, MapView& view,
       selection_(selection),
       mainWindow_(mainWindow),
       items_(std::move(items)),
-      runner_([](frmNewDisplay& dialog) { dialog.exec(); }) {
+      runner_([](frmNewDisplay& dialog) { dialog.exec(); }),
+      placedObjects_(std::make_unique<GfxPlacedObjects>(state.Objects)) {
+    objects_ = placedObjects_.get();
+    pictures_.SetCatalogue(
+        [this](const QString& key) { return CataloguePicture(state_.Catalogue, key); });
+    // The catalogue was loaded afresh: its pictures may have changed.
+    connect(&state_.Catalogue, &ClassCatalogue::UpdateViewRequested, this, [this] {
+        pictures_.Clear();
+        Notify({GfxChange::Kind::Sectors, 0, QRect()});
+    });
     if (QAction* add = items_(QStringLiteral("mnuViewAddDisplay"), -1)) {
         connect(add, &QAction::triggered, this, &GfxDisplays::mnuViewAddDisplay_Click);
     }

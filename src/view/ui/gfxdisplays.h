@@ -48,10 +48,10 @@ public:
     // Runs the new-view dialog; the default shows it modally. Tests answer it themselves.
     using DialogRunner = std::function<void(frmNewDisplay& dialog)>;
     void SetDialogRunner(DialogRunner runner) { runner_ = std::move(runner); }
-    // Where the pictures come from: the catalogue's pictures by key (see GfxPictureFiles) and
-    // the texture folder, which follows the shared folder.
+    // Where the pictures come from: by key (see GfxPictureFiles; the class catalogue's
+    // pictures unless set otherwise) and the texture folder, which follows the shared folder.
     void SetPictureCatalogue(GfxPictureFiles::Catalogue catalogue);
-    // The placed objects the views draw; none until set.
+    // The placed objects the views draw: the open map's unless set otherwise; none when null.
     void SetObjects(const GfxObjects* objects) { objects_ = objects; }
 
     void mnuViewAddDisplay_Click();
@@ -95,6 +95,7 @@ private:
     DialogRunner runner_;
     std::unique_ptr<GfxEngine> engine_;
     mutable GfxPictureFiles pictures_;
+    std::unique_ptr<GfxObjects> placedObjects_;
     const GfxObjects* objects_ = nullptr;
     QMenu* removeMenu_ = nullptr;
 };
