@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/rendercommand.h"
 #include "document/convert.h"
 #include "document/filereplacement.h"
 #include "document/map.h"
@@ -36,6 +37,9 @@ const char kUsageText[] =
     "  orvo-mapedit info MAPDIR NAME                  zeigt Version, Größe, Titel, Sektoren\n"
     "  orvo-mapedit convert MAPDIR [NAME...] [--yes]  bringt Karten ins neuste Format\n"
     "  orvo-mapedit export MAPDIR NAME                schreibt die Export-Datei (.2xe)\n"
+    "  orvo-mapedit render MAPDIR NAME OUT.png [--level L] [--size N] [--view 2d|3d]\n"
+    "                      [--at X,Y[,L]] [--facing n|e|s|w]\n"
+    "                                                 zeichnet eine Ebene als PNG-Bild\n"
     "  orvo-mapedit --help | --version\n"
     "\n"
     "MAPDIR ist der Kartenordner eines Spiels, NAME der Kartenname ohne Endung.\n"
@@ -377,6 +381,12 @@ int RunCommandLine(int argc, char** argv) {
     if (args.command == QLatin1String("info")) return RunInfo(args, io);
     if (args.command == QLatin1String("convert")) return RunConvert(args, io);
     if (args.command == QLatin1String("export")) return RunExport(args, io);
+    if (args.command == QLatin1String("render")) {
+        // Its options take values, which the common parse would take for names.
+        QStringList rest;
+        for (int i = 2; i < argc; ++i) rest << QString::fromLocal8Bit(argv[i]);
+        return RunRender(rest, io.out(), io.err());
+    }
     if (args.command.isEmpty()) return Usage(io, QStringLiteral("kein Befehl angegeben"));
     return Usage(io, QStringLiteral("unbekannter Befehl: ") + args.command);
 }

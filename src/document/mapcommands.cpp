@@ -557,10 +557,7 @@ bool MapCommands::OpenRecent(const QString& name) {
 }
 
 void MapCommands::CloseUnguarded() {
-    // Graphic views and their engine do not exist yet: Displays stays empty and GraphicsEngine
-    // unset, so there is no view to unload and no engine to shut down. Once they exist, close
-    // every view in Displays here and call the engine's ShutdownEngine before dropping it.
-    state_.Displays.clear();
+    // The host's MapClosed closes every graphic view in Displays and shuts their engine down.
     state_.GeoFile.clear();
     state_.MapName.clear();
     openLock_.reset();

@@ -34,6 +34,7 @@
 #include "toolkit/settingskeys.h"
 #include "toolkit/systools.h"
 #include "toolkit/ui/windowposition.h"
+#include "view/ui/gfxdisplays.h"
 #include "view/ui/mapview.h"
 #include "view/ui/viewmenu.h"
 #include "view/viewmodes.h"
@@ -167,6 +168,8 @@ frmPopupControl& frmMapEditMain::PopupControl() {
         // Each button carries its tool; the click needs no parsing of its key.
         connect(&popup_->tbrOne(), &ToolBar::ToolClick, this, &frmMapEditMain::ToolClick);
         connect(popup_, &frmPopupControl::LevelChangeRequested, view_, &MapView::SetLevel);
+        connect(popup_, &frmPopupControl::LevelChangeRequested, displays_,
+                &GfxDisplays::BoardChanged);
         connect(popup_, &frmPopupControl::UpdateRequested, this, [this] {
             FullRedraw();
             update();
@@ -232,6 +235,7 @@ void frmMapEditMain::Unload() {
         delete sectors_;
         sectors_ = nullptr;
     }
+    displays_->CloseAll();
     SettingsKeys::WriteMarkSelectedField(platform_.settings, view_->MarkSelectedField);
     SettingsKeys::WriteSectorColors(platform_.settings, view_->SectorColors);
     SettingsKeys::WriteZoom(platform_.settings, view_->Zoom());
@@ -269,6 +273,7 @@ void frmMapEditMain::MapOpened() {
 }
 
 void frmMapEditMain::MapClosed() {
+    displays_->CloseAll();
     selection_ = mapedit::Selection();
     walls_->CfgWall = 0;
     view_->ClearBoard();
@@ -328,6 +333,13 @@ void frmMapEditMain::ConnectBoard() {
         if (button == Qt::LeftButton) lblSquare_Click(index);
     });
     connect(view_, &MapView::textDropped, this, &frmMapEditMain::lblSquare_DragDrop);
+    displays_ = new GfxDisplays(
+        state_, platform_.prompter, *view_, selection_, *this,
+        [this](const QString& name, int index) { return MenuElement(name, index); }, this);
+}
+
+bool frmMapEditMain::CreateDisplay(const QString& Name, int VMode, int VStyle) {
+    return displays_->CreateDisplay(Name, VMode, VStyle);
 }
 
 void frmMapEditMain::ConnectDocument() {

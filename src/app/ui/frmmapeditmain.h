@@ -23,6 +23,7 @@ namespace mapedit {
 
 class FileSeek;
 class FileTools;
+class GfxDisplays;
 class MapView;
 class ObjectMenu;
 class ProgressBarProgress;
@@ -108,6 +109,11 @@ public:
     mapedit::Selection& Selection() { return selection_; }
     // The wall tools; CfgWall is the wall the wall menu works on.
     WallTool& Walls() { return *walls_; }
+    // The graphic views and their engine.
+    GfxDisplays& Displays() { return *displays_; }
+    // Opens one graphic view (Name, 1 2D / 2 3D, 1 standard / 2 mini map) with the loaded
+    // engine; false when none is loaded or it made no view.
+    bool CreateDisplay(const QString& Name, int VMode, int VStyle);
 
     // A click on board cell Index: selects its square, mirrors its walls on the toolbox and
     // steps the range selection.
@@ -227,6 +233,7 @@ private:
     std::unique_ptr<ProgressBarProgress> progress_;
     MapView* view_;
     ViewMenu* viewMenu_ = nullptr;
+    GfxDisplays* displays_ = nullptr;  // a child: closes its views when the window goes
     mapedit::Selection selection_;
     std::unique_ptr<WallTool> walls_;
     std::unique_ptr<ObjectMenu> objects_;

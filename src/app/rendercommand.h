@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+namespace mapedit {
+
+// orvo-mapedit render MAPDIR NAME OUT.png [--level L] [--size N] [--view 2d|3d]
+//                     [--at X,Y[,L]] [--facing n|e|s|w]
+//
+// Draws one level of a map into a PNG file, without a window: 2D (default) the whole level
+// from above, its longest side N pixels (default 8 per square, at most 8192); 3D the
+// first-person view from --at (default the map's custom start point, else 1, 1) looking as
+// --facing says (default north), N pixels wide at 4:3 (default 640 x 480). Pictures come from
+// the configured installation's texture folder when there is one; flat colours otherwise.
+//
+// args are the arguments after "render". Returns 0 on success, 1 when the map cannot be read
+// or the picture not written, 2 for wrong usage; messages go to err, the result line to out.
+int RunRender(const QStringList& args, QTextStream& out, QTextStream& err);
+
+// The usage lines of the command, for the command line's help.
+extern const char kRenderUsage[];
+
+}  // namespace mapedit

@@ -1,0 +1,196 @@
+// Runs "orvo-mapedit render" as a script does: no display, the PNG read back.
+#include <gmock/gmock.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+
+#include "document/map.h"
+#include "support/installation.h"
+#include "support/tempdir.h"
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace mapedit {
+namespace {
+
+using ::testing::HasSubstr;
+
+QString operator""_s(const char* text, std::size_t size) {
+    return QString::fromUtf8(text, static_cast<qsizetype>(size));
+}
+
+struct Result {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Result RunProgram(const QStringList& args, const QString& configDir) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        env.remove(QString::fromLatin1(name));
+    }
+    env.insert(QStringLiteral("MAPEDIT_CONFIG_DIR"), configDir);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(MAPEDIT_BINARY_DIR "/orvo-mapedit"), args);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000)) process.kill();
+    Result r;
+    if (process.exitStatus() == QProcess::NormalExit) r.code = process.exitCode();
+    r.out = QString::fromUtf8(process.readAllStandardOutput());
+    r.err = QString::fromUtf8(process.readAllStandardError());
+    return r;
+}
+
+// A maps folder with "Hof": 3 x 2 squares on two levels in sector "default" (floor "stein"),
+// a red north wall on square 2, 2 of level 1 and a custom start at 2, 2, 1.
+class RenderCommand : public ::testing::Test {
+protected:
+    RenderCommand() {
+        Map map;
+        map.Name = map.Title = "Hof"_s;
+        map.SetCountX(3);
+        map.SetCountY(2);
+        map.SetCountL(2);
+        map.SetNewMapDefaults();
+        map.CreateNewMapSquares();
+        map.Sectors().Item(1).Bottom = "stein"_s;
+        Wall wall = map.Square(2, 2, 1).Wall(0);
+        wall.SetEnabled(true);
+        wall.SetColor("255"_s);
+        map.CustomStartX = 2;
+        map.CustomStartY = 2;
+        map.CustomStartL = 1;
+        QDir().mkpath(maps() + "/Hof"_s);
+        EXPECT_TRUE(map.SaveInfo(maps() + "/Hof.inf"_s)) << map.LastError().toStdString();
+        EXPECT_TRUE(map.SaveGeometry(maps() + "/Hof/Hof.dat"_s)) << map.LastError().toStdString();
+    }
+    QString maps() const { return dir.file("Maps"_s); }
+    QString png(const char* name = "hof.png") const { return dir.file(QString::fromUtf8(name)); }
+    Result Render(QStringList extra, const QString& configDir = QString()) {
+        QStringList args = {"render"_s, maps(), "Hof"_s, png()};
+        args << extra;
+        return RunProgram(args, configDir.isEmpty() ? dir.file("config"_s) : configDir);
+    }
+
+    test::TempDir dir;
+};
+
+TEST_F(RenderCommand, TopDownPictureAtTheNaturalSizeOrTheGivenOne) {
+    dir.write("Maps/Hof/Creatures/c0001.inf"_s,
+              "CID=Wolf\r\nClass=wolf\r\nPosX=3\r\nPosY=1\r\nPosL=1\r\n");
+    Result r = Render({});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "Bild geschrieben: "_s + png() + " (24 x 16)\n"_s);
+    QImage image(png());
+    ASSERT_EQ(image.size(), QSize(24, 16));
+    image = image.convertToFormat(QImage::Format_RGB32);
+    // 8 pixels per square: the wall is the top line of square 2, 2; no installation, so the
+    // floor "stein" has no picture and shows the first sector's flat colour.
+    EXPECT_EQ(image.pixel(8, 8), 0xFFFF0000u);
+    EXPECT_EQ(image.pixel(15, 8), 0xFFFF0000u);
+    EXPECT_EQ(image.pixel(8, 9), 0xFFFFFFFFu);
+    EXPECT_EQ(image.pixel(16, 8), 0xFFFFFFFFu);
+    // The wolf on square 3, 1 in the creatures' colour, an eighth of the square inside it.
+    EXPECT_EQ(image.pixel(17, 1), 0xFFE02020u);
+    EXPECT_EQ(image.pixel(22, 6), 0xFFE02020u);
+    EXPECT_EQ(image.pixel(16, 0), 0xFFFFFFFFu);
+
+    r = Render({"--size"_s, "300"_s, "--level=2"_s});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    image = QImage(png()).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), QSize(300, 200));
+    EXPECT_EQ(image.pixel(150, 100), 0xFFFFFFFFu);  // level 2 has no wall
+}
+
+TEST_F(RenderCommand, FirstPersonPictureFromTheCustomStartOrAGivenSquare) {
+    Result r = Render({"--view"_s, "3d"_s, "--size"_s, "64"_s});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QImage image = QImage(png()).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), QSize(64, 48));
+    for (int y = 0; y < 48; ++y) ASSERT_EQ(image.pixel(32, y), 0xFFFF0000u) << y;
+
+    r = Render({"--view"_s, "3d"_s, "--at"_s, "2,2,1"_s, "--facing"_s, "s"_s});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    image = QImage(png()).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), QSize(640, 480));
+    EXPECT_NE(image.pixel(320, 240), 0xFFFF0000u);  // the wall is behind
+}
+
+TEST_F(RenderCommand, FloorPicturesComeFromTheConfiguredInstallation) {
+    test::Installation inst;
+    QImage stone(4, 4, QImage::Format_RGB32);
+    stone.fill(qRgb(0, 0, 255));
+    ASSERT_TRUE(QDir().mkpath(inst.sharedPath() + "/Images/Textures"_s));
+    ASSERT_TRUE(stone.save(inst.sharedPath() + "/Images/Textures/Stein.BMP"_s, "BMP"));
+    const Result r = Render({}, inst.paths().configDir);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QImage image = QImage(png()).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(image.pixel(4, 4), 0xFF0000FFu);
+    EXPECT_EQ(image.pixel(8, 8), 0xFFFF0000u);
+}
+
+TEST_F(RenderCommand, UnreadableMapsBadPlacesAndUnwritableOutputFailWithOne) {
+    struct Case {
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {{"render"_s, maps(), "Fehlt"_s, png()}, "Fehlt.inf"},
+        {{"render"_s, maps(), "../Hof"_s, png()}, "Kartenname"},
+        {{"render"_s, maps(), "Hof"_s, png(), "--level"_s, "3"_s}, "keine Ebene 3"},
+        {{"render"_s, maps(), "Hof"_s, png(), "--view"_s, "3d"_s, "--at"_s, "4,1"_s},
+         "liegt nicht auf der Karte"},
+        {{"render"_s, maps(), "Hof"_s, dir.file("nirgends/hof.png"_s)}, "nirgends/hof.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const Result r = RunProgram(c.args, dir.file("config"_s));
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.startsWith("orvo-mapedit: "_s)) << r.err.toStdString();
+        EXPECT_THAT(r.err.toStdString(), HasSubstr(c.message));
+        EXPECT_EQ(r.out, QString());
+    }
+    // A damaged geometry file is reported, never drawn.
+    QFile geometry(maps() + "/Hof/Hof.dat"_s);
+    ASSERT_TRUE(geometry.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    geometry.write("kaputt");
+    geometry.close();
+    const Result r = Render({});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_THAT(r.err.toStdString(), HasSubstr("Karten-Geometrie"));
+    EXPECT_FALSE(QFile::exists(png()));
+}
+
+TEST_F(RenderCommand, WrongUsageExitsWithTwo) {
+    const std::vector<QStringList> cases = {
+        {},
+        {maps(), "Hof"_s},
+        {maps(), "Hof"_s, png(), "extra"_s},
+        {maps(), "Hof"_s, png(), "--view"_s, "4d"_s},
+        {maps(), "Hof"_s, png(), "--size"_s, "0"_s},
+        {maps(), "Hof"_s, png(), "--size"_s, "8193"_s},
+        {maps(), "Hof"_s, png(), "--level"_s, "eins"_s},
+        {maps(), "Hof"_s, png(), "--at"_s, "2,2"_s},
+        {maps(), "Hof"_s, png(), "--view"_s, "3d"_s, "--at"_s, "2"_s},
+        {maps(), "Hof"_s, png(), "--view"_s, "3d"_s, "--facing"_s, "x"_s},
+        {maps(), "Hof"_s, png(), "--frob"_s, "1"_s},
+        {maps(), "Hof"_s, png(), "--size"_s},
+    };
+    for (const QStringList& rest : cases) {
+        SCOPED_TRACE(rest.join(u' ').toStdString());
+        const Result r = RunProgram(QStringList{"render"_s} + rest, dir.file("config"_s));
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, QString());
+        EXPECT_TRUE(r.err.startsWith("orvo-mapedit: "_s)) << r.err.toStdString();
+        EXPECT_THAT(r.err.toStdString(), HasSubstr("\nAufruf:\n"));
+    }
+    EXPECT_FALSE(QFile::exists(png()));
+}
+
+}  // namespace
+}  // namespace mapedit
