@@ -403,6 +403,17 @@ mapedit::Square Map::Square(qint32 x, qint32 y, qint32 l) {
     return mapedit::Square(this, index);
 }
 
+quint32 Map::SectorNameIndexAt(qint32 x, qint32 y, qint32 l) const {
+    if (!Contains(x, y, l)) return 0;
+    const qint64 index = ((qint64(l) - 1) * countY_ + (y - 1)) * countX_ + (x - 1);
+    return storage_->sector.get(index);
+}
+
+QString Map::SectorNameAt(quint32 index) const {
+    if (!storage_ || index >= storage_->sectorNames.size()) return {};
+    return storage_->sectorNames.at(index);
+}
+
 qint64 Map::SquareMemoryBytes() const {
     return storage_ ? storage_->memoryBytes() : 0;
 }

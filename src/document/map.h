@@ -191,6 +191,13 @@ public:
     bool SaveGeometry(const QString& path) const;
     QString LastError() const { return lastError_; }
 
+    // A square's sector name as an index into the map's names (squares of one name share
+    // it; an index stays valid while the map lives), and the name of an index. For views that
+    // look a sector up once per name rather than once per square. Outside the map the index
+    // is 0, the empty name; an index the map lacks names the empty name too.
+    quint32 SectorNameIndexAt(qint32 x, qint32 y, qint32 l) const;
+    QString SectorNameAt(quint32 index) const;
+
     // Bytes the squares take in memory (their index arrays; the shared tables not counted).
     qint64 SquareMemoryBytes() const;
 

@@ -1,0 +1,152 @@
+#include "view/gfxpictures.h"
+
+#include <QDir>
+#include <QImageReader>
+
+namespace mapedit {
+
+namespace {
+
+// Textures are small tiles; anything larger is refused before its pixels are allocated.
+constexpr int MaxPictureSide = 4096;
+// Pictures kept at most; past it the cache starts afresh.
+constexpr int MaxCachedPictures = 1024;
+
+// A texture name is a file name inside the texture folder, never a path out of it.
+bool IsPlainName(const QString& name) {
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
+           !name.contains(u'\\') && !name.contains(QChar(0));
+}
+
+int PowerOfTwoAtLeast(int side) {
+    int size = 1;
+    while (size < side && size < 256) size *= 2;
+    return size;
+}
+
+}  // namespace
+
+std::shared_ptr<const GfxTexture> GfxTexture::FromImage(const QImage& image, int side) {
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0) return nullptr;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    auto texture = std::make_shared<GfxTexture>();
+    texture->Size = PowerOfTwoAtLeast(side);
+    while ((1 << texture->Shift) < texture->Size) ++texture->Shift;
+    const int n = texture->Size;
+    texture->Texels.resize(static_cast<size_t>(n) * n);
+    quint64 sum[3] = {0, 0, 0};
+    for (int v = 0; v < n; ++v) {
+        const auto* line =
+            reinterpret_cast<const quint32*>(argb.constScanLine(v * argb.height() / n));
+        for (int u = 0; u < n; ++u) {
+            const quint32 texel = line[u * argb.width() / n];
+            texture->Texels[static_cast<size_t>(v * n + u)] = texel;
+            if (qAlpha(texel) < 255) texture->HasAlpha = true;
+            sum[0] += qRed(texel);
+            sum[1] += qGreen(texel);
+            sum[2] += qBlue(texel);
+        }
+    }
+    const quint64 count = static_cast<quint64>(n) * n;
+    texture->Average = qRgb(static_cast<int>(sum[0] / count), static_cast<int>(sum[1] / count),
+                            static_cast<int>(sum[2] / count));
+    return texture;
+}
+
+void GfxPictureFiles::SetCatalogue(Catalogue catalogue) {
+    catalogue_ = std::move(catalogue);
+    Clear();
+}
+
+void GfxPictureFiles::SetTextureFolder(const QString& folder) {
+    if (folder == folder_) return;
+    folder_ = folder;
+    Clear();
+}
+
+void GfxPictureFiles::Clear() {
+    textures_.clear();
+    filesByLowerName_.clear();
+    listed_ = false;
+}
+
+QImage GfxPictureFiles::ReadPicture(const QString& path) {
+    if (path.isEmpty()) return {};
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > MaxPictureSide || size.height() > MaxPictureSide) {
+        return {};
+    }
+    QImage image;
+    if (!reader.read(&image)) return {};
+    return image;
+}
+
+QString GfxPictureFiles::FindTextureFile(const QString& name) const {
+    if (folder_.isEmpty() || !IsPlainName(name)) return {};
+    if (!listed_) {
+        listed_ = true;
+        const QDir dir(folder_);
+        for (const QString& file : dir.entryList(QDir::Files)) {
+            filesByLowerName_.insert(file.toLower(), dir.filePath(file));
+        }
+    }
+    return filesByLowerName_.value((name + QStringLiteral(".bmp")).toLower());
+}
+
+const GfxTexture* GfxPictureFiles::Lookup(const QString& cacheKey, const QString& catalogueKey,
+                                          const QString& fileName, int side) const {
+    const auto found = textures_.constFind(cacheKey);
+    if (found != textures_.constEnd()) return found->get();
+    if (textures_.size() >= MaxCachedPictures) textures_.clear();
+    QImage image;
+    if (catalogue_ && !catalogueKey.isEmpty()) image = catalogue_(catalogueKey);
+    if (image.isNull() && !fileName.isEmpty()) image = ReadPicture(FindTextureFile(fileName));
+    std::shared_ptr<const GfxTexture> texture = GfxTexture::FromImage(image, side);
+    textures_.insert(cacheKey, texture);
+    return texture.get();
+}
+
+const GfxTexture* GfxPictureFiles::Floor(const QString& name) const {
+    return Lookup(QStringLiteral("b_") + name, QStringLiteral("b_") + name, name, 64);
+}
+
+const GfxTexture* GfxPictureFiles::Ceiling(const QString& name) const {
+    return Lookup(QStringLiteral("d_") + name, QStringLiteral("d_") + name, name, 64);
+}
+
+const GfxTexture* GfxPictureFiles::WallTexture(const QString& name) const {
+    return Lookup(QStringLiteral("w_") + name, QString(), name, 64);
+}
+
+const GfxTexture* GfxPictureFiles::ClassPicture(const QString& key) const {
+    return Lookup(QStringLiteral("k_") + key, key, QString(), 32);
+}
+
+QString GfxClassKeyPrefix(int kind) {
+    switch (kind) {
+        case 0:
+            return QStringLiteral("h_");
+        case 1:
+            return QStringLiteral("c_");
+        case 2:
+            return QStringLiteral("i_");
+        default:
+            return QStringLiteral("s_");
+    }
+}
+
+quint32 GfxObjectColor(int kind) {
+    switch (kind) {
+        case 0:
+            return 0xFF2060FFu;  // humans blue
+        case 1:
+            return 0xFFE02020u;  // creatures red
+        case 2:
+            return 0xFFFFD000u;  // items yellow
+        default:
+            return 0xFF20C040u;  // sprites green
+    }
+}
+
+}  // namespace mapedit
