@@ -13,7 +13,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DMAPEDIT_WERROR=ON
 endif
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test run run-game bench clean
 
 all: build
 
@@ -43,6 +43,12 @@ run: build
 	@if [ -n "$$MAPEDIT_CONFIG_DIR" ]; then config="$$MAPEDIT_CONFIG_DIR"; \
 	else tools/prepare-run.sh "$(RUN_DIR)" demo || exit 1; config="$(abspath $(RUN_DIR))/config"; fi; \
 	MAPEDIT_CONFIG_DIR="$$config" $(BUILD_DIR)/orvo-mapedit
+
+# The editor hosted by the demo game, on the same demo copy and configuration folder as run.
+run-game: build
+	@if [ -n "$$MAPEDIT_CONFIG_DIR" ]; then config="$$MAPEDIT_CONFIG_DIR"; \
+	else tools/prepare-run.sh "$(RUN_DIR)" demo || exit 1; config="$(abspath $(RUN_DIR))/config"; fi; \
+	MAPEDIT_CONFIG_DIR="$$config" $(BUILD_DIR)/orvo-demogame
 
 bench: build
 	for b in $(BUILD_DIR)/bench/*_bench; do $$b; done

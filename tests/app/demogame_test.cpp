@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTreeWidget>
 
+#include "app/ui/frmclassmgr.h"
 #include "support/installation.h"
 #include "toolkit/latebinding.h"
 
@@ -142,6 +144,28 @@ TEST_F(DemoGameTest, StartTestGamePassesTheSquare) {
     EXPECT_EQ(CallByName(&game, "StartTestGame", {QStringLiteral("Burg"), 1, 1, 3, 2, 1}),
               QVariant(true));
     EXPECT_EQ(played, QStringList{QStringLiteral("Burg 3 2 1")});
+}
+
+TEST_F(DemoGameTest, ClassManagerListsEveryPackage) {
+    DemoGame& game = *gamePtr;
+    frmClassMgr window(game);
+    const QTreeWidget& tree = window.trvClasses();
+    ASSERT_EQ(tree.topLevelItemCount(), 6);
+    QStringList lines;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* package = tree.topLevelItem(i);
+        QStringList children;
+        for (int c = 0; c < package->childCount(); ++c) children << package->child(c)->text(0);
+        lines << package->text(0) + QStringLiteral(": ") + children.join(QStringLiteral(", "));
+    }
+    EXPECT_EQ(lines, (QStringList{
+                         QStringLiteral("Bottoms: gras, moos"),
+                         QStringLiteral("Ceilings: "),
+                         QStringLiteral("HClasses: ohneschluessel - Niemand, wache - Stadtwache"),
+                         QStringLiteral("CClasses: wolf - Spielwolf, ratte, wolf - Wolf"),
+                         QStringLiteral("IClasses: "),
+                         QStringLiteral("SClasses: "),
+                     }));
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+#include "app/demoplay.h"
+#include "view/gfxpictures.h"
+
+namespace mapedit {
+
+// The demo game's play window of a test run: the player's view over the whole window. The
+// arrow keys or W, A, S, D step forward and back and turn; entering a sector shows its title
+// for a few seconds; Escape ends the test.
+class frmPlayTest : public QWidget {
+    Q_OBJECT
+public:
+    frmPlayTest(std::unique_ptr<DemoPlay> play, std::unique_ptr<GfxPictures> pictures,
+                QWidget* parent = nullptr);
+    ~frmPlayTest() override;
+
+    DemoPlay& Play() { return *play_; }
+    // The last frame drawn, and the sector title on show (empty when none).
+    const QImage& Frame() const { return frame_; }
+    QString ShownTitle() const { return shownTitle_; }
+
+signals:
+    void finished();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Redraw();
+
+    std::unique_ptr<DemoPlay> play_;
+    std::unique_ptr<GfxPictures> pictures_;
+    QImage frame_;
+    QString shownTitle_;
+    QTimer titleTimer_;
+};
+
+}  // namespace mapedit
