@@ -5,15 +5,22 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
+#include <QTreeWidget>
 #include <QVariant>
 #include <memory>
 
 #include "app/ui/frmmapeditmain.h"
+#include "catalogue/ui/frmclasses.h"
+#include "document/map.h"
 #include "document/modmapedit.h"
 #include "support/installation.h"
 #include "toolkit/registry.h"
 #include "toolkit/settingskeys.h"
+#include "view/ui/boardwidget.h"
+#include "view/ui/mapview.h"
 
 using namespace mapedit;
 using mapedit::test::Installation;
@@ -162,6 +169,57 @@ TEST_F(ClassItemsTest, AnUnwritableRegistryIsReportedAndThePathsHoldForTheRun) {
                 "gespeichert werden; sie gelten nur bis zum Beenden."));
     EXPECT_EQ(inst.prompter.transcript()[4].style, 48);
     EXPECT_TRUE(Db(0)->isEnabled());
+}
+
+// The whole way of a class onto the map: "Klassen" shows the browser, a creature dragged from
+// its tree and dropped on a board cell becomes an object file of that class on the cell's
+// square; a floor texture dropped there changes nothing.
+TEST_F(ClassItemsTest, AClassDraggedFromTheBrowserOntoABoardCellIsPlacedThere) {
+    inst.dir().write("Games/Demo/Data/CClasses/cc_wolf.inf", "Key=wolf\r\nTitle=Wolf\r\n");
+    inst.dir().write("Shared/Data/Bottoms/b_gras.inf", "Key=gras\r\n");
+    LoadClassCatalogue(state, inst.sysTools(), state.Catalogue, false, true);
+    QDir().mkpath(inst.mapDir() + QStringLiteral("/Burg/Creatures"));
+    Window().resize(600, 500);
+    Window().show();
+    state.CurrentMap = std::make_unique<Map>();
+    state.CurrentMap->SetCountX(20);
+    state.CurrentMap->SetCountY(20);
+    state.CurrentMap->SetCountL(1);
+    state.CurrentMap->CreateSquares();
+    state.CurrentMap->Sectors().Add(QStringLiteral("default"));
+    state.MapName = QStringLiteral("Burg");
+    Window().SetMapMenus(true);
+    Window().MapOpened();
+
+    Window().Action(QStringLiteral("mnuViewClasses"))->trigger();
+    ASSERT_TRUE(Window().HasClassBrowser());
+    frmClasses& browser = Window().ClassBrowser();
+    EXPECT_TRUE(browser.isVisible());
+    QTreeWidget& tree = browser.trvClasses();
+    auto drop = [&](QTreeWidgetItem* node, qint32 x, qint32 y) {
+        tree.setCurrentItem(node);
+        ASSERT_EQ(browser.trvClasses_OLEStartDrag(), Qt::CopyAction);
+        const std::unique_ptr<QMimeData> data = browser.trvClasses_OLESetData();
+        MapView& view = Window().View();
+        const BoardCell& cell = view.Board().Cell(view.GetSquareIndexFromCoords(x, y));
+        QDropEvent event(QPointF(cell.Left + 3, cell.Top + 3), Qt::CopyAction, data.get(),
+                         Qt::NoButton, Qt::NoModifier);
+        static_cast<QObject*>(view.lblSquare())->event(&event);
+    };
+    inst.prompter.clear();
+    inst.prompter.queueText(QStringLiteral("Wolf1"));
+    drop(tree.topLevelItem(3)->child(0), 4, 6);
+    EXPECT_EQ(inst.dir().read("Games/Demo/Maps/Burg/Creatures/c0001.inf"),
+              "CID=Wolf1\r\nClass=wolf\r\nPosX=4\r\nPosY=6\r\nPosL=1\r\n");
+    EXPECT_EQ(inst.prompter.transcript().size(), 1u);
+
+    drop(tree.topLevelItem(0)->child(0), 5, 6);
+    EXPECT_EQ(QDir(inst.mapDir() + QStringLiteral("/Burg/Creatures")).entryList(QDir::Files),
+              QStringList{QStringLiteral("c0001.inf")});
+    EXPECT_EQ(inst.prompter.transcript().size(), 1u);
+
+    Window().Action(QStringLiteral("mnuViewClasses"))->trigger();
+    EXPECT_FALSE(browser.isVisible());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "catalogue/classcatalogue.h"
 #include "catalogue/ui/frmclasses.h"
 #include "document/modmapedit.h"
+#include "document/placedobjects.h"
 #include "support/installation.h"
 
 using namespace mapedit;
@@ -69,9 +70,6 @@ protected:
     frmClasses& Browser() {
         if (!browser) {
             browser = std::make_unique<frmClasses>(state, inst.platform(), nullptr);
-            browser->SetInsertTarget = [this](ClassKind kind) {
-                targets << QString::fromLatin1(BrowserKind(kind).idKey);
-            };
             browser->EditClass = [this](const QString& file, const QString& kind,
                                         const QString& caption) {
                 edits << file + u'|' + kind + u'|' + caption;
@@ -142,7 +140,6 @@ protected:
     Installation inst;
     ModMapEdit state;
     std::unique_ptr<frmClasses> browser;
-    QStringList targets;
     QStringList edits;
 };
 
@@ -362,16 +359,46 @@ TEST_F(BrowserTest, DragsCarryTheClassKeyAndSetTheInsertTargetOnlyForPlaceableKi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.root * 10 + c.child);
-        targets.clear();
+        state.Objects.ClearInsertTarget();
         Press(Node(c.root, c.child), Qt::LeftButton);
         EXPECT_EQ(Browser().trvClasses_OLEStartDrag(), c.allowed);
-        EXPECT_EQ(targets, *c.target ? QStringList{QLatin1String(c.target)} : QStringList());
+        const PlacedObjects::InsertTarget& target = state.Objects.Target();
+        EXPECT_EQ(target.kind ? KindInfo(*target.kind).idKey : QString(), QLatin1String(c.target));
+        EXPECT_EQ(target.classKey, QLatin1String(c.text));
         const std::unique_ptr<QMimeData> data = Browser().trvClasses_OLESetData();
         ASSERT_EQ(data != nullptr, c.allowed != Qt::IgnoreAction);
         if (!data) continue;
         EXPECT_EQ(data->hasText(), c.hasText);
         EXPECT_EQ(data->text(), QLatin1String(c.text));
     }
+}
+
+// Stand-alone, a changed class only says that a restart is needed; "Klassen neu laden" (F5)
+// shows the change at once.
+TEST_F(BrowserTest, AfterACopyTheReloadShowsTheNewClassWithoutARestart) {
+    Press(Node(3, 0), Qt::LeftButton);
+    inst.prompter.clear();
+    inst.prompter.queueText(QStringLiteral("hund"));
+    Browser().Item(QStringLiteral("mnuCopyClass"))->trigger();
+    ASSERT_EQ(inst.prompter.transcript().size(), 2u);
+    const PromptRecord& told = inst.prompter.transcript()[1];
+    EXPECT_EQ(told.text, U("Die Klassen-Informationen haben sich geändert.\r\nSie müssen den "
+                           "Karten-Editor neu starten, damit neue Klassen angezeigt und "
+                           "gelöschte Klassen nicht mehr angezeigt werden."));
+    EXPECT_EQ(told.title, QStringLiteral("Klassen geändert"));
+    EXPECT_EQ(told.style, 64);
+    EXPECT_EQ(inst.dir().read("Games/Demo/Data/CClasses/cc_hund.inf"),
+              "Key=hund\r\nTitle=Wolf\r\nIcon=wolf.bmp\r\n");
+    EXPECT_EQ(Node(3)->childCount(), 2);
+
+    Browser().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Browser()));
+    QTest::keyClick(&Tree(), Qt::Key_F5);
+    ASSERT_EQ(Node(3)->childCount(), 3);
+    EXPECT_EQ(Node(3, 0)->text(0), QStringLiteral("hund      (Wolf)"));
+    EXPECT_EQ(Node(3, 0)->data(0, frmClasses::TagRole).toString(),
+              File("Games/Demo/Data/CClasses/cc_hund.inf"));
+    EXPECT_EQ(inst.prompter.transcript().back().kind, PromptRecord::Kind::Busy);
 }
 
 TEST_F(BrowserTest, TheCloseBoxHidesAndThePlaceIsKeptAcrossRuns) {

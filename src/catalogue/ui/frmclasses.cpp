@@ -16,7 +16,9 @@
 
 #include "catalogue/classbrowser.h"
 #include "catalogue/classcatalogue.h"
+#include "catalogue/ui/frmpropedit.h"
 #include "document/modmapedit.h"
+#include "document/placedobjects.h"
 #include "toolkit/filetools.h"
 #include "toolkit/latebinding.h"
 #include "toolkit/platform.h"
@@ -352,10 +354,18 @@ void frmClasses::trvClasses_DblClick() {
                   "Sie die Eigenschaften dieser Klasse ändern. Dies wirkt sich auf alle Spiele "
                   "aus, in denen die Klasse verwendet wird."),
                 MsgStyle::Information, QString());
+        const QString kindKey = node->parent()->data(0, KeyRole).toString();
+        const QString caption = QStringLiteral("Eigenschaften von ") + node->text(0);
         if (EditClass) {
-            EditClass(file, node->parent()->data(0, KeyRole).toString(),
-                      QStringLiteral("Eigenschaften von ") + node->text(0));
+            EditClass(file, kindKey, caption);
+            return;
         }
+        // Leaving the editor saves, renames the file after a key change and refreshes this view.
+        frmPropEdit editor(state_, platform_.prompter, this);
+        editor.setWindowTitle(caption);
+        editor.InitFromFile(file, QString(), kindKey, true);
+        editor.exec();
+        editor.Unload();
         return;
     }
     if (*kind != ClassKind::Bottom) return;
@@ -390,7 +400,12 @@ void frmClasses::trvClasses_MouseDown(Qt::MouseButton button, const QPoint& glob
 Qt::DropActions frmClasses::trvClasses_OLEStartDrag() {
     const std::optional<ClassKind> kind = SelectedNodeKind();
     if (!kind) return Qt::IgnoreAction;
-    if (IsPlaceable(*kind) && SetInsertTarget) SetInsertTarget(*kind);
+    if (IsPlaceable(*kind)) {
+        // The drop inserts an object of this kind, as the toolbox's object buttons choose it.
+        state_.Objects.SetInsertTarget(
+            kObjectKinds[static_cast<size_t>(*kind) - static_cast<size_t>(ClassKind::Human)],
+            ClassBrowser::DragText(trvClasses_->currentItem()->text(0)));
+    }
     return Qt::CopyAction;
 }
 

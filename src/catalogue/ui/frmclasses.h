@@ -85,10 +85,8 @@ public:
     // a floor or ceiling texture.
     std::unique_ptr<QMimeData> trvClasses_OLESetData() const;
 
-    // A drag of a placeable class sets the main window's insert target: the kind's object folder
-    // and id key. Left unset, drags set nothing.
-    std::function<void(ClassKind kind)> SetInsertTarget;
-    // A double-click on a class with settings edits it: class file, kind key, caption.
+    // A double-click on a class with settings edits it: class file, kind key, caption. Left
+    // unset, the property editor opens modally on the class file.
     std::function<void(const QString& file, const QString& kindKey, const QString& caption)>
         EditClass;
 
