@@ -1,6 +1,8 @@
 #include "document/placedobjects.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -99,9 +101,9 @@ QStringList PlacedObjects::FindFiles(ObjectKind kind) {
     return files;
 }
 
-std::optional<PlacedObjects::Stamp> PlacedObjects::StampOf(const QString& path) {
+std::optional<PlacedObjects::Stamp> PlacedObjects::StampOf(int folder, const QByteArray& name) {
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstatat(folder, name.constData(), &info, 0) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;
     }
     Stamp stamp;
@@ -112,21 +114,17 @@ std::optional<PlacedObjects::Stamp> PlacedObjects::StampOf(const QString& path) 
     return stamp;
 }
 
-const PlacedObjects::Entry* PlacedObjects::Lookup(ObjectKind kind, const QString& path,
-                                                  Cache& cache, Cache* keep) {
+PlacedObjects::Entry* PlacedObjects::Lookup(ObjectKind kind, const QString& path,
+                                            const std::optional<Stamp>& stamp, Cache& cache) {
     // The stamp is taken before the read: a change in between shows as a new stamp next time.
-    const std::optional<Stamp> stamp = StampOf(path);
     if (!stamp) return nullptr;
-    Cache& target = keep ? *keep : cache;
-    if (auto found = cache.find(path); found != cache.end() && found->stamp == *stamp) {
-        if (!keep) return &*found;
-        return &*keep->insert(path, std::move(*found));
-    }
+    const auto found = cache.find(path);
+    if (found != cache.end() && found->stamp == *stamp) return &*found;
     QByteArray bytes;
     if (!AtomicFile::read(path, &bytes)) return nullptr;
     ++reads_;
     const IniFile file = IniFile::parse(bytes);
-    Entry entry;
+    Entry& entry = found != cache.end() ? *found : cache[path];
     entry.stamp = *stamp;
     entry.object.kind = kind;
     entry.object.path = path;
@@ -135,21 +133,37 @@ const PlacedObjects::Entry* PlacedObjects::Lookup(ObjectKind kind, const QString
     entry.object.y = Position(file, "PosY");
     entry.object.className = file.flatValue(QStringLiteral("Class")).value_or(QStringLiteral("?"));
     entry.object.id = file.flatValue(KindInfo(kind).idKey).value_or(QStringLiteral("?"));
-    return &*target.insert(path, std::move(entry));
+    return &entry;
 }
 
 QList<PlacedObject> PlacedObjects::Objects(ObjectKind kind) {
     QList<PlacedObject> objects;
-    const QStringList files = FindFiles(kind);
-    objects.reserve(files.size());
-    // Only the files found now stay cached, so the cache follows the folder.
     Cache& cache = caches_[KindIndex(kind)];
-    Cache next;
-    next.reserve(files.size());
-    for (const QString& path : files) {
-        if (const Entry* entry = Lookup(kind, path, cache, &next)) objects.append(entry->object);
+    const QStringList files = FindFiles(kind);
+    if (files.isEmpty()) {
+        cache.clear();
+        return objects;
     }
-    cache = std::move(next);
+    objects.reserve(files.size());
+    // Each file is looked at from its folder, so a stat resolves one name, not the whole path.
+    const QString folder = Folder(kind);
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const quint32 listing = ++listing_;
+    for (const QString& path : files) {
+        const QByteArray name = QFile::encodeName(path.mid(path.lastIndexOf(u'/') + 1));
+        const std::optional<Stamp> stamp =
+            fd >= 0 ? StampOf(fd, name) : StampOf(AT_FDCWD, QFile::encodeName(path));
+        if (Entry* entry = Lookup(kind, path, stamp, cache)) {
+            entry->seen = listing;
+            objects.append(entry->object);
+        }
+    }
+    if (fd >= 0) ::close(fd);
+    // Only the files found now stay cached, so the cache follows the folder.
+    if (cache.size() > objects.size()) {
+        cache.removeIf([listing](const Cache::iterator& it) { return it->seen != listing; });
+    }
     return objects;
 }
 
@@ -173,7 +187,8 @@ QList<PlacedObject> PlacedObjects::ObjectsAt(ObjectKind kind, qint32 x, qint32 y
 }
 
 std::optional<PlacedObject> PlacedObjects::Read(ObjectKind kind, const QString& path) {
-    const Entry* entry = Lookup(kind, path, caches_[KindIndex(kind)], nullptr);
+    const Entry* entry =
+        Lookup(kind, path, StampOf(AT_FDCWD, QFile::encodeName(path)), caches_[KindIndex(kind)]);
     if (!entry) return std::nullopt;
     return entry->object;
 }

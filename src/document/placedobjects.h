@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QChar>
 #include <QHash>
 #include <QList>
@@ -110,16 +111,21 @@ private:
     struct Entry {
         Stamp stamp;
         PlacedObject object;
+        quint32 seen = 0;  // the last listing that found the file
     };
     using Cache = QHash<QString, Entry>;
 
-    // The entry of path, read afresh when its stamp changed; nullptr when it cannot be read.
-    const Entry* Lookup(ObjectKind kind, const QString& path, Cache& cache, Cache* keep);
-    static std::optional<Stamp> StampOf(const QString& path);
+    // The entry of path, read afresh when its stamp changed; nullptr when it cannot be read or
+    // has no stamp (it is gone or no regular file).
+    Entry* Lookup(ObjectKind kind, const QString& path, const std::optional<Stamp>& stamp,
+                  Cache& cache);
+    // The stamp of the file `name` in the open folder (or AT_FDCWD and a path).
+    static std::optional<Stamp> StampOf(int folder, const QByteArray& name);
 
     const ModMapEdit& state_;
     std::array<Cache, 4> caches_;
     int reads_ = 0;
+    quint32 listing_ = 0;
     InsertTarget target_;
 };
 

@@ -1,5 +1,8 @@
 #include "toolkit/filetools.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "toolkit/atomicfile.h"
 #include "toolkit/conv.h"
@@ -82,6 +87,27 @@ bool isReservedDeviceName(const QString& name) {
 
 bool isBlank(QChar c) {
     return c == u' ' || c == u'\t';
+}
+
+// The wildcard match of a name and a pattern both already case-folded.
+bool MatchesFolded(const QString& s, const QString& p) {
+    qsizetype i = 0, j = 0, star = -1, mark = 0;
+    while (i < s.size()) {
+        if (j < p.size() && (p[j] == u'?' || p[j] == s[i])) {
+            ++i;
+            ++j;
+        } else if (j < p.size() && p[j] == u'*') {
+            star = j++;
+            mark = i;
+        } else if (star >= 0) {
+            j = star + 1;
+            i = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (j < p.size() && p[j] == u'*') ++j;
+    return j == p.size() && !p.isEmpty();
 }
 
 }  // namespace
@@ -272,38 +298,44 @@ bool FileTools::IsInvalidMapName(const QString& name) {
 
 bool FileTools::MatchesPattern(const QString& name, const QString& pattern) {
     if (pattern == u"*.*") return true;
-    const QString s = name.toCaseFolded();
-    const QString p = pattern.toCaseFolded();
-    qsizetype i = 0, j = 0, star = -1, mark = 0;
-    while (i < s.size()) {
-        if (j < p.size() && (p[j] == u'?' || p[j] == s[i])) {
-            ++i;
-            ++j;
-        } else if (j < p.size() && p[j] == u'*') {
-            star = j++;
-            mark = i;
-        } else if (star >= 0) {
-            j = star + 1;
-            i = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (j < p.size() && p[j] == u'*') ++j;
-    return j == p.size() && !pattern.isEmpty();
+    return !pattern.isEmpty() && MatchesFolded(name.toCaseFolded(), pattern.toCaseFolded());
 }
 
 QStringList FileTools::ListFiles(const QString& folder, const QString& pattern) {
     QStringList names;
-    if (!FolderExists(folder)) return names;
-    const QStringList all = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
-    for (const QString& name : all) {
-        if (MatchesPattern(name, pattern)) names.append(name);
+    if (!FolderExists(folder) || pattern.isEmpty()) return names;
+    // Read with the directory's own entry types rather than QDir, which builds a file info for
+    // every entry: an object folder of 10,000 files is listed on every redraw of its view.
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return names;
+    const int fd = ::dirfd(dir);
+    const bool everything = pattern == u"*.*" || pattern == u"*";
+    const QString foldedPattern = pattern.toCaseFolded();
+    // Each name is folded once, character by character as a case-blind comparison folds them,
+    // and the folded name serves both the match and the order.
+    std::vector<std::pair<QString, QString>> found;  // folded, name
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* raw = entry->d_name;
+        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0))) continue;
+        QString name = QFile::decodeName(raw);
+        QString folded = name;
+        for (QChar& c : folded) c = c.toCaseFolded();
+        if (!everything && !MatchesFolded(folded, foldedPattern)) continue;
+        bool file = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            // A link counts as what it leads to; a broken one is no file.
+            struct stat info {};
+            file = ::fstatat(fd, raw, &info, 0) == 0 && S_ISREG(info.st_mode);
+        }
+        if (file) found.emplace_back(std::move(folded), std::move(name));
     }
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
+    ::closedir(dir);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        const int c = QStringView(a.first).compare(QStringView(b.first));
+        return c != 0 ? c < 0 : a.second < b.second;
     });
+    names.reserve(static_cast<qsizetype>(found.size()));
+    for (auto& entry : found) names.append(std::move(entry.second));
     return names;
 }
 
