@@ -45,11 +45,7 @@ QString U(const char* utf8) {
 class ClassItemsTest : public ::testing::Test {
 protected:
     ClassItemsTest() {
-        state.GameKey = inst.game();
-        state.GamePath = inst.gamePath();
-        state.GameInfFile = inst.gameInfFile();
-        state.SharedPath = inst.sharedPath();
-        state.ResPath = inst.resPath();
+        inst.fillState(state);
     }
     frmMapEditMain& Window() {
         if (!window) {

@@ -75,11 +75,7 @@ void WhenDialogShown(QObject& scope, const QString& name, std::function<void(QWi
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest() {
-        state.GameKey = inst.game();
-        state.GamePath = inst.gamePath();
-        state.GameInfFile = inst.gameInfFile();
-        state.SharedPath = inst.sharedPath();
-        state.ResPath = inst.resPath();
+        inst.fillState(state);
     }
 
     frmMapEditMain& Window() {

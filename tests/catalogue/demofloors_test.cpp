@@ -46,11 +46,7 @@ struct DemoFloors : ::testing::Test {
 
     void SetUp() override {
         CopyDemo(inst);
-        state.GameKey = inst.game();
-        state.GamePath = inst.gamePath();
-        state.GameInfFile = inst.gameInfFile();
-        state.SharedPath = inst.sharedPath();
-        state.ResPath = inst.resPath();
+        inst.fillState(state);
         LoadClassCatalogue(state, inst.sysTools(), state.Catalogue, false, true);
         window = std::make_unique<frmMapEditMain>(state, inst.platform());
         window->Load();

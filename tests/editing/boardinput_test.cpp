@@ -49,11 +49,7 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons b
 class BoardInput : public ::testing::Test {
 protected:
     BoardInput() {
-        state.GameKey = inst.game();
-        state.GamePath = inst.gamePath();
-        state.GameInfFile = inst.gameInfFile();
-        state.SharedPath = inst.sharedPath();
-        state.ResPath = inst.resPath();
+        inst.fillState(state);
         window = std::make_unique<frmMapEditMain>(state, inst.platform());
         window->Load();
         window->resize(600, 500);

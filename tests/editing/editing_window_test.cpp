@@ -64,11 +64,7 @@ void Click(QWidget* widget, QPoint at) {
 class EditingWindow : public ::testing::Test {
 protected:
     EditingWindow() {
-        state.GameKey = inst.game();
-        state.GamePath = inst.gamePath();
-        state.GameInfFile = inst.gameInfFile();
-        state.SharedPath = inst.sharedPath();
-        state.ResPath = inst.resPath();
+        inst.fillState(state);
         window = std::make_unique<frmMapEditMain>(state, inst.platform());
         window->Load();
         window->resize(600, 500);

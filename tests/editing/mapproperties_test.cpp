@@ -33,11 +33,7 @@ struct MapProps : ::testing::Test {
         QFile props(QStringLiteral(MAPEDIT_SOURCE_DIR "/demo/Resources/mapprops.txt"));
         ASSERT_TRUE(props.open(QIODevice::ReadOnly));
         inst.dir().write("Resources/mapprops.txt", props.readAll());
-        state.GameKey = inst.game();
-        state.GamePath = inst.gamePath();
-        state.GameInfFile = inst.gameInfFile();
-        state.SharedPath = inst.sharedPath();
-        state.ResPath = inst.resPath();
+        inst.fillState(state);
         window = std::make_unique<frmMapEditMain>(state, inst.platform());
         window->Load();
         window->show();

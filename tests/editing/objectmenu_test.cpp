@@ -49,11 +49,7 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons b
 class ObjectWindow : public ::testing::Test {
 protected:
     ObjectWindow() {
-        state.GameKey = inst.game();
-        state.GamePath = inst.gamePath();
-        state.GameInfFile = inst.gameInfFile();
-        state.SharedPath = inst.sharedPath();
-        state.ResPath = inst.resPath();
+        inst.fillState(state);
         inst.dir().write("Resources/HIDtpl.txt", "Name=\r\nHealth=100\r\n");
         human("h0001.inf", "HID=Wirt1\r\nClass=wirt\r\nPosX=11\r\nPosY=4\r\nPosL=1\r\n");
         human("h0002.inf", "HID=Wache1\r\nClass=wache\r\nPosX=5\r\nPosY=5\r\nPosL=1\r\n");

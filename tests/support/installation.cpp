@@ -3,6 +3,7 @@
 #include <QDir>
 #include <stdexcept>
 
+#include "document/modmapedit.h"
 #include "toolkit/settingskeys.h"
 
 namespace mapedit::test {
@@ -53,6 +54,14 @@ void Installation::registerGame(const QString& name, const QString& path) {
     require(registry_->WriteValue(Hive::LocalMachine, SettingsKeys::GameRegistryKey(name),
                                   QStringLiteral("Path"), path),
             "register the game");
+}
+
+void Installation::fillState(ModMapEdit& state) const {
+    state.GameKey = game();
+    state.GamePath = gamePath();
+    state.GameInfFile = gameInfFile();
+    state.SharedPath = sharedPath();
+    state.ResPath = resPath();
 }
 
 }  // namespace mapedit::test

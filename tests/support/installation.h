@@ -12,6 +12,10 @@
 #include "toolkit/registry.h"
 #include "toolkit/systools.h"
 
+namespace mapedit {
+struct ModMapEdit;
+}
+
 namespace mapedit::test {
 
 // A complete installation in a temporary folder, with the platform services a test drives it
@@ -52,6 +56,9 @@ public:
     QString dataIniFile() const { return gamePath() + u'/' + game_ + QStringLiteral(".ini"); }
     QString mapDir() const { return gamePath() + QStringLiteral("/Maps"); }
     QString game() const { return game_; }
+
+    // The chosen game and its folders, as the start-up leaves them in the editor's state.
+    void fillState(ModMapEdit& state) const;
 
     // Registers a further game (its folder is not created).
     void registerGame(const QString& name, const QString& path);
