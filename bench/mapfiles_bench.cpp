@@ -4,6 +4,8 @@
 //   mapfiles_bench                                   every size
 //   mapfiles_bench --benchmark_filter=20x20x1        the tiny map only (CI)
 //   mapfiles_bench --rss 1000 1000 4                 peak memory of loading one map
+//   mapfiles_bench --progress 4000 4000 4            how often saving and loading one map
+//                                                    let the window process events
 //   MAPEDIT_BENCH_DIR=/dev/shm mapfiles_bench        files in memory, without the disk
 //
 // The maps are what a large real map looks like at worst: 16 sectors in blocks of 50 x 50
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -212,11 +215,60 @@ int measureRss(int cx, int cy, int cl) {
     return 0;
 }
 
+// Times the stretches between two passes of the event loop, as the window's progress bar
+// would get them.
+class GapProgress : public Progress {
+public:
+    void start(qint64) override {
+        clock_.start();
+        last_ = 0;
+    }
+    void setValue(qint64) override {}
+    void finish() override { gap(); }
+    void processEvents() override {
+        gap();
+        ++passes;
+    }
+    qint64 longestNs = 0;
+    int passes = 0;
+    qint64 totalNs() const { return clock_.nsecsElapsed(); }
+
+private:
+    void gap() {
+        const qint64 now = clock_.nsecsElapsed();
+        longestNs = std::max(longestNs, now - last_);
+        last_ = now;
+    }
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+};
+
+int measureProgress(int cx, int cy, int cl) {
+    QTemporaryDir dir{tempTemplate()};
+    const QString info = dir.filePath(QStringLiteral("m.inf"));
+    const QString geo = dir.filePath(QStringLiteral("m.dat"));
+    Map map;
+    buildMap(map, cx, cy, cl);
+    GapProgress save;
+    if (!map.SaveInfo(info) || !map.SaveGeometry(geo, &save)) return 1;
+    GapProgress load;
+    if (!ReadMap(info, geo, &load).ok()) return 1;
+    for (const auto& [what, p] : {std::pair{"save", &save}, std::pair{"load", &load}}) {
+        std::printf("%d x %d x %d %s: %.0f ms, %d event passes, longest stretch without %.1f ms\n",
+                    cx, cy, cl, what, double(p->totalNs()) / 1e6, p->passes,
+                    double(p->longestNs) / 1e6);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 5 && QByteArray(argv[1]) == "--rss") {
         return measureRss(atoi(argv[2]), atoi(argv[3]), atoi(argv[4]));
+    }
+    if (argc == 5 && QByteArray(argv[1]) == "--progress") {
+        return measureProgress(atoi(argv[2]), atoi(argv[3]), atoi(argv[4]));
     }
     registerAll();
     benchmark::Initialize(&argc, argv);

@@ -187,10 +187,12 @@ public:
 
     // The map files. Each returns false on failure, leaves the map as it was on a failed load
     // and the old file untouched on a failed save; LastError then says what and where.
+    // The geometry's reader and writer report to progress, when given, and let it process
+    // events on the way; the map must not change meanwhile.
     bool LoadInfo(const QString& path, int mode = 0);
-    bool LoadGeometry(const QString& path);
+    bool LoadGeometry(const QString& path, Progress* progress = nullptr);
     bool SaveInfo(const QString& path) const;
-    bool SaveGeometry(const QString& path) const;
+    bool SaveGeometry(const QString& path, Progress* progress = nullptr) const;
     QString LastError() const { return lastError_; }
 
     // A square's sector name as an index into the map's names (squares of one name share

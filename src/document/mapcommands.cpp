@@ -205,7 +205,7 @@ bool MapCommands::LoadMapUnguarded(const QString& name, bool convertOnly) {
     if (convertOnly) return false;
 
     // PrepareMap has put the files in order already.
-    MapRead read = ReadMap(infoFile, geoFile);
+    MapRead read = ReadMap(infoFile, geoFile, &host_.MapProgress());
     switch (read.failure) {
         case MapRead::Failure::None:
             break;
@@ -254,7 +254,8 @@ bool MapCommands::WriteMapFiles(const Map& map, const QString& infoFile, const Q
     if (!map.SaveInfo(newInfo)) return failed(infoFile, newInfo, map.LastError());
     const QString newGeo = replacement.stage(geoFile, &error);
     if (newGeo.isEmpty()) return failed(geoFile, {}, error);
-    if (!map.SaveGeometry(newGeo)) return failed(geoFile, newGeo, map.LastError());
+    if (!map.SaveGeometry(newGeo, &host_.MapProgress()))
+        return failed(geoFile, newGeo, map.LastError());
     const QString package = PackageFilePath(geoFile, name);
     if (replacement.stageBytes(package, PackageFileBytes(name), &error).isEmpty()) {
         return failed(package, {}, error);

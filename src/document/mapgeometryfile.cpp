@@ -9,6 +9,7 @@
 #include "document/map.h"
 #include "document/mapstorage.h"
 #include "toolkit/atomicfile.h"
+#include "toolkit/progress.h"
 #include "toolkit/regularfile.h"
 
 namespace mapedit {
@@ -40,10 +41,10 @@ struct CrcTables {
 
 }  // namespace
 
-quint32 GeometryChecksum(const char* data, qsizetype size) {
+quint32 GeometryChecksum(const char* data, qsizetype size, quint32 before) {
     static const CrcTables tables;
     const auto& t = tables.t;
-    quint32 c = 0xFFFFFFFFu;
+    quint32 c = before ^ 0xFFFFFFFFu;
     auto p = reinterpret_cast<const uchar*>(data);
     while (size >= 8) {
         const quint32 a = c ^ qFromLittleEndian<quint32>(p);
@@ -140,9 +141,11 @@ void putIndex(char* out, quint32 v, int width) {
 // Runs of equal indices in the square order. The remap gives distinct used entries distinct
 // new indices, so runs can be found on the stored indices themselves.
 template <typename T>
-void writeRuns(Writer& w, const T* d, qint64 n, const Remap& remap, int width) {
+void writeRuns(Writer& w, const T* d, qint64 n, const Remap& remap, int width,
+               ProgressMeter& meter) {
     qint64 i = 0;
     while (i < n) {
+        meter.At(i);
         const T v = d[i];
         qint64 j = i + 1;
         while (j < n && d[j] == v) ++j;
@@ -164,14 +167,14 @@ void writeRuns(Writer& w, const T* d, qint64 n, const Remap& remap, int width) {
     }
 }
 
-void writeColumn(Writer& w, const IndexColumn& column, const Remap& remap) {
+void writeColumn(Writer& w, const IndexColumn& column, const Remap& remap, ProgressMeter& meter) {
     const int width = IndexColumn::widthFor(static_cast<quint32>(remap.used.size()));
     if (column.width() == 0) {
         w.varint((quint64(column.count()) << 1) | 1);
         w.value(remap.newIndex[column.get(0)], width);
         return;
     }
-    column.visit([&](const auto* d) { writeRuns(w, d, column.count(), remap, width); });
+    column.visit([&](const auto* d) { writeRuns(w, d, column.count(), remap, width, meter); });
 }
 
 // ---- reading ----
@@ -245,7 +248,7 @@ private:
 // Decodes one column of count indices below tableSize, storing each as mapped to an id of a
 // table of idCount; false on any inconsistency.
 bool readColumn(Reader& r, IndexColumn& column, qint64 count, quint32 tableSize, quint32 idCount,
-                IdMapping mapping = {}) {
+                ProgressMeter& meter, IdMapping mapping = {}) {
     if (tableSize == 0) return false;
     const int width = IndexColumn::widthFor(tableSize);
     quint64 header;
@@ -260,6 +263,7 @@ bool readColumn(Reader& r, IndexColumn& column, qint64 count, quint32 tableSize,
     column.allocateFor(count, idCount);
     qint64 filled = 0;
     for (bool first = true; filled < count; first = false) {
+        meter.At(filled);
         if (!first && !r.varint(header)) return false;
         const quint64 length = header >> 1;
         if (length == 0 || length > quint64(count - filled)) return false;
@@ -280,17 +284,31 @@ bool readColumn(Reader& r, IndexColumn& column, qint64 count, quint32 tableSize,
 
 }  // namespace
 
-bool Map::SaveGeometry(const QString& path) const {
+// The scale of a save: finding the used entries, encoding the six columns, writing the file.
+constexpr qint64 kSaveMarked = 100, kSaveEncoded = 700;
+// The scale of a load: reading the file, checking its sum, decoding the six columns.
+constexpr qint64 kLoadRead = 100, kLoadChecked = 200;
+constexpr int kColumns = 6;
+// The file is written and summed in pieces of this size, so the progress moves meanwhile.
+constexpr qsizetype kPiece = qsizetype(4) << 20;
+
+bool Map::SaveGeometry(const QString& path, Progress* progress) const {
     if (!HasSquares()) {
         lastError_ = QStringLiteral("%1: Die Karte hat keine Felder.").arg(path);
         return false;
     }
     const MapStorage& s = *storage_;
+    ProgressMeter meter(progress);
 
     Remap sectors(s.sectorNames.size()), texts(s.texts.size()), walls(s.walls.size());
+    meter.Phase(0, kSaveMarked, kColumns);
     sectors.markColumn(s.sector);
+    meter.At(1);
     texts.markColumn(s.text);
-    for (const auto& column : s.wall) walls.markColumn(column);
+    for (int c = 0; c < 4; ++c) {
+        meter.At(2 + c);
+        walls.markColumn(s.wall[c]);
+    }
 
     std::vector<QString> strings;
     QHash<QString, quint32> stringIndex;
@@ -354,20 +372,42 @@ bool Map::SaveGeometry(const QString& path) const {
         qToLittleEndian(wallRefs[i].second, out + 21);
     }
 
-    writeColumn(w, s.sector, sectors);
-    writeColumn(w, s.text, texts);
-    for (const auto& column : s.wall) writeColumn(w, column, walls);
-    w.u32(GeometryChecksum(w.data().constData(), w.data().size()));
-
+    const IndexColumn* columns[kColumns] = {&s.sector,  &s.text,    &s.wall[0],
+                                            &s.wall[1], &s.wall[2], &s.wall[3]};
+    const Remap* remaps[kColumns] = {&sectors, &texts, &walls, &walls, &walls, &walls};
+    for (int c = 0; c < kColumns; ++c) {
+        const qint64 span = kSaveEncoded - kSaveMarked;
+        meter.Phase(kSaveMarked + span * c / kColumns, kSaveMarked + span * (c + 1) / kColumns,
+                    s.count);
+        writeColumn(w, *columns[c], *remaps[c], meter);
+    }
+    const QByteArray& bytes = w.data();
+    AtomicFile::Writer file(path);
     QString error;
-    if (!AtomicFile::write(path, w.data(), &error)) {
+    const auto failed = [&] {
         lastError_ = QStringLiteral("%1: %2").arg(path, error);
         return false;
+    };
+    if (!file.open(&error)) return failed();
+    // Summed piece by piece as it is written, so the window need not wait for either.
+    meter.Phase(kSaveEncoded, ProgressMeter::kScale, bytes.size());
+    quint32 checksum = 0;
+    bool written = true;
+    for (qsizetype at = 0; written && at < bytes.size(); at += kPiece) {
+        const qsizetype n = qMin(kPiece, bytes.size() - at);
+        checksum = GeometryChecksum(bytes.constData() + at, n, checksum);
+        // A failed piece keeps its reason for the commit, which then fails with it.
+        written = file.append(bytes.constData() + at, n);
+        meter.At(at + n);
     }
+    char tail[4];
+    qToLittleEndian(checksum, tail);
+    if (written) file.append(tail, sizeof tail);
+    if (!file.commit(true, &error)) return failed();
     return true;
 }
 
-bool Map::LoadGeometry(const QString& path) {
+bool Map::LoadGeometry(const QString& path, Progress* progress) {
     const auto fail = [&](const QString& what) {
         lastError_ = QStringLiteral("%1: %2").arg(path, what);
         return false;
@@ -383,7 +423,13 @@ bool Map::LoadGeometry(const QString& path) {
     // Read, not mapped: a mapped file cut short by another program would end the editor.
     QByteArray data;
     QString error;
-    if (!RegularFile::read(path, &data, &error, maxSize)) return fail(error);
+    ProgressMeter meter(progress);
+    // The read counts in thousandths of the size the file had when it was opened.
+    meter.Phase(0, kLoadRead, ProgressMeter::kScale);
+    const auto onRead = [&](qint64 done, qint64 size) {
+        meter.At(size > 0 ? done * ProgressMeter::kScale / size : 0);
+    };
+    if (!RegularFile::read(path, &data, &error, maxSize, onRead)) return fail(error);
 
     const qsizetype size = data.size();
     if (size < kHeaderSize + 4) return fail(QStringLiteral("Datei zu kurz."));
@@ -398,8 +444,14 @@ bool Map::LoadGeometry(const QString& path) {
     if (version != kLayoutVersion || flags != 0) {
         return fail(QStringLiteral("unbekannte Version %1 des Formats.").arg(version));
     }
-    if (GeometryChecksum(data.constData(), size - 4) !=
-        qFromLittleEndian<quint32>(data.constData() + size - 4)) {
+    meter.Phase(kLoadRead, kLoadChecked, size - 4);
+    quint32 checksum = 0;
+    for (qsizetype at = 0; at < size - 4; at += kPiece) {
+        const qsizetype n = qMin(kPiece, size - 4 - at);
+        checksum = GeometryChecksum(data.constData() + at, n, checksum);
+        meter.At(at + n);
+    }
+    if (checksum != qFromLittleEndian<quint32>(data.constData() + size - 4)) {
         return fail(QStringLiteral("Prüfsumme falsch; die Datei ist beschädigt."));
     }
     qint32 cx = 0, cy = 0, cl = 0;
@@ -487,15 +539,30 @@ bool Map::LoadGeometry(const QString& path) {
     const IdMapping wallIds{1, defaultAt == kUnused ? 0 : defaultAt + 1};
 
     const quint32 sectorCount = next->sectorNames.size(), textCount = next->texts.size();
-    if (!readColumn(r, next->sector, count, sectorCount, sectorCount)) return damaged("Sektoren");
-    if (!readColumn(r, next->text, count, textCount, textCount)) return damaged("Feldtexte");
-    for (auto& column : next->wall) {
-        if (!readColumn(r, column, count, wallCount, wallCount + 1, wallIds)) {
+    int column = 0;
+    const auto decodePhase = [&] {
+        const qint64 span = ProgressMeter::kScale - kLoadChecked;
+        meter.Phase(kLoadChecked + span * column / kColumns,
+                    kLoadChecked + span * (column + 1) / kColumns, count);
+        ++column;
+    };
+    decodePhase();
+    if (!readColumn(r, next->sector, count, sectorCount, sectorCount, meter)) {
+        return damaged("Sektoren");
+    }
+    decodePhase();
+    if (!readColumn(r, next->text, count, textCount, textCount, meter)) {
+        return damaged("Feldtexte");
+    }
+    for (auto& wallColumn : next->wall) {
+        decodePhase();
+        if (!readColumn(r, wallColumn, count, wallCount, wallCount + 1, meter, wallIds)) {
             return damaged("Wände");
         }
+        // Counted column by column, so the window is not kept waiting for all four at once.
+        next->walls.countUses(&wallColumn, 1);
     }
     if (r.remaining() != 0) return damaged("Dateiende");
-    next->walls.countUses(next->wall, 4);
 
     storage_ = std::move(next);
     return true;

@@ -4,7 +4,7 @@
 
 namespace mapedit {
 
-MapRead ReadMap(const QString& infoFile, const QString& geoFile) {
+MapRead ReadMap(const QString& infoFile, const QString& geoFile, Progress* progress) {
     MapRead read;
     if (!FileTools::FileExists(geoFile)) {
         read.failure = MapRead::Failure::GeometryMissing;
@@ -17,7 +17,7 @@ MapRead ReadMap(const QString& infoFile, const QString& geoFile) {
         read.error = map->LastError();
         return read;
     }
-    if (!map->CreateSquares(1) || !map->LoadGeometry(geoFile)) {
+    if (!map->CreateSquares(1) || !map->LoadGeometry(geoFile, progress)) {
         read.failure = MapRead::Failure::GeometryFile;
         read.error = map->LastError();
         return read;

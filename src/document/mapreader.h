@@ -9,6 +9,8 @@
 
 namespace mapedit {
 
+class Progress;
+
 // The map format this editor writes, and opens without converting: the info file's "Version".
 inline constexpr QLatin1String kCurrentMapVersion("1.25");
 
@@ -32,6 +34,7 @@ struct MapRead {
 // the editor (opening, the command line, the conversion's check, the benchmarks) reads a map.
 // Never touches anything but the returned map. The caller puts the map's files in order first
 // (RecoverMapFiles), once, before it also reads the version.
-MapRead ReadMap(const QString& infoFile, const QString& geoFile);
+// progress, when given, follows the geometry file and processes events on the way.
+MapRead ReadMap(const QString& infoFile, const QString& geoFile, Progress* progress = nullptr);
 
 }  // namespace mapedit

@@ -17,8 +17,9 @@ namespace mapedit {
 inline constexpr qint32 kMaxCount = 1000000;
 inline constexpr qint64 kMaxSquares = qint64(1) << 28;
 
-// The CRC-32 (zlib polynomial) that ends a geometry file.
-quint32 GeometryChecksum(const char* data, qsizetype size);
+// The CRC-32 (zlib polynomial) that ends a geometry file. A long buffer may be summed in pieces:
+// each piece continues from the sum of the ones before (0 before the first).
+quint32 GeometryChecksum(const char* data, qsizetype size, quint32 before = 0);
 
 // How a file's table indices become a loaded table's ids: shifted by offset, then the ids 0
 // and swap exchanged (a swap of 0 exchanges nothing). Lets the default wall keep id 0.

@@ -51,7 +51,8 @@ QString NotRegularReason(Kind kind) {
     return {};
 }
 
-bool read(const QString& path, QByteArray* bytes, QString* error, qint64 maxBytes) {
+bool read(const QString& path, QByteArray* bytes, QString* error, qint64 maxBytes,
+          const std::function<void(qint64 done, qint64 size)>& onRead) {
     const auto fail = [&](const QString& why) {
         if (error) *error = why;
         return false;
@@ -88,6 +89,7 @@ bool read(const QString& path, QByteArray* bytes, QString* error, qint64 maxByte
         if (n == 0) break;
         if (out.size() + n > maxBytes) return tooLarge(out.size() + n);
         out.append(buffer, static_cast<qsizetype>(n));
+        if (onRead) onRead(out.size(), st.st_size);
     }
     *bytes = std::move(out);
     return true;

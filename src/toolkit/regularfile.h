@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace mapedit {
 
@@ -19,8 +20,11 @@ Kind KindOf(const QString& path);
 
 // Reads the whole file into *bytes. False, with a German reason in *error, for anything that is
 // not a regular file, for a file larger than maxBytes, and for a read that fails.
+// onRead, when given, hears after every piece how many bytes are in and how many the file had
+// when it was opened.
 bool read(const QString& path, QByteArray* bytes, QString* error = nullptr,
-          qint64 maxBytes = kDefaultMaxBytes);
+          qint64 maxBytes = kDefaultMaxBytes,
+          const std::function<void(qint64 done, qint64 size)>& onRead = {});
 
 // The reason read gives for what is at path when it is no regular file ("" for a regular file).
 QString NotRegularReason(Kind kind);

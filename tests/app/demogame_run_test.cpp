@@ -85,10 +85,14 @@ TEST(DemoGameRun, TestRunWalksTheSavedMapAndEscapeReturnsToTheEditor) {
     WhenEditorShown(scope, [&](frmMapEditMain& editor) {
         frmMapEditMain* w = &editor;
         w->Commands().Open([] { return QStringLiteral("Burg"); });
-        // The play window is driven once the test run has opened it.
-        QTimer::singleShot(0, [&] {
+        // The play window is driven once the test run has opened it; the save before it lets
+        // timers run too, so the driver waits for the window.
+        auto* driver = new QTimer(&scope);
+        driver->setInterval(5);
+        QObject::connect(driver, &QTimer::timeout, [&, driver] {
             auto* play = TopLevel<frmPlayTest>("frmPlayTest");
             if (!play) return;
+            driver->stop();
             frame = play->Frame();
             auto record = [&] {
                 steps << Where(play->Play()) + QStringLiteral(" ") + play->ShownTitle();
@@ -110,6 +114,7 @@ TEST(DemoGameRun, TestRunWalksTheSavedMapAndEscapeReturnsToTheEditor) {
             QTest::keyClick(play, Qt::Key_Escape);
             playClosed = !play->isVisible();
         });
+        driver->start();
         w->Selection().SelX = 2;
         w->Selection().SelY = 3;
         w->Selection().SelL = 1;

@@ -21,6 +21,7 @@
 
 #include "app/ui/frmmapeditmain.h"
 #include "app/ui/frmselectmap.h"
+#include "app/ui/progressbar.h"
 #include "document/map.h"
 #include "document/modmapedit.h"
 #include "editing/ui/frmpopupcontrol.h"
@@ -74,9 +75,7 @@ void WhenDialogShown(QObject& scope, const QString& name, std::function<void(QWi
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    MainWindowTest() {
-        inst.fillState(state);
-    }
+    MainWindowTest() { inst.fillState(state); }
 
     frmMapEditMain& Window() {
         if (!window) {
@@ -619,6 +618,84 @@ TEST_F(MainWindowTest, OpenSaveCloseAndReopenAMapThroughTheMenus) {
     ASSERT_EQ(state.MapName, QStringLiteral("Burg"));
     EXPECT_TRUE(state.CurrentMap->Square(2, 3, 2).Wall(0).Enabled());
     EXPECT_FALSE(state.CurrentMap->Square(2, 3, 1).Wall(0).Enabled());
+}
+
+// What the window looks like each time the progress bar paints during a long open or save.
+class ProgressWatch : public QObject {
+public:
+    ProgressWatch(QWidget& bar, QWidget& board, std::function<void()> onFirstPaint)
+        : bar_(bar), board_(board), onFirstPaint_(std::move(onFirstPaint)) {
+        bar_.installEventFilter(this);
+        board_.installEventFilter(this);
+    }
+    int barPaints = 0;
+    int boardPaintsWhileBarShown = 0;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() != QEvent::Paint) return false;
+        if (object == &bar_ && ++barPaints == 1) {
+            onFirstPaint_();
+            board_.update();  // must be painted before the work ends
+        }
+        if (object == &board_ && bar_.isVisible()) ++boardPaintsWhileBarShown;
+        return false;
+    }
+
+private:
+    QWidget& bar_;
+    QWidget& board_;
+    std::function<void()> onFirstPaint_;
+};
+
+// Opening and saving show the progress bar while they work; the window repaints meanwhile,
+// the map commands are disabled, and a close through the title bar waits.
+TEST_F(MainWindowTest, OpenAndSaveShowProgressWhileMapCommandsWait) {
+    ASSERT_TRUE(Window().Commands().CreateMap(QStringLiteral("Burg"), 40, 30, 2));
+    inst.prompter.clear();
+    dynamic_cast<ProgressBarProgress&>(Window().MapProgress()).SetShowAfter(0);
+    auto* bar = Window().findChild<QProgressBar*>(QStringLiteral("pbrOp"));
+    const QStringList kWaiting = {QStringLiteral("mnuOpen=0"), QStringLiteral("mnuSave=0"),
+                                  QStringLiteral("mnuExport=0"), QStringLiteral("mnuClose=0")};
+    QStringList seen;
+    bool closed = true;
+    const auto look = [&] {
+        for (const char* name : {"mnuOpen", "mnuSave", "mnuExport", "mnuClose"}) {
+            seen.append(
+                QStringLiteral("%1=%2").arg(QLatin1String(name)).arg(Item(name)->isEnabled()));
+        }
+        closed = CloseByUser(Window());
+    };
+    {
+        ProgressWatch watch(*bar, Window().View(), look);
+        WhenDialogShown(Window(), QStringLiteral("frmSelectMap"), [](QWidget& dialog) {
+            dialog.findChild<QComboBox*>(QStringLiteral("cmbMaps"))
+                ->setCurrentText(QStringLiteral("Burg"));
+            dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        });
+        Item("mnuOpen")->trigger();
+        ASSERT_EQ(state.MapName, QStringLiteral("Burg"));
+        EXPECT_GT(watch.boardPaintsWhileBarShown, 0);
+    }
+    EXPECT_EQ(seen, kWaiting);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(inst.prompter.texts().isEmpty());  // not even "Beenden?"
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(Item("mnuSave")->isEnabled());
+
+    seen.clear();
+    {
+        ProgressWatch watch(*bar, Window().View(), look);
+        Item("mnuSave")->trigger();
+        EXPECT_GT(watch.boardPaintsWhileBarShown, 0);
+    }
+    EXPECT_EQ(seen, kWaiting);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(inst.prompter.texts().isEmpty());
+    EXPECT_EQ(Window().PopupControl().PanelText(4), QStringLiteral("Karte gespeichert."));
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(Item("mnuSave")->isEnabled());
+    EXPECT_TRUE(Item("mnuClose")->isEnabled());
 }
 
 TEST_F(MainWindowTest, UnsavedChangesAreAskedForWhenClosingAndWhenQuitting) {

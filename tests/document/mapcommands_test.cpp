@@ -29,8 +29,10 @@ QString operator""_s(const char* text, std::size_t size) {
     return QString::fromUtf8(text, static_cast<qsizetype>(size));
 }
 
+using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 // What the window was told, in order.
 class RecordingHost : public MapCommandsHost {
@@ -147,7 +149,11 @@ TEST_F(MapCommandsTest, OpensCurrentMap) {
     EXPECT_THAT(Shown(prompter), IsEmpty());
     EXPECT_EQ(prompter.beeps(), 1);
     EXPECT_THAT(host.calls, ElementsAre("status Karte geladen."_s, "menus open"_s, "opened"_s));
-    EXPECT_THAT(host.progress.events, ElementsAre("finish"_s));
+    // Reading the file, checking its sum, then decoding each of its six columns moves the bar.
+    EXPECT_THAT(host.progress.events,
+                ElementsAre("start 1000"_s, "value 0"_s, "value 100"_s, "value 200"_s,
+                            "value 333"_s, "value 466"_s, "value 600"_s, "value 733"_s,
+                            "value 866"_s, "finish"_s, "finish"_s));
     EXPECT_EQ(LastMap(), "Halle"_s);
     EXPECT_EQ(state.InfoFile, state.MapDir + "/Halle.inf"_s);
     EXPECT_EQ(state.GeoFile, state.MapDir + "/Halle/Halle.dat"_s);
@@ -842,8 +848,9 @@ TEST_F(MapCommandsTest, CommandsStartedDuringLongOperationsAreRefused) {
     EXPECT_EQ(state.MapName, "Keller"_s);
     EXPECT_EQ(state.InfoFile, state.MapDir + "/Keller.inf"_s);
     EXPECT_EQ(state.CurrentMap->Title, "Alter Keller"_s);
-    ASSERT_THAT(seen, ElementsAre("busy=1 info=Keller.inf"_s, "busy=1 info=Keller.inf"_s,
-                                  "busy=1 info=Keller.inf"_s));
+    // Both conversions and the reading of the converted map process events.
+    ASSERT_GT(seen.size(), 3);
+    ASSERT_THAT(seen, Each("busy=1 info=Keller.inf"_s));
     EXPECT_FALSE(asked);
     EXPECT_THAT(Shown(prompter),
                 ElementsAre(kConvertQuestion11, kConverted, kConvertQuestion12, kConverted));
@@ -864,6 +871,15 @@ TEST_F(MapCommandsTest, CommandsStartedDuringLongOperationsAreRefused) {
                                              "Crafter öffnen. | Fertig | 64"_s));
     EXPECT_EQ(state.MapName, "Keller"_s);
     EXPECT_FALSE(asked);
+
+    // So does the save, while it writes the geometry.
+    seen.clear();
+    hookHost.calls.clear();
+    EXPECT_TRUE(busyCommands.SaveMap());
+    EXPECT_THAT(seen, Not(IsEmpty()));
+    EXPECT_THAT(seen, Each("busy=1 info=Keller.inf"_s));
+    EXPECT_THAT(hookHost.calls, ElementsAre("busy"_s, "status Karte gespeichert."_s, "idle"_s));
+    EXPECT_FALSE(dir.exists(QStringLiteral("Maps/Neu.inf")));
 }
 
 }  // namespace

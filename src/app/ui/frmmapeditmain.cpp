@@ -187,6 +187,13 @@ frmSectors& frmMapEditMain::SectorsWindow() {
 }
 
 void frmMapEditMain::closeEvent(QCloseEvent* event) {
+    // A save or load in progress lets the window repaint, and the window system's close can
+    // arrive meanwhile; it waits, since ending now would drop the map being written or read.
+    if (event->spontaneous() && commands_->Busy()) {
+        platform_.prompter.beep();
+        event->ignore();
+        return;
+    }
     // Only the window system's close (title bar, system menu) is the user's; the program's own
     // closing asks nothing.
     if (!QueryUnload(event->spontaneous())) {
@@ -570,12 +577,13 @@ void frmMapEditMain::ChooseSquareSector() {
     Map* map = state_.IsMapOpen() ? state_.CurrentMap.get() : nullptr;
     if (!map || !selection_.HasSquare()) return;
     const Sectors& sectors = map->Sectors();
-    const QString current = map->Square(selection_.SelX, selection_.SelY, selection_.SelL).Sector();
+    const QString current =
+        map->Square(selection_.SelX, selection_.SelY, selection_.SelL).Sector();
 
     if (sectors.Count() >= kSectorDialogFrom) {
         const std::optional<QString> chosen = SelectSector(
-            sectors, SectorSquareText(selection_.SelX, selection_.SelY, selection_.SelL),
-            current, false, nullptr, this);
+            sectors, SectorSquareText(selection_.SelX, selection_.SelY, selection_.SelL), current,
+            false, nullptr, this);
         if (chosen) {
             AssignSector(state_.Document, selection_.SelL,
                          SquareRange::Between(selection_.SelX, selection_.SelY, selection_.SelX,
@@ -603,9 +611,8 @@ void frmMapEditMain::ChooseSquareSector() {
         element->setProperty("index", static_cast<int>(k + 1));
         element->setData(popup.Others[k]);
         const int index = static_cast<int>(k + 1);
-        connect(element, &QAction::triggered, this, [this, index] {
-            mnuSectorSelection_Click(index);
-        });
+        connect(element, &QAction::triggered, this,
+                [this, index] { mnuSectorSelection_Click(index); });
         menu->addAction(element);
     }
     for (QAction* element : menu->actions()) {
@@ -622,19 +629,19 @@ void frmMapEditMain::ChooseSquareSector() {
 void frmMapEditMain::mnuSectorSelection_Click(int Index) {
     QAction* element = MenuElement(QStringLiteral("mnuSectorSelection"), Index);
     if (!element || !state_.IsMapOpen() || !selection_.HasSquare()) return;
-    AssignSector(state_.Document, selection_.SelL,
-                 SquareRange::Between(selection_.SelX, selection_.SelY, selection_.SelX,
-                                      selection_.SelY),
-                 element->data().toString());
+    AssignSector(
+        state_.Document, selection_.SelL,
+        SquareRange::Between(selection_.SelX, selection_.SelY, selection_.SelX, selection_.SelY),
+        element->data().toString());
 }
 
 void frmMapEditMain::AssignSectorRange(const SquareRange& range) {
     Map* map = state_.IsMapOpen() ? state_.CurrentMap.get() : nullptr;
     if (!map) return;
     SectorEditing editing(state_, platform_.prompter);
-    const std::optional<QString> chosen =
-        SelectSector(map->Sectors(), SectorRangeText(), QString(), true,
-                     [&editing] { return editing.AddSector(); }, this);
+    const std::optional<QString> chosen = SelectSector(
+        map->Sectors(), SectorRangeText(), QString(), true,
+        [&editing] { return editing.AddSector(); }, this);
     // Cancelled, or closed without a sector: every square keeps its own.
     if (chosen) AssignSector(state_.Document, selection_.SelL, range, *chosen);
 }

@@ -1,15 +1,21 @@
 #pragma once
 
+#include <QElapsedTimer>
+
 #include "toolkit/progress.h"
 
 class QProgressBar;
 
 namespace mapedit {
 
-// Long operations report through this onto the main window's progress bar pbrOp, which shows
-// while they run and hides when they finish.
+// Long operations report through this onto the main window's progress bar pbrOp. The bar shows
+// once an operation has run for a moment (so a quick save does not flash it) and hides when it
+// finishes. While it runs the window repaints, but the user's clicks and keys wait until it is
+// done: the operation reads or replaces the open map, which no edit may touch meanwhile.
 class ProgressBarProgress : public Progress {
 public:
+    static constexpr int kShowAfterMs = 250;
+
     explicit ProgressBarProgress(QProgressBar& bar) : bar_(bar) {}
 
     void start(qint64 maximum) override;
@@ -17,8 +23,13 @@ public:
     void finish() override;
     void processEvents() override;
 
+    // How long an operation runs before the bar shows; 0 shows it at once.
+    void SetShowAfter(int ms) { showAfterMs_ = ms; }
+
 private:
     QProgressBar& bar_;
+    int showAfterMs_ = kShowAfterMs;
+    QElapsedTimer running_;
     // Values beyond the bar's int range are divided down to it.
     qint64 divisor_ = 1;
 };
