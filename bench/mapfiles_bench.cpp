@@ -4,7 +4,7 @@
 //   mapfiles_bench                                   every size
 //   mapfiles_bench --benchmark_filter=20x20x1        the tiny map only (CI)
 //   mapfiles_bench --rss 1000 1000 4                 peak memory of loading one map
-//   mapfiles_bench --progress 4000 4000 4            how often saving and loading one map
+//   mapfiles_bench --progress 4000 4000 4 [MAPDIR]   how often saving and loading one map
 //                                                    let the window process events
 //   MAPEDIT_BENCH_DIR=/dev/shm mapfiles_bench        files in memory, without the disk
 //
@@ -243,10 +243,13 @@ private:
     qint64 last_ = 0;
 };
 
-int measureProgress(int cx, int cy, int cl) {
+// With a maps folder the map stays there as "Gross", to be opened in the editor.
+int measureProgress(int cx, int cy, int cl, const QString& mapDir) {
     QTemporaryDir dir{tempTemplate()};
-    const QString info = dir.filePath(QStringLiteral("m.inf"));
-    const QString geo = dir.filePath(QStringLiteral("m.dat"));
+    const QString folder = mapDir.isEmpty() ? dir.path() : mapDir;
+    const QString info = folder + QStringLiteral("/Gross.inf");
+    const QString geo = folder + QStringLiteral("/Gross/Gross.dat");
+    if (!QDir(folder).mkpath(QStringLiteral("Gross"))) return 1;
     Map map;
     buildMap(map, cx, cy, cl);
     GapProgress save;
@@ -267,8 +270,9 @@ int main(int argc, char** argv) {
     if (argc == 5 && QByteArray(argv[1]) == "--rss") {
         return measureRss(atoi(argv[2]), atoi(argv[3]), atoi(argv[4]));
     }
-    if (argc == 5 && QByteArray(argv[1]) == "--progress") {
-        return measureProgress(atoi(argv[2]), atoi(argv[3]), atoi(argv[4]));
+    if ((argc == 5 || argc == 6) && QByteArray(argv[1]) == "--progress") {
+        return measureProgress(atoi(argv[2]), atoi(argv[3]), atoi(argv[4]),
+                               argc == 6 ? QString::fromLocal8Bit(argv[5]) : QString());
     }
     registerAll();
     benchmark::Initialize(&argc, argv);

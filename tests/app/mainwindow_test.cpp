@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -788,6 +789,38 @@ TEST_F(MainWindowTest, TheToolboxStartsBelowTheMainWindowAndKeepsItsPlace) {
     window.reset();
     EXPECT_EQ(Window().PopupControl().pos(), QPoint(300, 20));
     EXPECT_EQ(Window().PopupControl().size(), size);
+}
+
+// Where the screen ends below the main window, the toolbox sits just above the main window's
+// status line instead of being pushed up over it; what its own status bar reports is readable.
+TEST_F(MainWindowTest, TheToolboxLeavesTheStatusLineVisibleAndItsReportsWhole) {
+    // A large font, as on a screen set to read from afar.
+    const QFont font = QApplication::font();
+    QFont large = font;
+    large.setPointSizeF(font.pointSizeF() * 1.5);
+    QApplication::setFont(large);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(font); });
+    const QRect screen = Window().screen()->availableGeometry();
+    Window().resize(500, 300);
+    Window().move(screen.left() + 20, screen.bottom() - 320);
+    frmPopupControl& toolbox = Window().PopupControl();
+    const auto* status = Window().findChild<QStatusBar*>(QStringLiteral("stbMain"));
+    const int statusTop = status->mapToGlobal(QPoint(0, 0)).y();
+    toolbox.show();
+    EXPECT_EQ(toolbox.frameGeometry().left(), Window().frameGeometry().left());
+    // Just above it: at most the main window's frame apart, the guess for the toolbox's own.
+    const int frame = Window().frameGeometry().height() - Window().height();
+    EXPECT_LE(toolbox.frameGeometry().bottom() + 1, statusTop);
+    EXPECT_GE(toolbox.frameGeometry().bottom() + 1, statusTop - frame);
+
+    // The map commands' reports fit the toolbox's fourth panel whole.
+    QLabel* mode = toolbox.findChild<QLabel*>(QStringLiteral("sbrOnePanel4"));
+    for (const char* text : {"Karte geladen.", "Karte gespeichert.", "Karte erstellt."}) {
+        toolbox.SetPanelText(4, U(text));
+        QApplication::processEvents();
+        EXPECT_GE(mode->contentsRect().width(), mode->fontMetrics().horizontalAdvance(U(text)))
+            << text;
+    }
 }
 
 TEST_F(MainWindowTest, TheLevelArrowsStepWithinTheMapsLevels) {

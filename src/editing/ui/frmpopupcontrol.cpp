@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -141,6 +142,11 @@ frmPopupControl::frmPopupControl(QWidget* mainWindow)
         panels_[i]->setMinimumWidth(40);
         sbrOne_->addWidget(panels_[i], kPanelStretch[i]);
     }
+    // The fourth panel reports what the map commands did; their longest report stays whole.
+    QLabel* mode = panels_[3];
+    mode->setMinimumWidth(
+        mode->fontMetrics().horizontalAdvance(QStringLiteral("Karte gespeichert.")) +
+        2 * (mode->frameWidth() + mode->margin()) + 4);
 
     auto* bandLayout = new QVBoxLayout(cobTools);
     bandLayout->setContentsMargins(0, 0, 0, 0);
@@ -162,6 +168,18 @@ void frmPopupControl::Load(SettingsStore& settings) {
     if (!RestoreWindowPosition(*this, settings, true)) {
         const QRect main = mainWindow_->frameGeometry();
         move(main.left(), main.top() + main.height());
+        // Where the screen ends below the main window, keeping it on screen would push it over
+        // the main window's status line; it then sits just above that line, over the board.
+        // Not shown yet, it has no frame: the main window's tells how tall its own will be.
+        const int frame = main.height() - mainWindow_->height();
+        const QScreen* screen = mainWindow_->screen();
+        const auto* status = mainWindow_->findChild<QStatusBar*>();
+        if (screen && status && status->isVisibleTo(mainWindow_) &&
+            main.top() + main.height() + height() + frame >
+                screen->availableGeometry().bottom() + 1) {
+            const int statusTop = status->mapToGlobal(QPoint(0, 0)).y();
+            move(main.left(), statusTop - height() - frame);
+        }
     }
     // Below a maximised main window, or stored on a larger screen, it would be out of reach.
     KeepOnScreen(*this);
