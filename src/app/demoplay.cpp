@@ -5,6 +5,7 @@
 #include "document/modmapedit.h"
 #include "toolkit/filetools.h"
 #include "view/gfxpictures.h"
+#include "view/gfxplacedobjects.h"
 
 namespace mapedit {
 
@@ -31,11 +32,21 @@ std::unique_ptr<DemoPlay> DemoPlay::Open(const QString& mapDir, const QString& n
     } else if (map.Contains(map.CustomStartX, map.CustomStartY, map.CustomStartL)) {
         at.x = map.CustomStartX, at.y = map.CustomStartY, at.l = map.CustomStartL;
     }
-    return std::unique_ptr<DemoPlay>(new DemoPlay(std::move(read.map), at));
+    return std::unique_ptr<DemoPlay>(new DemoPlay(std::move(read.map), at, mapDir, name));
 }
 
-DemoPlay::DemoPlay(std::unique_ptr<Map> map, ViewerPos at)
-    : map_(std::move(map)), at_(at), sector_(SectorNameAt(at)) {}
+DemoPlay::DemoPlay(std::unique_ptr<Map> map, ViewerPos at, const QString& mapDir,
+                   const QString& name)
+    : map_(std::move(map)),
+      files_(std::make_unique<ModMapEdit>()),
+      at_(at),
+      sector_(SectorNameAt(at)) {
+    files_->MapDir = mapDir;
+    files_->MapName = name;
+    objects_ = std::make_unique<GfxPlacedObjects>(files_->Objects);
+}
+
+DemoPlay::~DemoPlay() = default;
 
 QString DemoPlay::SectorNameAt(const ViewerPos& at) const {
     if (!map_->Contains(at.x, at.y, at.l)) return {};
@@ -67,7 +78,9 @@ QString DemoPlay::TakeEntered() {
 }
 
 void DemoPlay::Render(const GfxPictures& pictures, QImage& out) const {
-    Render3D(*map_, pictures, at_, out);
+    Render3DOptions options;
+    options.Objects = objects_.get();
+    Render3D(*map_, pictures, at_, out, options);
 }
 
 }  // namespace mapedit

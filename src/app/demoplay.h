@@ -10,6 +10,8 @@
 namespace mapedit {
 
 class GfxPictures;
+class GfxPlacedObjects;
+struct ModMapEdit;
 
 // One test game of the demo game: the map as last saved, a player on one of its squares who
 // steps and turns as the software engine's movement rule allows, and the title of each sector
@@ -36,14 +38,19 @@ public:
     bool Entered() const { return entered_; }
     QString TakeEntered();
 
-    // The player's view into all of out.
+    // The player's view into all of out, with the objects placed on the map.
     void Render(const GfxPictures& pictures, QImage& out) const;
 
+    ~DemoPlay();
+
 private:
-    DemoPlay(std::unique_ptr<Map> map, ViewerPos at);
+    DemoPlay(std::unique_ptr<Map> map, ViewerPos at, const QString& mapDir, const QString& name);
     QString SectorNameAt(const ViewerPos& at) const;
 
     std::unique_ptr<Map> map_;
+    // The map's folder and name, through which its object files are found and read.
+    std::unique_ptr<ModMapEdit> files_;
+    std::unique_ptr<GfxPlacedObjects> objects_;
     ViewerPos at_;
     QString sector_;
     bool entered_ = true;
