@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <functional>
+#include <vector>
 
 #include "document/map.h"
 #include "support/tempdir.h"
@@ -355,6 +356,54 @@ TEST(MapFilesTest, DamagedGeometryIsRefusedAndTheMapStaysAsItWas) {
     EXPECT_FALSE(other.LoadGeometry(dir.file("none.dat")));
     Map noSquares;
     EXPECT_FALSE(noSquares.LoadGeometry(dir.file("m.dat")));
+}
+
+// A geometry file of several megabytes is summed and written piece by piece; its checksum is
+// still the CRC-32 of everything before it, and it reads back.
+TEST(MapFilesTest, LargeGeometryCarriesTheChecksumOfTheWholeFile) {
+    TempDir dir;
+    Map map;
+    map.SetCountX(1100);
+    map.SetCountY(1000);
+    map.SetCountL(1);
+    ASSERT_TRUE(map.CreateSquares(1));
+    std::vector<WallSettingId> ids;
+    for (int i = 0; i < 40; ++i) {
+        ids.push_back(
+            map.InternWallSetting(WallData{i % 2 == 0, 1, QString::number(i), i, 0, 0, ""}));
+    }
+    quint32 random = 12345;
+    for (qint32 y = 1; y <= 1000; ++y) {
+        for (qint32 x = 1; x <= 1100; ++x) {
+            for (int w = 0; w < 4; ++w) {
+                random = random * 1103515245u + 12345u;
+                map.SetWallSettingAt(x, y, 1, w, ids[(random >> 16) % ids.size()]);
+            }
+        }
+    }
+    ASSERT_TRUE(map.SaveGeometry(dir.file("g.dat"))) << map.LastError().toStdString();
+    const QByteArray bytes = dir.read("g.dat");
+    ASSERT_GT(bytes.size(), qsizetype(4) << 20);  // more than one piece
+    const quint32 stored = static_cast<quint8>(bytes[bytes.size() - 4]) |
+                           static_cast<quint8>(bytes[bytes.size() - 3]) << 8 |
+                           static_cast<quint8>(bytes[bytes.size() - 2]) << 16 |
+                           quint32(static_cast<quint8>(bytes[bytes.size() - 1])) << 24;
+    EXPECT_EQ(stored, crc32(bytes.left(bytes.size() - 4)));
+
+    Map back;
+    back.SetCountX(1100);
+    back.SetCountY(1000);
+    back.SetCountL(1);
+    ASSERT_TRUE(back.CreateSquares(1));
+    ASSERT_TRUE(back.LoadGeometry(dir.file("g.dat"))) << back.LastError().toStdString();
+    for (qint32 y : {1, 500, 1000}) {
+        for (qint32 x : {1, 777, 1100}) {
+            for (int w = 0; w < 4; ++w) {
+                EXPECT_TRUE(back.WallSettingData(back.WallSettingAt(x, y, 1, w)) ==
+                            map.WallSettingData(map.WallSettingAt(x, y, 1, w)));
+            }
+        }
+    }
 }
 
 TEST(MapFilesTest, CorruptColumnsBehindAValidChecksum) {
