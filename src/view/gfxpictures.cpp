@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QImageReader>
+#include <QPoint>
+#include <vector>
 
 namespace mapedit {
 
@@ -94,14 +96,54 @@ QString GfxPictureFiles::FindTextureFile(const QString& name) const {
     return filesByLowerName_.value((name + QStringLiteral(".bmp")).toLower());
 }
 
+QImage GfxPictureFiles::WithoutBackground(const QImage& image) {
+    if (image.isNull() || image.hasAlphaChannel()) return image;
+    const int w = image.width(), h = image.height();
+    QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    const auto at = [&argb](int x, int y) -> quint32& {
+        return reinterpret_cast<quint32*>(argb.scanLine(y))[x];
+    };
+    const quint32 background = at(0, 0);
+    if (at(w - 1, 0) != background || at(0, h - 1) != background ||
+        at(w - 1, h - 1) != background) {
+        return image;
+    }
+    // Filled from every edge pixel of the background colour, four neighbours at a time.
+    std::vector<QPoint> open;
+    const auto reach = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h || at(x, y) != background) return;
+        at(x, y) = 0;
+        open.emplace_back(x, y);
+    };
+    for (int x = 0; x < w; ++x) {
+        reach(x, 0);
+        reach(x, h - 1);
+    }
+    for (int y = 0; y < h; ++y) {
+        reach(0, y);
+        reach(w - 1, y);
+    }
+    while (!open.empty()) {
+        const QPoint p = open.back();
+        open.pop_back();
+        reach(p.x() + 1, p.y());
+        reach(p.x() - 1, p.y());
+        reach(p.x(), p.y() + 1);
+        reach(p.x(), p.y() - 1);
+    }
+    return argb;
+}
+
 const GfxTexture* GfxPictureFiles::Lookup(const QString& cacheKey, const QString& catalogueKey,
-                                          const QString& fileName, int side) const {
+                                          const QString& fileName, int side,
+                                          bool keyBackground) const {
     const auto found = textures_.constFind(cacheKey);
     if (found != textures_.constEnd()) return found->get();
     if (textures_.size() >= MaxCachedPictures) textures_.clear();
     QImage image;
     if (catalogue_ && !catalogueKey.isEmpty()) image = catalogue_(catalogueKey);
     if (image.isNull() && !fileName.isEmpty()) image = ReadPicture(FindTextureFile(fileName));
+    if (keyBackground) image = WithoutBackground(image);
     std::shared_ptr<const GfxTexture> texture = GfxTexture::FromImage(image, side);
     textures_.insert(cacheKey, texture);
     return texture.get();
@@ -120,7 +162,7 @@ const GfxTexture* GfxPictureFiles::WallTexture(const QString& name) const {
 }
 
 const GfxTexture* GfxPictureFiles::ClassPicture(const QString& key) const {
-    return Lookup(QStringLiteral("k_") + key, key, QString(), 32);
+    return Lookup(QStringLiteral("k_") + key, key, QString(), 32, true);
 }
 
 QString GfxClassKeyPrefix(int kind) {

@@ -71,9 +71,15 @@ public:
     // Reads a picture file; null for a missing, unreadable or oversized one.
     static QImage ReadPicture(const QString& path);
 
+    // A class picture as an object stands in the view: the game's class pictures are bitmaps
+    // without transparency, drawn on a background of one colour. When the four corners share
+    // a colour, that colour is see-through wherever it reaches from the edge; inside the
+    // figure it stays. Pictures with transparency of their own are kept as they are.
+    static QImage WithoutBackground(const QImage& image);
+
 private:
     const GfxTexture* Lookup(const QString& cacheKey, const QString& catalogueKey,
-                             const QString& fileName, int side) const;
+                             const QString& fileName, int side, bool keyBackground = false) const;
     QString FindTextureFile(const QString& name) const;
 
     Catalogue catalogue_;
