@@ -26,6 +26,7 @@
 #include "document/map.h"
 #include "document/modmapedit.h"
 #include "editing/ui/frmpopupcontrol.h"
+#include "sectors/ui/frmsectors.h"
 #include "support/installation.h"
 #include "toolkit/settingskeys.h"
 #include "version.h"
@@ -992,6 +993,24 @@ TEST_F(MainWindowTest, AMapTwoVersionsOldOpensThroughTwoQuestionsUnlessTheUserSa
     EXPECT_EQ(state.MapName, QStringLiteral("Cave"));
     EXPECT_EQ(Window().windowTitle(), QStringLiteral("Orvo! Map Editor - Cave"));
     EXPECT_EQ(Window().PopupControl().PanelText(4), QStringLiteral("Karte geladen."));
+}
+
+// Opening "Ansicht" only looks at the tool windows: it builds no sector editor and no class
+// browser just to find them hidden. Their items make them when they are asked to show them.
+TEST_F(MainWindowTest, TheViewMenuMakesToolWindowsOnlyToShowThem) {
+    emit Window().Menu(QStringLiteral("mnuView"))->aboutToShow();
+    EXPECT_FALSE(Window().HasClassBrowser());
+    EXPECT_EQ(Window().findChild<frmSectors*>(), nullptr);
+    EXPECT_FALSE(Item("mnuViewSectors")->isChecked());
+    EXPECT_FALSE(Item("mnuViewClasses")->isChecked());
+
+    Item("mnuViewSectors")->trigger();
+    auto* sectors = Window().findChild<frmSectors*>();
+    ASSERT_NE(sectors, nullptr);
+    EXPECT_TRUE(sectors->isVisible());
+    emit Window().Menu(QStringLiteral("mnuView"))->aboutToShow();
+    EXPECT_TRUE(Item("mnuViewSectors")->isChecked());
+    EXPECT_FALSE(Window().HasClassBrowser());
 }
 
 TEST_F(MainWindowTest, RecentMapsAreListedNewestFirstPerGameAndReopenAfterTheUnsavedQuestion) {

@@ -65,8 +65,9 @@ struct MenuFixture {
                 }
                 return nullptr;
             });
-        viewMenu->SetToolWindows([this] { return &toolbox; }, [this] { return &sectors; },
-                                 [this] { return &classes; });
+        viewMenu->SetToolWindows([this](bool) { return &toolbox; },
+                                 [this](bool) { return &sectors; },
+                                 [this](bool) { return &classes; });
         QObject::connect(viewMenu.get(), &ViewMenu::statusPanel1Cleared,
                          [this] { ++panel1Cleared; });
     }

@@ -318,9 +318,10 @@ void frmMapEditMain::ConnectBoard() {
     viewMenu_ = new ViewMenu(
         *this, *view_, [this](const QString& name, int index) { return MenuElement(name, index); },
         this);
-    viewMenu_->SetToolWindows([this]() -> QWidget* { return &PopupControl(); },
-                              [this]() -> QWidget* { return &SectorsWindow(); },
-                              [this]() -> QWidget* { return &ClassBrowser(); });
+    viewMenu_->SetToolWindows(
+        [this](bool make) -> QWidget* { return make ? &PopupControl() : popup_; },
+        [this](bool make) -> QWidget* { return make ? &SectorsWindow() : sectors_; },
+        [this](bool make) -> QWidget* { return make ? &ClassBrowser() : classes_; });
     connect(viewMenu_, &ViewMenu::statusPanel1Cleared, this,
             [this] { PopupControl().SetPanelText(1, QString()); });
     connect(view_, &MapView::squareHovered, this, [this](qint32 x, qint32 y) {

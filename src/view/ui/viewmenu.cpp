@@ -74,12 +74,12 @@ void ViewMenu::SetChecked(QAction* item, bool checked) {
 }
 
 bool ViewMenu::IsShown(const WindowSource& source) const {
-    QWidget* window = source ? source() : nullptr;
+    QWidget* window = source ? source(false) : nullptr;
     return window && window->isVisible();
 }
 
 void ViewMenu::ShowWindow(const WindowSource& source, bool show) {
-    QWidget* window = source ? source() : nullptr;
+    QWidget* window = source ? source(show) : nullptr;
     if (!window) return;
     if (show) {
         window->setWindowModality(Qt::NonModal);

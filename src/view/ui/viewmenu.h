@@ -24,8 +24,10 @@ public:
     ViewMenu(QWidget& window, MapView& view, ItemLookup items, QObject* parent = nullptr);
 
     // The tool windows the check items show and hide: toolbox, sector editor, class browser.
-    // Asked for each time, since they may be made late; a null answer is skipped.
-    using WindowSource = std::function<QWidget*()>;
+    // Asked for each time, since they are made late: with make false only a window made
+    // already is wanted (opening the menu must not build a class browser just to find it
+    // hidden); a null answer is skipped.
+    using WindowSource = std::function<QWidget*(bool make)>;
     void SetToolWindows(WindowSource toolbox, WindowSource sectors, WindowSource classes);
 
     QAction* ModeAction(int index) const { return modes_.at(index); }
