@@ -27,6 +27,7 @@
 #include "document/modmapedit.h"
 #include "editing/ui/frmpopupcontrol.h"
 #include "sectors/ui/frmsectors.h"
+#include "support/dialogs.h"
 #include "support/installation.h"
 #include "toolkit/settingskeys.h"
 #include "version.h"
@@ -39,6 +40,7 @@ void PrintTo(const QString& s, std::ostream* os) {
 
 using namespace mapedit;
 using mapedit::test::Installation;
+using mapedit::test::WhenDialogShown;
 
 namespace {
 
@@ -59,20 +61,6 @@ bool CloseByUser(QWidget& window) {
     QSpontaneKeyEvent::setSpontaneous(&event);
     QApplication::instance()->notify(&window, &event);
     return event.isAccepted();
-}
-
-// Runs action on the modal dialog named name as soon as it shows.
-void WhenDialogShown(QObject& scope, const QString& name, std::function<void(QWidget&)> action) {
-    auto* timer = new QTimer(&scope);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->objectName() == name) {
-            timer->stop();
-            action(*modal);
-        }
-    });
-    timer->start();
 }
 
 class MainWindowTest : public ::testing::Test {

@@ -1,5 +1,7 @@
 // The sector editor as the user drives it: its two lists, their popups, values edited in place
 // and the floor texture chosen in the image grid viewer.
+#include "sectors/ui/frmsectors.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -19,7 +21,7 @@
 
 #include "catalogue/ui/frmgridimageview.h"
 #include "document/modmapedit.h"
-#include "sectors/ui/frmsectors.h"
+#include "support/dialogs.h"
 #include "support/installation.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -29,19 +31,7 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 namespace mapedit {
 namespace {
 
-// Runs action on the modal dialog named name as soon as it shows.
-void WhenDialogShown(QObject& scope, const QString& name, std::function<void(QWidget&)> action) {
-    auto* timer = new QTimer(&scope);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->objectName() == name) {
-            timer->stop();
-            action(*modal);
-        }
-    });
-    timer->start();
-}
+using test::WhenDialogShown;
 
 void RightPress(QWidget* widget, QPoint at) {
     QMouseEvent event(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::RightButton,
@@ -140,13 +130,13 @@ TEST_F(SectorsWindow, ListsTheSectorsAndTheTwelveSettingsOfTheSelectedOne) {
     EXPECT_EQ(rows->headerItem()->text(1), "Wert");
     QStringList keys;
     for (int i = 0; i < rows->topLevelItemCount(); ++i) keys << rows->topLevelItem(i)->text(0);
-    EXPECT_EQ(keys, QStringList({"WeatherTemperature", "WeatherRain", "WeatherWind",
-                                 "WeatherSnow", "Bottom", "Ceiling", "Title", "AudioEnv",
-                                 "Visibility", "Lighting", "CanEnter", "IsSecret"}));
+    EXPECT_EQ(keys, QStringList({"WeatherTemperature", "WeatherRain", "WeatherWind", "WeatherSnow",
+                                 "Bottom", "Ceiling", "Title", "AudioEnv", "Visibility",
+                                 "Lighting", "CanEnter", "IsSecret"}));
     EXPECT_EQ(Values(), QStringList(12, QString()));
     Select("Hall");
-    EXPECT_EQ(Values(), QStringList({"1500", "0", "10", "0", "12", "default", "unknown",
-                                     "default", "100", "1", "True", "False"}));
+    EXPECT_EQ(Values(), QStringList({"1500", "0", "10", "0", "12", "default", "unknown", "default",
+                                     "100", "1", "True", "False"}));
 }
 
 TEST_F(SectorsWindow, ValuesAreEditedInPlaceAndRefusedWithTheirMessage) {
