@@ -21,7 +21,8 @@
 #include "document/selection.h"
 #include "editing/ui/frmpopupcontrol.h"
 #include "editing/ui/tooltoolbar.h"
-#include "support/installation.h"
+#include "support/mapwindow.h"
+#include "support/mouse.h"
 #include "toolkit/prompter.h"
 #include "view/boardcolors.h"
 #include "view/ui/boardwidget.h"
@@ -38,49 +39,24 @@ const QRgb Face = OleColorToRgb(ButtonFaceColor) | 0xFF000000u;
 const QRgb Red = qRgb(255, 0, 0);
 const QRgb Range = RangeOutlineColor | 0xFF000000u;
 
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
+using test::Click;
+using test::SendMouse;
 
 // An open map of 40 x 30 squares on four levels, walls off and red, on the main window's
 // board of 24-pixel cells from square (1, 1).
-class BoardInput : public ::testing::Test {
+class BoardInput : public test::MapWindowTest {
 protected:
     BoardInput() {
         inst.fillState(state);
-        window = std::make_unique<frmMapEditMain>(state, inst.platform());
-        window->Load();
-        window->resize(600, 500);
-        window->show();
-
-        state.CurrentMap = std::make_unique<Map>();
-        Map& m = *state.CurrentMap;
-        m.SetCountX(40);
-        m.SetCountY(30);
-        m.SetCountL(4);
-        m.CreateSquares();
-        m.Sectors().Add(QStringLiteral("default"));
-        m.Sectors().Add(QStringLiteral("Keller"));
-        for (qint32 l = 1; l <= 4; ++l) {
-            for (qint32 y = 1; y <= 30; ++y) {
-                for (qint32 x = 1; x <= 40; ++x) {
-                    m.Square(x, y, l).SetSector(QStringLiteral("default"));
-                    for (int i = 0; i < 4; ++i) m.Square(x, y, l).Wall(i).SetColor("255");
-                }
-            }
-        }
-        m.Square(3, 2, 1).SetSector(QStringLiteral("Keller"));
-        state.MapName = QStringLiteral("Burg");
-        window->SetMapMenus(true);
-        window->MapOpened();
-        View().tmrAutoUpdate()->stop();
-        inst.prompter.clear();
+        auto m = test::MakeTestMap({.countX = 40,
+                                    .countY = 30,
+                                    .countL = 4,
+                                    .sectors = {QStringLiteral("Keller")},
+                                    .wallColor = QStringLiteral("255")});
+        m->Square(3, 2, 1).SetSector(QStringLiteral("Keller"));
+        OpenMapWindow(std::move(m));
     }
 
-    Map& map() { return *state.CurrentMap; }
-    MapView& View() { return window->View(); }
     Selection& Sel() { return window->Selection(); }
     BoardWidget* Board() { return View().lblSquare(); }
     QString Field(const char* name) {
@@ -88,16 +64,9 @@ protected:
         return label ? label->text() : QStringLiteral("<none>");
     }
     QPoint CellCentre(qint32 x, qint32 y) { return View().Geometry().CellRect(x, y).center(); }
-    void ClickSquare(qint32 x, qint32 y) {
-        SendMouse(Board(), QEvent::MouseButtonPress, CellCentre(x, y), Qt::LeftButton);
-        SendMouse(Board(), QEvent::MouseButtonRelease, CellCentre(x, y), Qt::NoButton);
-    }
+    void ClickSquare(qint32 x, qint32 y) { Click(Board(), CellCentre(x, y)); }
     void Key(int key) { QTest::keyClick(Board(), static_cast<Qt::Key>(key)); }
     QImage Grab() { return Board()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-    test::Installation inst;
-    ModMapEdit state;
-    std::unique_ptr<frmMapEditMain> window;
 };
 
 TEST_F(BoardInput, ArrowKeysMoveTheSelectionAndScrollAtTheBoardsEdge) {

@@ -26,7 +26,8 @@
 #include "editing/ui/frmpopupcontrol.h"
 #include "editing/ui/tooltoolbar.h"
 #include "editing/walltool.h"
-#include "support/installation.h"
+#include "support/mapwindow.h"
+#include "support/mouse.h"
 #include "view/boardcolors.h"
 #include "view/ui/boardwidget.h"
 #include "view/ui/mapview.h"
@@ -48,71 +49,22 @@ QString U(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-void Click(QWidget* widget, QPoint at) {
-    SendMouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton);
-    SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::NoButton);
-}
+using test::Click;
+using test::SendMouse;
 
 // An open map of 10 x 10 squares on two levels, every square in sector "default", every wall
 // off with the colour "255" (red), shown on the main window's board from square (1, 1).
-class EditingWindow : public ::testing::Test {
+class EditingWindow : public test::MapWindowTest {
 protected:
     EditingWindow() {
         inst.fillState(state);
-        window = std::make_unique<frmMapEditMain>(state, inst.platform());
-        window->Load();
-        window->resize(600, 500);
-        window->show();
-
-        state.CurrentMap = std::make_unique<Map>();
-        Map& m = *state.CurrentMap;
-        m.SetCountX(10);
-        m.SetCountY(10);
-        m.SetCountL(2);
-        m.CreateSquares();
-        m.Sectors().Add(QStringLiteral("default"));
-        for (qint32 l = 1; l <= 2; ++l) {
-            for (qint32 y = 1; y <= 10; ++y) {
-                for (qint32 x = 1; x <= 10; ++x) {
-                    m.Square(x, y, l).SetSector(QStringLiteral("default"));
-                    for (int i = 0; i < 4; ++i) m.Square(x, y, l).Wall(i).SetColor("255");
-                }
-            }
-        }
-        state.MapName = QStringLiteral("Burg");
-        window->SetMapMenus(true);
-        window->MapOpened();
-        View().tmrAutoUpdate()->stop();  // the resize's deferred rebuild is not under test
-        inst.prompter.clear();
+        OpenMapWindow({.wallColor = QStringLiteral("255")});
     }
 
-    Map& map() { return *state.CurrentMap; }
-    MapView& View() { return window->View(); }
     Selection& Sel() { return window->Selection(); }
     frmPopupControl& Toolbox() { return window->PopupControl(); }
     QString Panel(int i) { return Toolbox().PanelText(i); }
     bool Modified() { return window->windowTitle().endsWith(QStringLiteral(" *")); }
-
-    // The top-left pixel of the cell that shows square (x, y).
-    QPoint CellAt(qint32 x, qint32 y) {
-        const BoardCell& cell = View().Board().Cell(View().GetSquareIndexFromCoords(x, y));
-        return QPoint(cell.Left, cell.Top);
-    }
-    void ClickSquare(qint32 x, qint32 y) {
-        Click(View().lblSquare(), CellAt(x, y) + QPoint(12, 12));
-    }
-    void ClickTool(const char* key) {
-        ToolBar& bar = Toolbox().tbrOne();
-        auto* button = qobject_cast<QToolButton*>(bar.widgetForAction(bar.Button(key)));
-        ASSERT_NE(button, nullptr) << key;
-        Click(button, QPoint(4, 4));
-    }
     int ToolValue(const char* key) { return Toolbox().tbrOne().Value(QString::fromLatin1(key)); }
     QList<int> WallToggles() {
         return {ToolValue("Wall0"), ToolValue("Wall1"), ToolValue("Wall2"), ToolValue("Wall3")};
@@ -135,10 +87,6 @@ protected:
                     on << QStringLiteral("%1,%2").arg(x).arg(y);
         return on;
     }
-
-    test::Installation inst;
-    ModMapEdit state;
-    std::unique_ptr<frmMapEditMain> window;
 };
 
 TEST_F(EditingWindow, TheFirstClickFillsThePanelsAndMirrorsTheWalls) {

@@ -22,7 +22,8 @@
 #include "document/modmapedit.h"
 #include "editing/ui/frmpopupcontrol.h"
 #include "editing/ui/tooltoolbar.h"
-#include "support/installation.h"
+#include "support/mapwindow.h"
+#include "support/mouse.h"
 #include "view/ui/boardwidget.h"
 #include "view/ui/mapview.h"
 #include "view/viewmodes.h"
@@ -38,15 +39,11 @@ QString U(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
+using test::SendMouse;
 
 // The open map "Burg" of 40 x 30 squares on two levels in the main window, with the demo
 // map's kind of object files: two humans on (5, 5), one without "PosL" there, one elsewhere.
-class ObjectWindow : public ::testing::Test {
+class ObjectWindow : public test::MapWindowTest {
 protected:
     ObjectWindow() {
         inst.fillState(state);
@@ -57,22 +54,7 @@ protected:
         human("h0004.inf", "HID=Wache2\r\nClass=wache\r\nPosX=5\r\nPosY=5\r\nPosL=1\r\n");
         QDir().mkpath(inst.mapDir() + "/Burg/Sprites");
 
-        window = std::make_unique<frmMapEditMain>(state, inst.platform());
-        window->Load();
-        window->resize(600, 500);
-        window->show();
-        state.CurrentMap = std::make_unique<Map>();
-        Map& m = *state.CurrentMap;
-        m.SetCountX(40);
-        m.SetCountY(30);
-        m.SetCountL(2);
-        m.CreateSquares();
-        m.Sectors().Add(QStringLiteral("default"));
-        state.MapName = QStringLiteral("Burg");
-        window->SetMapMenus(true);
-        window->MapOpened();
-        View().tmrAutoUpdate()->stop();
-        inst.prompter.clear();
+        OpenMapWindow({.countX = 40, .countY = 30, .squaresInDefault = false});
     }
 
     void human(const QString& name, const QByteArray& bytes) {
@@ -85,30 +67,15 @@ protected:
     QStringList files(const QString& folder) const {
         return QDir(inst.mapDir() + "/Burg/" + folder).entryList(QDir::Files, QDir::Name);
     }
-    MapView& View() { return window->View(); }
     frmPopupControl& Toolbox() { return window->PopupControl(); }
     QAction* Item(const char* name) { return window->Action(QString::fromLatin1(name)); }
     QAction* Element(const char* name, int index) {
         return window->MenuElement(QString::fromLatin1(name), index);
     }
-    QPoint CellAt(qint32 x, qint32 y) {
-        const BoardCell& cell = View().Board().Cell(View().GetSquareIndexFromCoords(x, y));
-        return QPoint(cell.Left, cell.Top);
-    }
-    void ClickSquare(qint32 x, qint32 y) {
-        SendMouse(View().lblSquare(), QEvent::MouseButtonPress, CellAt(x, y) + QPoint(12, 12),
-                  Qt::LeftButton);
-        SendMouse(View().lblSquare(), QEvent::MouseButtonRelease, CellAt(x, y) + QPoint(12, 12),
-                  Qt::NoButton);
-    }
     // Opens the object menu of a toolbox button ("InsH") on square (x, y).
     void OpenMenu(qint32 x, qint32 y, const char* key) {
         ClickSquare(x, y);
-        ToolBar& bar = Toolbox().tbrOne();
-        auto* button = qobject_cast<QToolButton*>(bar.widgetForAction(bar.Button(key)));
-        ASSERT_NE(button, nullptr);
-        SendMouse(button, QEvent::MouseButtonPress, QPoint(4, 4), Qt::LeftButton);
-        SendMouse(button, QEvent::MouseButtonRelease, QPoint(4, 4), Qt::NoButton);
+        ClickTool(key);
         window->Menu("mnuInsObj")->hide();
     }
     // The visible items of the object menu or its "Löschen" submenu: "name(index) caption".
@@ -130,10 +97,6 @@ protected:
         // Straight to the widget: the application delivers drops only during a real drag.
         static_cast<QObject*>(View().lblSquare())->event(&drop);
     }
-
-    test::Installation inst;
-    ModMapEdit state;
-    std::unique_ptr<frmMapEditMain> window;
 };
 
 TEST_F(ObjectWindow, TheMenuListsTheSquaresObjectsInSearchOrder) {

@@ -1,6 +1,8 @@
 // Sector assignment as the user drives it on the main window: the toolbox's "Sektor des
 // Kartenfelds wählen" with its popup or dialog, the sector range of "Sektor-Massenzuweisung",
 // and the board and the sector editor following each change.
+#include "editing/sectorassign.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -19,12 +21,13 @@
 #include "app/ui/frmmapeditmain.h"
 #include "document/map.h"
 #include "document/modmapedit.h"
-#include "editing/sectorassign.h"
 #include "editing/ui/frmpopupcontrol.h"
 #include "editing/ui/frmsectorselect.h"
 #include "editing/ui/tooltoolbar.h"
 #include "sectors/ui/frmsectors.h"
-#include "support/installation.h"
+#include "support/dialogs.h"
+#include "support/mapwindow.h"
+#include "support/mouse.h"
 #include "view/boardcolors.h"
 #include "view/ui/boardwidget.h"
 #include "view/ui/mapview.h"
@@ -36,69 +39,21 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 namespace mapedit {
 namespace {
 
-void Click(QWidget* widget, QPoint at) {
-    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
-
-// Runs action on the modal dialog named name as soon as it shows.
-void WhenDialogShown(QObject& scope, const QString& name, std::function<void(QWidget&)> action) {
-    auto* timer = new QTimer(&scope);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->objectName() == name) {
-            timer->stop();
-            action(*modal);
-        }
-    });
-    timer->start();
-}
+using test::Click;
+using test::WhenDialogShown;
 
 // An open map of 10 x 10 squares on two levels, every square in "default", on the main
 // window's board; the sectors are the test's.
-class SectorAssignment : public ::testing::Test {
+class SectorAssignment : public test::MapWindowTest {
 protected:
     SectorAssignment() {
         state.SharedPath = inst.sharedPath();
-        window = std::make_unique<frmMapEditMain>(state, inst.platform());
-        window->Load();
-        window->resize(600, 500);
-        window->show();
-        state.CurrentMap = std::make_unique<Map>();
-        Map& m = *state.CurrentMap;
-        m.SetCountX(10);
-        m.SetCountY(10);
-        m.SetCountL(2);
-        m.CreateNewMapSquares();
-        state.MapName = QStringLiteral("Burg");
-        window->SetMapMenus(true);
-        window->MapOpened();
-        View().tmrAutoUpdate()->stop();
+        OpenMapWindow();
     }
 
-    Map& map() { return *state.CurrentMap; }
-    MapView& View() { return window->View(); }
     void Sectors(const QStringList& names) {
         map().Sectors().Clear();
         for (const QString& name : names) map().Sectors().Add(name);
-    }
-    QPoint CellAt(qint32 x, qint32 y) {
-        const BoardCell& cell = View().Board().Cell(View().GetSquareIndexFromCoords(x, y));
-        return QPoint(cell.Left, cell.Top);
-    }
-    void ClickSquare(qint32 x, qint32 y) {
-        Click(View().lblSquare(), CellAt(x, y) + QPoint(12, 12));
-    }
-    void ClickTool(const char* key) {
-        ToolBar& bar = window->PopupControl().tbrOne();
-        auto* button = qobject_cast<QToolButton*>(bar.widgetForAction(bar.Button(key)));
-        ASSERT_NE(button, nullptr) << key;
-        Click(button, QPoint(4, 4));
     }
     QMenu* Popup() { return window->Menu("mnuSectorSelect"); }
     // The popup's shown elements in menu order, the bold one in brackets.
@@ -121,10 +76,6 @@ protected:
         return out;
     }
     int Edits() { return state.Document.UndoStack().count(); }
-
-    test::Installation inst;
-    ModMapEdit state;
-    std::unique_ptr<frmMapEditMain> window;
 };
 
 TEST_F(SectorAssignment, PopupListsDefaultFirstAndTheSquaresSectorBold) {

@@ -16,7 +16,7 @@
 #include "app/ui/frmmapeditmain.h"
 #include "document/map.h"
 #include "document/modmapedit.h"
-#include "support/installation.h"
+#include "support/mapwindow.h"
 #include "view/gfxlookup.h"
 #include "view/gfxrender2d.h"
 #include "view/gfxsoftware.h"
@@ -103,33 +103,11 @@ struct Choice {
 };
 
 // The main window with an open 10 x 10 map of two levels, and the test engine registered.
-class GraphicDisplays : public ::testing::Test {
+class GraphicDisplays : public MapWindowTest {
 protected:
     GraphicDisplays() {
-        state.GameKey = inst.game();
-        state.GamePath = inst.gamePath();
-        state.GameInfFile = inst.gameInfFile();
-        state.SharedPath = inst.sharedPath();
-        window = std::make_unique<frmMapEditMain>(state, inst.platform());
-        window->Load();
-        window->resize(600, 500);
-        window->show();
-        state.CurrentMap = std::make_unique<Map>();
-        Map& m = *state.CurrentMap;
-        m.SetCountX(10);
-        m.SetCountY(10);
-        m.SetCountL(2);
-        m.CreateSquares();
-        m.Sectors().Add(QStringLiteral("default"));
-        for (qint32 l = 1; l <= 2; ++l)
-            for (qint32 y = 1; y <= 10; ++y)
-                for (qint32 x = 1; x <= 10; ++x)
-                    m.Square(x, y, l).SetSector(QStringLiteral("default"));
-        state.MapName = QStringLiteral("Burg");
-        window->SetMapMenus(true);
-        window->MapOpened();
-        window->View().tmrAutoUpdate()->stop();
-        inst.prompter.clear();
+        inst.fillState(state);
+        OpenMapWindow();
         Displays().Registry().Register(kTestEngine,
                                        [this] { return std::make_unique<RecordingEngine>(log); });
     }
@@ -181,10 +159,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    Installation inst;
-    ModMapEdit state;
     CallLog log;
-    std::unique_ptr<frmMapEditMain> window;
 };
 
 TEST_F(GraphicDisplays, DialogShowsItsControlsAndCancelAddsNothing) {
