@@ -3,51 +3,17 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
+#include "support/program.h"
 #include "support/tempdir.h"
 #include "version.h"
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
-    *os << '"' << bytes.toStdString() << '"';
-}
 
 namespace mapedit {
 namespace {
 
 using ::testing::HasSubstr;
-
-QString operator""_s(const char* text, std::size_t size) {
-    return QString::fromUtf8(text, static_cast<qsizetype>(size));
-}
-
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Result RunProgram(const QStringList& args, const QString& workingDir = QString()) {
-    QProcess process;
-    if (!workingDir.isEmpty()) process.setWorkingDirectory(workingDir);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // Without any display: a window or a GUI application object would abort the run.
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        env.remove(QString::fromLatin1(name));
-    }
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(MAPEDIT_BINARY_DIR "/orvo-mapedit"), args);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000)) process.kill();
-    Result r;
-    if (process.exitStatus() == QProcess::NormalExit) r.code = process.exitCode();
-    r.out = QString::fromUtf8(process.readAllStandardOutput());
-    r.err = QString::fromUtf8(process.readAllStandardError());
-    return r;
-}
+using namespace test;
+using Result = ProgramResult;
 
 QByteArray ReadFixture(const QString& relative) {
     QFile file(QStringLiteral(MAPEDIT_TEST_DATA "/mapcommands/") + relative);
@@ -184,10 +150,11 @@ TEST_F(CommandLineTest, NewCreatesMapAndRefusesToReplaceWithoutForce) {
 // A maps folder named relative to the working folder: its map's lock file lies in it too.
 TEST_F(CommandLineTest, RelativeMapsFolder) {
     QDir().mkpath(maps());
-    Result r = RunProgram({"new"_s, "Maps"_s, "Burg"_s, "2"_s, "2"_s, "1"_s}, dir.path());
+    Result r =
+        RunProgram({"new"_s, "Maps"_s, "Burg"_s, "2"_s, "2"_s, "1"_s}, {.workingDir = dir.path()});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "Neue Karte: Karte erstellt.\n"_s);
-    r = RunProgram({"export"_s, "./Maps"_s, "Burg"_s}, dir.path());
+    r = RunProgram({"export"_s, "./Maps"_s, "Burg"_s}, {.workingDir = dir.path()});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(dir.exists(QStringLiteral("Maps/Burg/Burg.dat.2xe")));
     EXPECT_FALSE(dir.exists(QStringLiteral("Maps/Maps")));

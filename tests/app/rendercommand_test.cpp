@@ -4,48 +4,18 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 
 #include "document/map.h"
 #include "support/installation.h"
+#include "support/program.h"
 #include "support/tempdir.h"
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace mapedit {
 namespace {
 
 using ::testing::HasSubstr;
-
-QString operator""_s(const char* text, std::size_t size) {
-    return QString::fromUtf8(text, static_cast<qsizetype>(size));
-}
-
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Result RunProgram(const QStringList& args, const QString& configDir) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        env.remove(QString::fromLatin1(name));
-    }
-    env.insert(QStringLiteral("MAPEDIT_CONFIG_DIR"), configDir);
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(MAPEDIT_BINARY_DIR "/orvo-mapedit"), args);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000)) process.kill();
-    Result r;
-    if (process.exitStatus() == QProcess::NormalExit) r.code = process.exitCode();
-    r.out = QString::fromUtf8(process.readAllStandardOutput());
-    r.err = QString::fromUtf8(process.readAllStandardError());
-    return r;
-}
+using namespace test;
+using Result = ProgramResult;
 
 // A maps folder with "Hof": 3 x 2 squares on two levels in sector "default" (floor "stein"),
 // a red north wall on square 2, 2 of level 1 and a custom start at 2, 2, 1.
@@ -75,7 +45,8 @@ protected:
     Result Render(QStringList extra, const QString& configDir = QString()) {
         QStringList args = {"render"_s, maps(), "Hof"_s, png()};
         args << extra;
-        return RunProgram(args, configDir.isEmpty() ? dir.file("config"_s) : configDir);
+        return RunProgram(args,
+                          {.configDir = configDir.isEmpty() ? dir.file("config"_s) : configDir});
     }
 
     test::TempDir dir;
@@ -149,7 +120,7 @@ TEST_F(RenderCommand, UnreadableMapsBadPlacesAndUnwritableOutputFailWithOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
-        const Result r = RunProgram(c.args, dir.file("config"_s));
+        const Result r = RunProgram(c.args, {.configDir = dir.file("config"_s)});
         EXPECT_EQ(r.code, 1);
         EXPECT_TRUE(r.err.startsWith("orvo-mapedit: "_s)) << r.err.toStdString();
         EXPECT_THAT(r.err.toStdString(), HasSubstr(c.message));
@@ -183,7 +154,8 @@ TEST_F(RenderCommand, WrongUsageExitsWithTwo) {
     };
     for (const QStringList& rest : cases) {
         SCOPED_TRACE(rest.join(u' ').toStdString());
-        const Result r = RunProgram(QStringList{"render"_s} + rest, dir.file("config"_s));
+        const Result r =
+            RunProgram(QStringList{"render"_s} + rest, {.configDir = dir.file("config"_s)});
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.out, QString());
         EXPECT_TRUE(r.err.startsWith("orvo-mapedit: "_s)) << r.err.toStdString();
