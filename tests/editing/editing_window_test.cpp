@@ -32,10 +32,6 @@
 #include "view/ui/boardwidget.h"
 #include "view/ui/mapview.h"
 
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace mapedit {
 namespace {
 

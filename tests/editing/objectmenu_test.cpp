@@ -28,10 +28,6 @@
 #include "view/ui/mapview.h"
 #include "view/viewmodes.h"
 
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace mapedit {
 namespace {
 

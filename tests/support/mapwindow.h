@@ -11,6 +11,7 @@
 #include "document/map.h"
 #include "document/modmapedit.h"
 #include "support/installation.h"
+#include "support/printing.h"
 
 namespace mapedit::test {
 

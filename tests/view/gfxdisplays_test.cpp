@@ -24,11 +24,6 @@
 #include "view/ui/frmnewdisplay.h"
 #include "view/ui/mapview.h"
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace mapedit::test {
 namespace {
 
