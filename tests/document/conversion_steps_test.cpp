@@ -12,14 +12,7 @@
 namespace mapedit {
 namespace {
 
-using test::Converter;
-using test::CopyConvertFixture;
-using test::CrLf;
-using test::FilesBelow;
-using test::RecordingProgress;
-using test::TempDir;
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
+using namespace test;
 using Outcome = ConversionRun::Outcome;
 
 TEST(ConversionSteps, StepFollowsStoredVersionAndGeometryFile) {

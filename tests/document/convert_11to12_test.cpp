@@ -13,14 +13,7 @@
 namespace mapedit {
 namespace {
 
-using test::Converter;
-using test::CopyConvertFixture;
-using test::CrLf;
-using test::FilesBelow;
-using test::RecordingProgress;
-using test::TempDir;
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
+using namespace test;
 
 // Reads a converted map the way the map opener does.
 std::unique_ptr<Map> LoadConverted(const TempDir& dir, const QString& name) {
@@ -42,17 +35,46 @@ TEST(Convert11To12, MovesSectorsIntoInfoFileAndWallsIntoGeometry) {
         Convert11To12(dir.file("Cave/Cave.dat"), dir.file("Cave.inf"), conv.ctx);
 
     ASSERT_TRUE(result.ok) << result.message.toStdString();
-    EXPECT_EQ(dir.read("Cave.inf"),
-              CrLf({"[General]", "CountX=2", "CountY=2", "CountL=2", "Title=Höhle",
-                    "Region=Süden", "AllowTravel=0", "Version=1.2", "Sectors=2", "",
-                    "[Sector1]", "Name=regen", "Title=Tropfsteinhöhle", "Bottom=stein",
-                    "Ceiling=fels", "AudioEnv=cave", "Visibility=50", "Lighting=2",
-                    "CanEnter=1", "IsSecret=0", "WeatherTemperature=1200", "WeatherWind=30",
-                    "PrecipitationKind=1", "PrecipitationAmount=7", "", "[Sector2]",
-                    "Name=Schnee", "Title=Schneefeld", "Bottom=default", "Ceiling=default",
-                    "AudioEnv=default", "Visibility=100", "Lighting=1", "CanEnter=0",
-                    "IsSecret=1", "WeatherTemperature=1500", "WeatherWind=10",
-                    "PrecipitationKind=2", "PrecipitationAmount=12", ""}));
+    EXPECT_EQ(dir.read("Cave.inf"), CrLf({"[General]",
+                                          "CountX=2",
+                                          "CountY=2",
+                                          "CountL=2",
+                                          "Title=Höhle",
+                                          "Region=Süden",
+                                          "AllowTravel=0",
+                                          "Version=1.2",
+                                          "Sectors=2",
+                                          "",
+                                          "[Sector1]",
+                                          "Name=regen",
+                                          "Title=Tropfsteinhöhle",
+                                          "Bottom=stein",
+                                          "Ceiling=fels",
+                                          "AudioEnv=cave",
+                                          "Visibility=50",
+                                          "Lighting=2",
+                                          "CanEnter=1",
+                                          "IsSecret=0",
+                                          "WeatherTemperature=1200",
+                                          "WeatherWind=30",
+                                          "PrecipitationKind=1",
+                                          "PrecipitationAmount=7",
+                                          "",
+                                          "[Sector2]",
+                                          "Name=Schnee",
+                                          "Title=Schneefeld",
+                                          "Bottom=default",
+                                          "Ceiling=default",
+                                          "AudioEnv=default",
+                                          "Visibility=100",
+                                          "Lighting=1",
+                                          "CanEnter=0",
+                                          "IsSecret=1",
+                                          "WeatherTemperature=1500",
+                                          "WeatherWind=10",
+                                          "PrecipitationKind=2",
+                                          "PrecipitationAmount=12",
+                                          ""}));
     EXPECT_EQ(dir.read("Cave/Cave.dat.bak.v1.1"), oldGeometry);
     EXPECT_THAT(FilesBelow(dir.path()),
                 ElementsAre("Cave.inf", "Cave/Cave.dat", "Cave/Cave.dat.bak.v1.1"));
@@ -97,21 +119,21 @@ TEST(Convert11To12, SkipsDamagedItemsWithWarnings) {
     TempDir dir;
     dir.write("M.inf", CrLf({"CountX=2", "CountY=2", "CountL=1"}));
     dir.write("M/M.dat", CrLf({
-                             "sector=vorher",           // 1: before any header
-                             "[L1_Y1_X3]",              // 2: column outside the map
-                             "wall1.enabled=1",         // 3: belongs to the skipped square
-                             "[L0_Y1_X1]",              // 4: level 0
-                             "[L1_X1_Y1]",              // 5: "Y" after "X"
-                             "[L1_Y1_X99999999999]",    // 6: beyond 32 bits
-                             "[L1_Y2_X2]",              // 7
-                             "wall5.enabled=1",         // 8: no such wall
+                             "sector=vorher",             // 1: before any header
+                             "[L1_Y1_X3]",                // 2: column outside the map
+                             "wall1.enabled=1",           // 3: belongs to the skipped square
+                             "[L0_Y1_X1]",                // 4: level 0
+                             "[L1_X1_Y1]",                // 5: "Y" after "X"
+                             "[L1_Y1_X99999999999]",      // 6: beyond 32 bits
+                             "[L1_Y2_X2]",                // 7
+                             "wall5.enabled=1",           // 8: no such wall
                              "wall2.enabled=vielleicht",  // 9: no flag
-                             "wall2.heat=1e20",         // 10: beyond 32 bits
-                             "wall1.thickness=3",       // 11
-                             "[sector:s]",              // 12
-                             "visibility=1e12",         // 13: beyond 32 bits
-                             "issecret=egal",           // 14: no flag
-                             "lighting=4",              // 15
+                             "wall2.heat=1e20",           // 10: beyond 32 bits
+                             "wall1.thickness=3",         // 11
+                             "[sector:s]",                // 12
+                             "visibility=1e12",           // 13: beyond 32 bits
+                             "issecret=egal",             // 14: no flag
+                             "lighting=4",                // 15
                          }));
     Converter conv;
 

@@ -12,14 +12,7 @@
 namespace mapedit {
 namespace {
 
-using test::Converter;
-using test::CopyConvertFixture;
-using test::CrLf;
-using test::FilesBelow;
-using test::RecordingProgress;
-using test::TempDir;
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
+using namespace test;
 
 // The 1.2 fixture has no geometry file of its own: its layout is the current one, written here.
 void WriteTownGeometry(const TempDir& dir) {

@@ -11,14 +11,7 @@
 namespace mapedit {
 namespace {
 
-using test::Converter;
-using test::CopyConvertFixture;
-using test::CrLf;
-using test::FilesBelow;
-using test::RecordingProgress;
-using test::TempDir;
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
+using namespace test;
 
 const QString kBackupNote = QStringLiteral(
     "Zur Sicherheit wird ein Backup der alten Version der Karte erstellt. Es wird unter dem "
@@ -69,30 +62,30 @@ TEST_P(Pre11Fixtures, SplitsInfoFileIntoInfoAndGeometry) {
 INSTANTIATE_TEST_SUITE_P(
     Systems, Pre11Fixtures,
     ::testing::Values(
-        FixtureCase{"pre11_german", "Burg",
-                    CrLf({"CountX=3", "CountY=2", "CountL=1", "Title=Burg Dämmerstein",
-                          "Region=Nordmark", "RegionPoint=12", "Ambience=wind", "AllowTravel=1",
-                          "BGImage=himmel.bmp"}),
-                    CrLf({"[sector:hof]", "title=Innenhof", "bottom=gras", "ceiling=himmel",
-                          "canenter=1", "issecret=0", "loopmiditheme=0", "visibility=80",
-                          "weatherrain=5", "[sector:keller]", "title=Gewölbe", "canenter=0",
-                          "issecret=1", "[L1_Y1_X1]", "wall1.enabled=1", "wall1.thickness=2",
-                          "wall3.enabled=0", "wall3.color=255", "sector=hof", "[L1_Y2_X3]",
-                          " Wall4.Enabled =1", "wall4.heat=5", "sector=keller"})},
-        FixtureCase{"pre11_english", "Field",
-                    CrLf({"Title=Open Field", "CountX=2", "CountY=2", "CountL=1",
-                          "AllowTravel=0", "Ambience=birds"}),
-                    CrLf({"[Sector:meadow]", "Title=Meadow", "CanEnter=1", "IsSecret=0",
-                          "LoopMidiTheme=1", "[L1_Y1_X2]", "wall2.enabled=1",
-                          "wall2.color=16711680", "sector=meadow"})}));
+        FixtureCase{
+            "pre11_german", "Burg",
+            CrLf({"CountX=3", "CountY=2", "CountL=1", "Title=Burg Dämmerstein", "Region=Nordmark",
+                  "RegionPoint=12", "Ambience=wind", "AllowTravel=1", "BGImage=himmel.bmp"}),
+            CrLf({"[sector:hof]",      "title=Innenhof",  "bottom=gras",     "ceiling=himmel",
+                  "canenter=1",        "issecret=0",      "loopmiditheme=0", "visibility=80",
+                  "weatherrain=5",     "[sector:keller]", "title=Gewölbe",   "canenter=0",
+                  "issecret=1",        "[L1_Y1_X1]",      "wall1.enabled=1", "wall1.thickness=2",
+                  "wall3.enabled=0",   "wall3.color=255", "sector=hof",      "[L1_Y2_X3]",
+                  " Wall4.Enabled =1", "wall4.heat=5",    "sector=keller"})},
+        FixtureCase{
+            "pre11_english", "Field",
+            CrLf({"Title=Open Field", "CountX=2", "CountY=2", "CountL=1", "AllowTravel=0",
+                  "Ambience=birds"}),
+            CrLf({"[Sector:meadow]", "Title=Meadow", "CanEnter=1", "IsSecret=0", "LoopMidiTheme=1",
+                  "[L1_Y1_X2]", "wall2.enabled=1", "wall2.color=16711680", "sector=meadow"})}));
 
 struct FlagCase {
-    const char* allowTravel;        // the map-wide value
-    std::optional<int> answer;      // to the question, when it comes
-    const char* sectorFlag;         // a later canenter value
+    const char* allowTravel;    // the map-wide value
+    std::optional<int> answer;  // to the question, when it comes
+    const char* sectorFlag;     // a later canenter value
     const char* expectedTravel;
     const char* expectedCanEnter;
-    int warningLine;                // 0: no warning
+    int warningLine;  // 0: no warning
 };
 
 class Pre11Flags : public ::testing::TestWithParam<FlagCase> {};
@@ -104,15 +97,14 @@ TEST_P(Pre11Flags, AllowTravelQuestionAndLaterFlags) {
     const FlagCase& c = GetParam();
     TempDir dir;
     dir.write("M.inf", CrLf({"countx=1", "county=1", "countl=1",
-                             (std::string("allowtravel=") + c.allowTravel).c_str(),
-                             "[sector:a]", (std::string("canenter=") + c.sectorFlag).c_str()}));
+                             (std::string("allowtravel=") + c.allowTravel).c_str(), "[sector:a]",
+                             (std::string("canenter=") + c.sectorFlag).c_str()}));
     Converter conv;
     if (c.answer) conv.prompter.queueButton(*c.answer);
 
     ASSERT_TRUE(ConvertPre11(dir.file("M.inf"), conv.ctx).ok);
 
-    EXPECT_EQ(dir.read("M.inf"),
-              CrLf({"CountX=1", "CountY=1", "CountL=1", c.expectedTravel}));
+    EXPECT_EQ(dir.read("M.inf"), CrLf({"CountX=1", "CountY=1", "CountL=1", c.expectedTravel}));
     EXPECT_EQ(dir.read("M/M.dat"), CrLf({"[sector:a]", c.expectedCanEnter}));
     const auto& shown = conv.prompter.transcript();
     ASSERT_EQ(shown.size(), c.answer ? 2u : 1u);
@@ -133,15 +125,14 @@ TEST_P(Pre11Flags, AllowTravelQuestionAndLaterFlags) {
 
 INSTANTIATE_TEST_SUITE_P(
     Words, Pre11Flags,
-    ::testing::Values(
-        FlagCase{"Wahr", std::nullopt, "Falsch", "AllowTravel=1", "canenter=0", 0},
-        FlagCase{"vrai", std::nullopt, "FAUX", "AllowTravel=1", "canenter=0", 0},
-        FlagCase{" -1 ", std::nullopt, "0", "AllowTravel=1", "canenter=0", 0},
-        FlagCase{"ja", MsgAnswer::Yes, "Falsch", "AllowTravel=1", "canenter=0", 0},
-        FlagCase{"", MsgAnswer::No, "True", "AllowTravel=0", "canenter=1", 0},
-        FlagCase{"ja", MsgAnswer::No, "juste", "AllowTravel=0", "canenter=1", 0},
-        FlagCase{"True", std::nullopt, "juste", "AllowTravel=1", "canenter=0", 6},
-        FlagCase{"ja", MsgAnswer::Yes, "nein", "AllowTravel=1", "canenter=0", 6}));
+    ::testing::Values(FlagCase{"Wahr", std::nullopt, "Falsch", "AllowTravel=1", "canenter=0", 0},
+                      FlagCase{"vrai", std::nullopt, "FAUX", "AllowTravel=1", "canenter=0", 0},
+                      FlagCase{" -1 ", std::nullopt, "0", "AllowTravel=1", "canenter=0", 0},
+                      FlagCase{"ja", MsgAnswer::Yes, "Falsch", "AllowTravel=1", "canenter=0", 0},
+                      FlagCase{"", MsgAnswer::No, "True", "AllowTravel=0", "canenter=1", 0},
+                      FlagCase{"ja", MsgAnswer::No, "juste", "AllowTravel=0", "canenter=1", 0},
+                      FlagCase{"True", std::nullopt, "juste", "AllowTravel=1", "canenter=0", 6},
+                      FlagCase{"ja", MsgAnswer::Yes, "nein", "AllowTravel=1", "canenter=0", 6}));
 
 // The progress bar gets the line count, the line number every 100 lines with a chance for the
 // window to repaint, and is hidden before the backup note.

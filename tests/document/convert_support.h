@@ -2,6 +2,8 @@
 
 // Helpers shared by the format conversion tests.
 
+#include <gmock/gmock.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -25,6 +27,10 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 }
 
 namespace mapedit::test {
+
+// The matchers the conversion tests compare file lists and warnings with.
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 // Copies the fixture folder tests/data/convert/<name> into dir, keeping its layout.
 inline void CopyConvertFixture(const QString& name, const TempDir& dir) {
