@@ -80,4 +80,10 @@ inline QRgb Bgr(quint32 color) {
     return OleColorToRgb(color) | 0xFF000000u;
 }
 
+// The colours the board tests find in its pixels.
+inline const QRgb Face = Bgr(ButtonFaceColor);
+inline const QRgb Red = qRgb(255, 0, 0);
+inline const QRgb Green = qRgb(0, 255, 0);
+inline const QRgb Blue = qRgb(0, 0, 255);
+
 }  // namespace mapedit::test

@@ -8,30 +8,19 @@
 #include <QWheelEvent>
 
 #include "document/selection.h"
+#include "support/mouse.h"
 #include "view/boardfixture.h"
 #include "view/boardrenderer.h"
 #include "view/viewmodes.h"
 #include "view/walls.h"
 
 using namespace mapedit;
-using mapedit::test::Bgr;
-using mapedit::test::BoardFixture;
-using mapedit::test::SetWall;
+using namespace mapedit::test;
 
 namespace {
 
-const QRgb Face = Bgr(ButtonFaceColor);
-const QRgb Red = qRgb(255, 0, 0);
-const QRgb Green = qRgb(0, 255, 0);
-const QRgb Blue = qRgb(0, 0, 255);
 const QRgb Outline = SelectionOutlineColor | 0xFF000000u;
 const QRgb RangeColor = RangeOutlineColor | 0xFF000000u;
-
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button) {
-    QMouseEvent event(type, at, widget->mapToGlobal(at), button,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
 
 void CtrlWheel(QWidget* widget, QPoint at, int notches) {
     QWheelEvent event(QPointF(at), QPointF(widget->mapToGlobal(at)), QPoint(),
@@ -100,7 +89,7 @@ TEST(Zoom, PixelsMapToTheirSquaresAtEveryZoomAfterScrolling) {
         BoardWidget* board = f.view->lblSquare();
         SendMouse(board, QEvent::MouseMove, at, Qt::NoButton);
         SendMouse(board, QEvent::MouseButtonPress, at, Qt::LeftButton);
-        SendMouse(board, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+        SendMouse(board, QEvent::MouseButtonRelease, at, Qt::NoButton);
         QMimeData data;
         data.setText(QStringLiteral("Soldier"));
         QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);

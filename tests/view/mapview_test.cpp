@@ -11,39 +11,22 @@
 #include <QTimer>
 
 #include "document/selection.h"
+#include "support/mouse.h"
 #include "toolkit/tooltips.h"
 #include "view/boardfixture.h"
 #include "view/ui/boardwidget.h"
 #include "view/viewmodes.h"
 
 using namespace mapedit;
-using mapedit::test::Bgr;
-using mapedit::test::BoardFixture;
-using mapedit::test::SetWall;
+using namespace mapedit::test;
 
 namespace {
-
-const QRgb Face = Bgr(ButtonFaceColor);
-const QRgb Red = qRgb(255, 0, 0);
-const QRgb Green = qRgb(0, 255, 0);
-const QRgb Blue = qRgb(0, 0, 255);
 
 // Lets events run for ms milliseconds.
 void Wait(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button) {
-    QMouseEvent event(type, at, widget->mapToGlobal(at), button,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-void Click(QWidget* widget, QPoint at) {
-    SendMouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton);
-    SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::LeftButton);
 }
 
 int VisibleCells(const BoardModel& board) {
@@ -345,7 +328,7 @@ TEST(MapView, PointerClicksAndDropsReachOnlyShownCells) {
     EXPECT_EQ(clicked[0], std::make_pair(23, Qt::LeftButton));
     // Pressed on one cell and released on another is no click.
     SendMouse(board, QEvent::MouseButtonPress, inCell, Qt::LeftButton);
-    SendMouse(board, QEvent::MouseButtonRelease, inCell + QPoint(24, 0), Qt::LeftButton);
+    SendMouse(board, QEvent::MouseButtonRelease, inCell + QPoint(24, 0), Qt::NoButton);
     EXPECT_EQ(clicked.size(), 1u);
 
     std::vector<std::pair<int, QString>> dropped;
@@ -378,10 +361,10 @@ TEST(MapView, ADoubleClickOnACellIsOneClick) {
     const QPoint at(3 * 24 + 5, 5);  // column 4, row 1
     // As the window system delivers it: the second press comes with a double click event.
     SendMouse(board, QEvent::MouseButtonPress, at, Qt::LeftButton);
-    SendMouse(board, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    SendMouse(board, QEvent::MouseButtonRelease, at, Qt::NoButton);
     SendMouse(board, QEvent::MouseButtonPress, at, Qt::LeftButton);
     SendMouse(board, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
-    SendMouse(board, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    SendMouse(board, QEvent::MouseButtonRelease, at, Qt::NoButton);
     EXPECT_EQ(clicked, std::vector<int>{4});
     Click(board, at);  // the next click counts again
     EXPECT_EQ(clicked, (std::vector<int>{4, 4}));
