@@ -16,15 +16,11 @@
 #include <vector>
 
 #include "document/convert.h"
+#include "support/printing.h"
 #include "support/tempdir.h"
 #include "toolkit/progress.h"
 #include "toolkit/prompter.h"
 #include "toolkit/textcodec.h"
-
-// Readable failure messages for texts.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace mapedit::test {
 

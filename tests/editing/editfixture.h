@@ -9,12 +9,8 @@
 #include "document/modmapedit.h"
 #include "document/selection.h"
 #include "editing/walltool.h"
+#include "support/printing.h"
 #include "toolkit/prompter.h"
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace mapedit::test {
 

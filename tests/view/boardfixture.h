@@ -7,15 +7,11 @@
 
 #include "document/map.h"
 #include "document/modmapedit.h"
+#include "support/printing.h"
 #include "view/boardcolors.h"
 #include "view/ui/boardwidget.h"
 #include "view/ui/mapview.h"
 #include "view/viewmodes.h"
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace mapedit::test {
 
