@@ -10,6 +10,7 @@
 #include "document/selection.h"
 #include "editing/walltool.h"
 #include "support/printing.h"
+#include "support/testmap.h"
 #include "toolkit/prompter.h"
 
 namespace mapedit::test {
@@ -24,17 +25,7 @@ struct EditFixture {
 
     EditFixture() {
         state.MapName = QStringLiteral("Test");
-        state.CurrentMap = std::make_unique<Map>();
-        Map& m = *state.CurrentMap;
-        m.SetCountX(8);
-        m.SetCountY(8);
-        m.SetCountL(2);
-        m.CreateSquares();
-        m.Sectors().Add(QStringLiteral("default"));
-        for (qint32 l = 1; l <= 2; ++l)
-            for (qint32 y = 1; y <= 8; ++y)
-                for (qint32 x = 1; x <= 8; ++x)
-                    m.Square(x, y, l).SetSector(QStringLiteral("default"));
+        state.CurrentMap = MakeTestMap({.countX = 8, .countY = 8});
     }
 
     Map& map() { return *state.CurrentMap; }

@@ -12,20 +12,9 @@
 #include "document/modmapedit.h"
 #include "support/installation.h"
 #include "support/printing.h"
+#include "support/testmap.h"
 
 namespace mapedit::test {
-
-// The squares of a test map, every wall off.
-struct TestMapShape {
-    qint32 countX = 10;
-    qint32 countY = 10;
-    qint32 countL = 2;
-    QStringList sectors = {};      // listed after "default"
-    bool squaresInDefault = true;  // false: the squares name no sector
-    QString wallColor = {};        // every wall's colour; empty: a new map's
-};
-
-std::unique_ptr<Map> MakeTestMap(const TestMapShape& shape);
 
 // The main window of a test installation with the map "Burg" held open on its board of
 // 24-pixel cells from square (1, 1), 600 x 500 pixels, its deferred rebuild stopped (a resize's

@@ -8,6 +8,7 @@
 #include "document/map.h"
 #include "document/modmapedit.h"
 #include "support/printing.h"
+#include "support/testmap.h"
 #include "view/boardcolors.h"
 #include "view/ui/boardwidget.h"
 #include "view/ui/mapview.h"
@@ -17,20 +18,7 @@ namespace mapedit::test {
 
 // A map of the given size with the sector "default" on every square.
 inline std::unique_ptr<Map> MakeMap(qint32 countX, qint32 countY, qint32 countL = 1) {
-    auto map = std::make_unique<Map>();
-    map->SetCountX(countX);
-    map->SetCountY(countY);
-    map->SetCountL(countL);
-    map->CreateSquares();
-    map->Sectors().Add(QStringLiteral("default"));
-    for (qint32 l = 1; l <= countL; ++l) {
-        for (qint32 y = 1; y <= countY; ++y) {
-            for (qint32 x = 1; x <= countX; ++x) {
-                map->Square(x, y, l).SetSector(QStringLiteral("default"));
-            }
-        }
-    }
-    return map;
+    return MakeTestMap({.countX = countX, .countY = countY, .countL = countL});
 }
 
 inline void SetWall(Map& map, qint32 x, qint32 y, qint32 l, int index, bool enabled,
