@@ -12,6 +12,7 @@
 #include "document/map.h"
 #include "document/mapcommands.h"
 #include "document/modmapedit.h"
+#include "support/mapsession.h"
 #include "support/tempdir.h"
 #include "toolkit/filetools.h"
 #include "toolkit/progress.h"
@@ -29,14 +30,7 @@ const QString kDemoMaps = QStringLiteral(MAPEDIT_SOURCE_DIR "/demo/Games/Demo/Ma
 const QString kTemplates = QStringLiteral(MAPEDIT_SOURCE_DIR "/demo/Resources");
 
 // The map commands on one maps folder, answering every question with its first button.
-struct Workshop {
-    explicit Workshop(const QString& mapDir) { state.MapDir = mapDir; }
-    ModMapEdit state;
-    ScriptedPrompter prompter;
-    MemorySettingsStore settings;
-    HeadlessMapCommandsHost host;
-    MapCommands commands{state, prompter, settings, host};
-};
+using Workshop = test::MapSession;
 
 void NewMapWithCommandLine(const QString& mapDir, const QStringList& args) {
     QProcess process;

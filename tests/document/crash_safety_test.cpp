@@ -25,6 +25,7 @@
 #include "document/mapcommands.h"
 #include "document/maplock.h"
 #include "document/modmapedit.h"
+#include "support/mapsession.h"
 #include "toolkit/atomicfile.h"
 #include "toolkit/progress.h"
 #include "toolkit/prompter.h"
@@ -62,15 +63,7 @@ QString Names(const Snapshot& files) {
     return names.join(u' ');
 }
 
-// The map commands as the window runs them, on a maps folder.
-struct Session {
-    explicit Session(const QString& mapDir) { state.MapDir = mapDir; }
-    ModMapEdit state;
-    ScriptedPrompter prompter;
-    MemorySettingsStore settings;
-    HeadlessMapCommandsHost host;
-    MapCommands commands{state, prompter, settings, host};
-};
+using Session = test::MapSession;
 
 // The export of a map as a fresh load reads it: the user's view of the map.
 QByteArray ExportOf(const QString& mapDir, const QString& name) {
