@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "catalogue/classcatalogue.h"
 #include "document/convert.h"
 #include "document/filereplacement.h"
 #include "document/map.h"
@@ -15,9 +16,13 @@
 #include "document/modmapedit.h"
 #include "toolkit/atomicfile.h"
 #include "toolkit/configpaths.h"
+#include "toolkit/consoleprompter.h"
 #include "toolkit/filetools.h"
+#include "toolkit/launcher.h"
 #include "toolkit/registry.h"
 #include "toolkit/settingskeys.h"
+#include "toolkit/systools.h"
+#include "view/gfxcatalogue.h"
 #include "view/gfxpictures.h"
 #include "view/gfxplacedobjects.h"
 #include "view/gfxrender2d.h"
@@ -27,7 +32,7 @@ namespace mapedit {
 
 const char kRenderUsage[] =
     "  orvo-mapedit render MAPDIR NAME OUT.png [--level L] [--size N] [--view 2d|3d]\n"
-    "                      [--at X,Y[,L]] [--facing n|e|s|w]\n"
+    "                      [--at X,Y[,L]] [--facing n|e|s|w] [--game SPIEL]\n"
     "                                                 zeichnet eine Ebene als PNG-Bild\n";
 
 namespace {
@@ -48,6 +53,7 @@ struct RenderOptions {
     qint32 atX = 0, atY = 0, atL = 0;  // atL 0: the --level
     bool facingGiven = false;
     GfxFacing facing = GfxFacing::North;
+    QString game;  // a registered game whose class pictures the objects show; empty: none
 };
 
 bool ParseNumber(const QString& text, qint32* value) {
@@ -115,6 +121,9 @@ bool Parse(const QStringList& args, RenderOptions& o, QString* problem) {
                 return bad();
             }
             o.facingGiven = true;
+        } else if (arg == u"--game") {
+            if (value.isEmpty()) return bad();
+            o.game = value;
         } else {
             *problem = QStringLiteral("render: unbekannte Option: ") + arg;
             return false;
@@ -178,6 +187,31 @@ QString ConfiguredTextureFolder() {
     return shared.isEmpty() ? QString() : shared + QStringLiteral("/Images/Textures");
 }
 
+// The class catalogue of a game registered in the configured installation, with its pictures,
+// as the editor loads it when that game is chosen; false with the reason in *why.
+bool LoadGameCatalogue(const QString& game, ClassCatalogue& catalogue, QString* why) {
+    const ConfigPaths paths = ConfigPaths::fromEnvironment();
+    if (paths.configDir.isEmpty() || !QDir(paths.registryDir()).exists()) {
+        *why =
+            QStringLiteral("Keine Installation eingerichtet: Spiel %1 nicht gefunden.").arg(game);
+        return false;
+    }
+    Registry registry(paths.configDir);
+    // Loading the catalogue starts no program and asks nothing.
+    DesktopLauncher launcher;
+    ConsolePrompter prompter;
+    SysTools sys(registry, launcher, prompter, paths);
+    ModMapEdit state;
+    state.GameKey = game;
+    state.GamePath = SettingsKeys::ReadGamePath(sys, game);
+    if (state.GamePath == QLatin1String(SettingsKeys::kGamePathDefault)) {
+        *why = QStringLiteral("Das Spiel ist nicht registriert: ") + game;
+        return false;
+    }
+    LoadClassCatalogue(state, sys, catalogue, false, true);
+    return true;
+}
+
 bool WritePng(const QImage& image, const QString& path, QString* error) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -217,6 +251,13 @@ int RunRender(const QStringList& args, QTextStream& out, QTextStream& err) {
 
     GfxPictureFiles pictures;
     pictures.SetTextureFolder(ConfiguredTextureFolder());
+    ClassCatalogue catalogue;
+    if (!o.game.isEmpty()) {
+        QString why;
+        if (!LoadGameCatalogue(o.game, catalogue, &why)) return fail(why);
+        pictures.SetCatalogue(
+            [&catalogue](const QString& key) { return GfxCataloguePicture(catalogue, key); });
+    }
     // The placed objects are the files in the map's object folders.
     ModMapEdit state;
     state.MapDir = o.mapDir;

@@ -106,6 +106,40 @@ TEST_F(RenderCommand, FloorPicturesComeFromTheConfiguredInstallation) {
     EXPECT_EQ(image.pixel(8, 8), 0xFFFF0000u);
 }
 
+// With --game the objects show the class pictures of that registered game, their background
+// see-through; a game that is not registered is an error.
+TEST_F(RenderCommand, ObjectsShowTheClassPicturesOfTheGivenGame) {
+    test::Installation inst;
+    inst.dir().write("Games/Demo/Data/HClasses/hc_wache.inf"_s, "Key=wache\r\nIcon=wache.png\r\n");
+    QImage guard(32, 32, QImage::Format_RGB32);
+    guard.fill(qRgb(238, 238, 238));
+    for (int y = 8; y < 24; ++y) {
+        for (int x = 8; x < 24; ++x) guard.setPixel(x, y, qRgb(0, 0, 255));
+    }
+    ASSERT_TRUE(QDir().mkpath(inst.sharedPath() + "/Images/HumanIcons"_s));
+    ASSERT_TRUE(guard.save(inst.sharedPath() + "/Images/HumanIcons/wache.png"_s, "PNG"));
+    dir.write("Maps/Hof/Humans/h0001.inf"_s,
+              "HID=Wache1\r\nClass=wache\r\nPosX=3\r\nPosY=1\r\nPosL=1\r\n");
+
+    // The guard stands on square 3, 1: pixels 17 to 22 across and 1 to 6 down.
+    Result r = Render({}, inst.paths().configDir);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QImage image = QImage(png()).convertToFormat(QImage::Format_RGB32);
+    const QRgb flat = image.pixel(20, 4);
+    EXPECT_EQ(image.pixel(17, 1), flat);
+    EXPECT_NE(flat, 0xFF0000FFu);
+
+    r = Render({"--game"_s, "Demo"_s}, inst.paths().configDir);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    image = QImage(png()).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(image.pixel(20, 4), 0xFF0000FFu);
+    EXPECT_EQ(image.pixel(17, 1), 0xFFFFFFFFu);  // the floor, through the picture's background
+
+    r = Render({"--game"_s, "Fremd"_s}, inst.paths().configDir);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "orvo-mapedit: Das Spiel ist nicht registriert: Fremd\n"_s);
+}
+
 TEST_F(RenderCommand, UnreadableMapsBadPlacesAndUnwritableOutputFailWithOne) {
     struct Case {
         QStringList args;

@@ -14,6 +14,7 @@
 #include "document/selection.h"
 #include "toolkit/prompter.h"
 #include "toolkit/ui/windowposition.h"
+#include "view/gfxcatalogue.h"
 #include "view/gfxplacedobjects.h"
 #include "view/ui/frmdisplay.h"
 #include "view/ui/frmnewdisplay.h"
@@ -24,25 +25,6 @@ namespace mapedit {
 namespace {
 
 const QString kRemoveItem = QStringLiteral("mnuViewRemoveDisplayThis");
-
-// A class, floor or ceiling picture of the catalogue by its key: the file it was loaded from
-// at full size, else the list's copy; a class without one shows its kind's built-in icon.
-QImage CataloguePicture(const ClassCatalogue& catalogue, const QString& key) {
-    const QString file = catalogue.imlIconsLarge.Tag(key);
-    if (!file.isEmpty()) {
-        const QImage image = GfxPictureFiles::ReadPicture(file);
-        if (!image.isNull()) return image;
-    }
-    if (const QImage* large = catalogue.imlIconsLarge.Find(key)) return *large;
-    if (const QImage* small = catalogue.imlIconsSmall.Find(key)) return *small;
-    if (key.size() > 2 && key[1] == u'_' && QStringLiteral("hcis").contains(key[0])) {
-        if (const QImage* icon =
-                catalogue.imlIconsSmall.Find(key.left(2) + QStringLiteral("default"))) {
-            return *icon;
-        }
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -60,7 +42,7 @@ GfxDisplays::GfxDisplays(ModMapEdit& state, Prompter& prompter, MapView& view,
       placedObjects_(std::make_unique<GfxPlacedObjects>(state.Objects)) {
     objects_ = placedObjects_.get();
     pictures_.SetCatalogue(
-        [this](const QString& key) { return CataloguePicture(state_.Catalogue, key); });
+        [this](const QString& key) { return GfxCataloguePicture(state_.Catalogue, key); });
     // The catalogue was loaded afresh: its pictures may have changed.
     connect(&state_.Catalogue, &ClassCatalogue::UpdateViewRequested, this, [this] {
         pictures_.Clear();
