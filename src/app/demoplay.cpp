@@ -11,7 +11,7 @@ namespace mapedit {
 
 std::unique_ptr<DemoPlay> DemoPlay::Open(const QString& mapDir, const QString& name, qint32 x,
                                          qint32 y, qint32 l, QString* error) {
-    if (!ModMapEdit::IsPlainName(name)) {
+    if (!FileTools::IsPlainName(name)) {
         if (error) *error = QStringLiteral("Ungültiger Kartenname: ") + name;
         return nullptr;
     }

@@ -1,7 +1,5 @@
 #include "catalogue/classcatalogue.h"
 
-#include <QDir>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -11,6 +9,7 @@
 #include "toolkit/filetools.h"
 #include "toolkit/inifile.h"
 #include "toolkit/latebinding.h"
+#include "toolkit/picturefiles.h"
 #include "toolkit/prompter.h"
 #include "toolkit/regularfile.h"
 #include "toolkit/settingskeys.h"
@@ -32,53 +31,22 @@ constexpr ClassKindInfo kKindInfo[] = {
 // Class pictures are small icons; anything larger is refused before its pixels are allocated.
 constexpr int kMaxPictureSide = 1024;
 
-QImage LoadPicture(const QString& path) {
-    if (path.isEmpty()) return {};
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
-        return {};
-    }
-    QImage image;
-    if (!reader.read(&image)) return {};
-    return image;
-}
-
-// An icon names a file inside a picture folder, never a path out of it.
-bool IsPlainFileName(const QString& name) {
-    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
-           !name.contains(u'\\') && !name.contains(QChar(0));
-}
-
 // The files of the picture folders by lower-case name, each folder listed once per load, and
 // each picture file decoded once however many classes name it.
 class PictureFolders {
 public:
-    QString Find(const QString& folder, const QString& name) {
-        auto listed = folders_.find(folder);
-        if (listed == folders_.end()) {
-            QHash<QString, QString> files;
-            const QDir dir(folder);
-            if (!folder.isEmpty()) {
-                for (const QString& entry : dir.entryList(QDir::Files)) {
-                    files.insert(entry.toLower(), dir.filePath(entry));
-                }
-            }
-            listed = folders_.insert(folder, files);
-        }
-        return listed->value(name.toLower());
-    }
+    QString Find(const QString& folder, const QString& name) { return files_.Find(folder, name); }
 
     QImage Load(const QString& path) {
         auto found = pictures_.constFind(path);
         if (found != pictures_.constEnd()) return *found;
-        QImage image = LoadPicture(path);
+        QImage image = PictureFiles::Read(path, kMaxPictureSide);
         pictures_.insert(path, image);
         return image;
     }
 
 private:
-    QHash<QString, QHash<QString, QString>> folders_;
+    FolderIndex files_;
     QHash<QString, QImage> pictures_;
 };
 
@@ -109,7 +77,7 @@ void LoadStandAlonePictures(ClassCatalogue& catalogue, const QString& sharedPath
                 file.flatValue(QStringLiteral("Key")).value_or(QString()).trimmed();
             const QString icon =
                 file.flatValue(QStringLiteral("Icon")).value_or(QString()).trimmed();
-            if (key.isEmpty() || !IsPlainFileName(icon)) continue;
+            if (key.isEmpty() || !FileTools::IsPlainName(icon)) continue;
             if (catalogue.imlIconsSmall.Contains(letter + key)) continue;
             for (const QString& folder : searched) {
                 const QString path = folders.Find(folder, icon);

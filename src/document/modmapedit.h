@@ -49,7 +49,6 @@ struct ModMapEdit {
     QString InfoFileFor(const QString& name) const;
     QString GeoFileFor(const QString& name) const;
     QString MapFolderFor(const QString& name) const;
-    static bool IsPlainName(const QString& name);
 };
 
 }  // namespace mapedit

@@ -278,6 +278,11 @@ bool FileTools::IsInvalidFileName(const QString& name) {
     return isReservedDeviceName(name);
 }
 
+bool FileTools::IsPlainName(const QString& name) {
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
+           !name.contains(u'\\') && !name.contains(QChar(0));
+}
+
 QString FileTools::FindAnyCase(const QString& folder, const QString& name) {
     const QString prefix = folder.isEmpty() ? QString() : folder + u'/';
     const QString exact = prefix + name;

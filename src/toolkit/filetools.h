@@ -82,6 +82,10 @@ public:
     // trailing dot or blank ("." and ".." too), or a device name (CON, PRN, AUX, NUL, COM1-9,
     // LPT1-9) with or without an extension.
     static bool IsInvalidFileName(const QString& name);
+    // A name that stays inside the folder it is looked up in: not empty, not "." or "..", no
+    // separator and no NUL. Weaker than the check above: for names read from files that only
+    // have to be found, not created.
+    static bool IsPlainName(const QString& name);
     // A file name holds at most 255 bytes; the editor adds up to 32 to a name it is given (the
     // longest: a geometry file's backup ".dat.bak.v1.1" with a temporary file's ".new-" suffix,
     // 25 bytes), so a longer name would pass here and then fail at the first save.

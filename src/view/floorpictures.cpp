@@ -1,10 +1,10 @@
 #include "view/floorpictures.h"
 
-#include <QDir>
-#include <QImageReader>
 #include <QPainter>
 
 #include "document/map.h"
+#include "toolkit/filetools.h"
+#include "toolkit/picturefiles.h"
 #include "view/boardcolors.h"
 
 namespace mapedit {
@@ -16,12 +16,6 @@ constexpr int MaxPictureSide = 4096;
 // Pictures kept at most; past it the cache starts afresh, so memory follows the textures on
 // screen and never the map.
 constexpr int MaxCachedPictures = 1024;
-
-// A floor name is a file name inside the texture folder, never a path out of it.
-bool IsPlainName(const QString& name) {
-    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
-           !name.contains(u'\\') && !name.contains(QChar(0));
-}
 
 }  // namespace
 
@@ -45,8 +39,7 @@ void FloorPictures::SetSize(int size) {
 
 void FloorPictures::Clear() {
     pictures_.clear();
-    filesByLowerName_.clear();
-    listed_ = false;
+    files_.Clear();
     sectorFloors_.clear();
 }
 
@@ -71,27 +64,14 @@ QString FloorPictures::FindFile(const QString& bottom) {
         const QString path = resolver_(QStringLiteral("b_") + bottom);
         if (!path.isEmpty()) return path;
     }
-    if (folder_.isEmpty() || !IsPlainName(bottom)) return {};
-    if (!listed_) {
-        listed_ = true;
-        const QDir dir(folder_);
-        const QStringList names = dir.entryList(QDir::Files);
-        for (const QString& name : names) {
-            filesByLowerName_.insert(name.toLower(), dir.filePath(name));
-        }
-    }
-    return filesByLowerName_.value((bottom + QStringLiteral(".bmp")).toLower());
+    // A floor name is a file name inside the texture folder, never a path out of it.
+    if (!FileTools::IsPlainName(bottom)) return {};
+    return files_.Find(folder_, bottom + QStringLiteral(".bmp"));
 }
 
 QImage FloorPictures::Load(const QString& path) const {
-    if (path.isEmpty()) return {};
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > MaxPictureSide || size.height() > MaxPictureSide) {
-        return {};
-    }
-    QImage image;
-    if (!reader.read(&image) || image.isNull()) return {};
+    const QImage image = PictureFiles::Read(path, MaxPictureSide);
+    if (image.isNull()) return {};
     return image.scaled(size_, size_, Qt::IgnoreAspectRatio, Qt::FastTransformation)
         .convertToFormat(QImage::Format_RGB32);
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "toolkit/picturefiles.h"
+
 namespace mapedit {
 
 class Sectors;
@@ -55,8 +57,7 @@ private:
 
     Resolver resolver_;
     QString folder_;
-    bool listed_ = false;
-    QHash<QString, QString> filesByLowerName_;
+    FolderIndex files_;
     int size_ = 36;
     QImage missing_ = MissingPicture(36);
     QHash<QString, QImage> pictures_;

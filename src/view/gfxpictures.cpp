@@ -1,9 +1,9 @@
 #include "view/gfxpictures.h"
 
-#include <QDir>
-#include <QImageReader>
 #include <QPoint>
 #include <vector>
+
+#include "toolkit/filetools.h"
 
 namespace mapedit {
 
@@ -13,12 +13,6 @@ namespace {
 constexpr int MaxPictureSide = 4096;
 // Pictures kept at most; past it the cache starts afresh.
 constexpr int MaxCachedPictures = 1024;
-
-// A texture name is a file name inside the texture folder, never a path out of it.
-bool IsPlainName(const QString& name) {
-    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
-           !name.contains(u'\\') && !name.contains(QChar(0));
-}
 
 int PowerOfTwoAtLeast(int side) {
     int size = 1;
@@ -68,32 +62,17 @@ void GfxPictureFiles::SetTextureFolder(const QString& folder) {
 
 void GfxPictureFiles::Clear() {
     textures_.clear();
-    filesByLowerName_.clear();
-    listed_ = false;
+    files_.Clear();
 }
 
 QImage GfxPictureFiles::ReadPicture(const QString& path) {
-    if (path.isEmpty()) return {};
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > MaxPictureSide || size.height() > MaxPictureSide) {
-        return {};
-    }
-    QImage image;
-    if (!reader.read(&image)) return {};
-    return image;
+    return PictureFiles::Read(path, MaxPictureSide);
 }
 
 QString GfxPictureFiles::FindTextureFile(const QString& name) const {
-    if (folder_.isEmpty() || !IsPlainName(name)) return {};
-    if (!listed_) {
-        listed_ = true;
-        const QDir dir(folder_);
-        for (const QString& file : dir.entryList(QDir::Files)) {
-            filesByLowerName_.insert(file.toLower(), dir.filePath(file));
-        }
-    }
-    return filesByLowerName_.value((name + QStringLiteral(".bmp")).toLower());
+    // A texture name is a file name inside the texture folder, never a path out of it.
+    if (!FileTools::IsPlainName(name)) return {};
+    return files_.Find(folder_, name + QStringLiteral(".bmp"));
 }
 
 QImage GfxPictureFiles::WithoutBackground(const QImage& image) {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "toolkit/picturefiles.h"
+
 namespace mapedit {
 
 // A picture prepared for the software engine: Size x Size texels of 0xAARRGGBB, Size a power
@@ -84,8 +86,7 @@ private:
 
     Catalogue catalogue_;
     QString folder_;
-    mutable bool listed_ = false;
-    mutable QHash<QString, QString> filesByLowerName_;
+    mutable FolderIndex files_;
     mutable QHash<QString, std::shared_ptr<const GfxTexture>> textures_;
 };
 
