@@ -7,6 +7,7 @@
 
 #include "document/map.h"
 #include "view/gfxlookup.h"
+#include "view/gfxshade.h"
 
 namespace mapedit {
 
@@ -35,17 +36,6 @@ void BuildRuns(int from, int to, const std::function<double(int)>& position,
         } else {
             runs.push_back({square, p, p + 1});
         }
-    }
-}
-
-void Fill(QImage& out, int x0, int y0, int x1, int y1, quint32 color) {
-    x0 = std::max(x0, 0);
-    y0 = std::max(y0, 0);
-    x1 = std::min(x1, out.width());
-    y1 = std::min(y1, out.height());
-    for (int y = y0; y < y1; ++y) {
-        auto* row = reinterpret_cast<quint32*>(out.scanLine(y));
-        std::fill(row + x0, row + std::max(x0, x1), color);
     }
 }
 
@@ -108,8 +98,8 @@ void DrawObjects(const Map& map, const GfxPictures& pictures, const View2D& view
                 Blit(out, area, place, *picture);
             } else {
                 const QRect r = place & area;
-                Fill(out, r.left(), r.top(), r.right() + 1, r.bottom() + 1,
-                     GfxObjectColor(object.Kind));
+                GfxFill(out, r.left(), r.top(), r.right() + 1, r.bottom() + 1,
+                        GfxObjectColor(object.Kind));
             }
         }
     }
@@ -154,7 +144,8 @@ void Render2D(const Map& map, const GfxPictures& pictures, const View2D& view, Q
     const QRect clip = area.isNull() ? out.rect() : area & out.rect();
     if (clip.isEmpty() || view.Scale <= 0) return;
     if (!map.HasSquares() || view.Level < 1 || view.Level > map.CountL()) {
-        Fill(out, clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1, kGfx2DBackground);
+        GfxFill(out, clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1,
+                kGfx2DBackground);
         return;
     }
 
@@ -173,7 +164,7 @@ void Render2D(const Map& map, const GfxPictures& pictures, const View2D& view, Q
     for (const Run& row : rows) {
         const qint32 y = row.square;
         if (y < 1 || y > map.CountY()) {
-            Fill(out, clip.left(), row.start, clip.right() + 1, row.end, kGfx2DBackground);
+            GfxFill(out, clip.left(), row.start, clip.right() + 1, row.end, kGfx2DBackground);
             continue;
         }
         for (size_t i = 0; i < columns.size(); ++i) {
@@ -239,7 +230,7 @@ void Render2D(const Map& map, const GfxPictures& pictures, const View2D& view, Q
                 x1 = std::max(std::min(x1, column.end), x0 + 1);
                 y0 = std::max(y0, row.start);
                 y1 = std::max(std::min(y1, row.end), y0 + 1);
-                Fill(out, x0, y0, x1, y1, wall.Color);
+                GfxFill(out, x0, y0, x1, y1, wall.Color);
             }
         }
     }
@@ -253,20 +244,21 @@ void DrawMarks2D(const View2D& view, const QRect& visible, const QPoint& selecte
     if (selected.x() != 0 && selected.y() != 0) {
         const QRect r = view.PixelsOf(QRect(selected, selected));
         const int t = std::clamp(r.width() / 8, 1, 3);
-        Fill(out, r.left(), r.top(), r.right() + 1, r.top() + t, kGfxSelectedMark);
-        Fill(out, r.left(), r.bottom() + 1 - t, r.right() + 1, r.bottom() + 1, kGfxSelectedMark);
-        Fill(out, r.left(), r.top(), r.left() + t, r.bottom() + 1, kGfxSelectedMark);
-        Fill(out, r.right() + 1 - t, r.top(), r.right() + 1, r.bottom() + 1, kGfxSelectedMark);
+        GfxFill(out, r.left(), r.top(), r.right() + 1, r.top() + t, kGfxSelectedMark);
+        GfxFill(out, r.left(), r.bottom() + 1 - t, r.right() + 1, r.bottom() + 1,
+                kGfxSelectedMark);
+        GfxFill(out, r.left(), r.top(), r.left() + t, r.bottom() + 1, kGfxSelectedMark);
+        GfxFill(out, r.right() + 1 - t, r.top(), r.right() + 1, r.bottom() + 1, kGfxSelectedMark);
     }
     if (!visible.isEmpty()) {
         QRect r = view.PixelsOf(visible);
         // However small the board's part, its outline stays visible.
         if (r.width() < 2) r.setWidth(2);
         if (r.height() < 2) r.setHeight(2);
-        Fill(out, r.left(), r.top(), r.right() + 1, r.top() + 1, kGfxVisibleMark);
-        Fill(out, r.left(), r.bottom(), r.right() + 1, r.bottom() + 1, kGfxVisibleMark);
-        Fill(out, r.left(), r.top(), r.left() + 1, r.bottom() + 1, kGfxVisibleMark);
-        Fill(out, r.right(), r.top(), r.right() + 1, r.bottom() + 1, kGfxVisibleMark);
+        GfxFill(out, r.left(), r.top(), r.right() + 1, r.top() + 1, kGfxVisibleMark);
+        GfxFill(out, r.left(), r.bottom(), r.right() + 1, r.bottom() + 1, kGfxVisibleMark);
+        GfxFill(out, r.left(), r.top(), r.left() + 1, r.bottom() + 1, kGfxVisibleMark);
+        GfxFill(out, r.right(), r.top(), r.right() + 1, r.bottom() + 1, kGfxVisibleMark);
     }
 }
 

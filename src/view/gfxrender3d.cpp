@@ -303,17 +303,6 @@ void DrawObjects(const Frame& f, const ViewerPos& at, const Neighbourhood& near,
     }
 }
 
-void FillRect(QImage& out, int x0, int y0, int x1, int y1, quint32 color) {
-    x0 = std::max(x0, 0);
-    y0 = std::max(y0, 0);
-    x1 = std::min(x1, out.width());
-    y1 = std::min(y1, out.height());
-    for (int y = y0; y < y1; ++y) {
-        auto* row = reinterpret_cast<quint32*>(out.scanLine(y));
-        std::fill(row + x0, row + std::max(x0, x1), color);
-    }
-}
-
 // The walls around the viewer seen from above, in the top-left corner, the viewer a yellow
 // mark with a tip toward where it looks.
 void DrawMiniMap(const ViewerPos& at, const Neighbourhood& near, const GfxLookup& lookup,
@@ -323,7 +312,7 @@ void DrawMiniMap(const ViewerPos& at, const Neighbourhood& near, const GfxLookup
     const int cell = std::max(2, std::min(out.width(), out.height()) / 3 / kSquares);
     const int margin = 4;
     const int side = cell * kSquares;
-    FillRect(out, margin - 1, margin - 1, margin + side + 1, margin + side + 1, 0xFF000000u);
+    GfxFill(out, margin - 1, margin - 1, margin + side + 1, margin + side + 1, 0xFF000000u);
     const int line = std::max(1, cell / 6);
     for (int j = 0; j < kSquares; ++j) {
         for (int i = 0; i < kSquares; ++i) {
@@ -331,25 +320,23 @@ void DrawMiniMap(const ViewerPos& at, const Neighbourhood& near, const GfxLookup
             const int left = margin + i * cell, top = margin + j * cell;
             if (k < 0 || near.sector[static_cast<size_t>(k)] < 0) continue;
             const GfxSectorLook& look = lookup.Sector(near.sector[static_cast<size_t>(k)]);
-            FillRect(out, left, top, left + cell, top + cell,
-                     look.Floor ? look.Floor->Average : look.FlatFloor);
+            GfxFill(out, left, top, left + cell, top + cell,
+                    look.Floor ? look.Floor->Average : look.FlatFloor);
             for (int w = 0; w < 4; ++w) {
                 const GfxWallLook& wall = lookup.Wall(near.wall[w][static_cast<size_t>(k)]);
                 if (!wall.Enabled) continue;
                 switch (w) {
                     case 0:
-                        FillRect(out, left, top, left + cell, top + line, wall.Color);
+                        GfxFill(out, left, top, left + cell, top + line, wall.Color);
                         break;
                     case 1:
-                        FillRect(out, left, top + cell - line, left + cell, top + cell,
-                                 wall.Color);
+                        GfxFill(out, left, top + cell - line, left + cell, top + cell, wall.Color);
                         break;
                     case 2:
-                        FillRect(out, left + cell - line, top, left + cell, top + cell,
-                                 wall.Color);
+                        GfxFill(out, left + cell - line, top, left + cell, top + cell, wall.Color);
                         break;
                     case 3:
-                        FillRect(out, left, top, left + line, top + cell, wall.Color);
+                        GfxFill(out, left, top, left + line, top + cell, wall.Color);
                         break;
                 }
             }
@@ -358,12 +345,12 @@ void DrawMiniMap(const ViewerPos& at, const Neighbourhood& near, const GfxLookup
     const int centre = margin + kRadius * cell;
     const int inset = cell / 4;
     constexpr quint32 kViewer = 0xFFFFFF00u;
-    FillRect(out, centre + inset, centre + inset, centre + cell - inset, centre + cell - inset,
-             kViewer);
+    GfxFill(out, centre + inset, centre + inset, centre + cell - inset, centre + cell - inset,
+            kViewer);
     const Vec d = DirectionOf(at.facing);
     const int tipX = centre + cell / 2 + static_cast<int>(d.x * cell / 2);
     const int tipY = centre + cell / 2 + static_cast<int>(d.y * cell / 2);
-    FillRect(out, tipX - line, tipY - line, tipX + line, tipY + line, kViewer);
+    GfxFill(out, tipX - line, tipY - line, tipX + line, tipY + line, kViewer);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <QtGlobal>
+#include <algorithm>
 
 #include "view/gfxlookup.h"
 
@@ -32,6 +34,18 @@ inline quint32 GfxShade(quint32 texel, int light, int fog) {
         b = (b * (256 - fog) + fb * fog) >> 8;
     }
     return 0xFF000000u | (quint32(r) << 16) | (quint32(g) << 8) | quint32(b);
+}
+
+// Fills the pixels x0 <= x < x1, y0 <= y < y1 of a 32-bit image, clipped to it.
+inline void GfxFill(QImage& out, int x0, int y0, int x1, int y1, quint32 color) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, out.width());
+    y1 = std::min(y1, out.height());
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<quint32*>(out.scanLine(y));
+        std::fill(row + x0, row + std::max(x0, x1), color);
+    }
 }
 
 }  // namespace mapedit
