@@ -9,16 +9,11 @@
 #include "app/ui/frmclassmgr.h"
 #include "app/ui/frmplaytest.h"
 #include "app/ui/hostededitor.h"
-#include "toolkit/configpaths.h"
 #include "toolkit/filetools.h"
-#include "toolkit/inisettingsstore.h"
-#include "toolkit/launcher.h"
 #include "toolkit/platform.h"
 #include "toolkit/prompter.h"
-#include "toolkit/registry.h"
 #include "toolkit/settingskeys.h"
-#include "toolkit/systools.h"
-#include "toolkit/ui/qtprompter.h"
+#include "toolkit/ui/desktopplatform.h"
 #include "view/gfxpictures.h"
 
 namespace mapedit {
@@ -103,16 +98,10 @@ int RunDemoGame(Platform& platform, const QString& gameKey) {
 }
 
 int RunDemoGameApp(QApplication& app, const QStringList& arguments) {
-    const ConfigPaths paths = ConfigPaths::fromEnvironment();
-    Registry registry(paths.configDir);
-    DesktopLauncher launcher;
-    QtPrompter prompter;
-    IniSettingsStore settings(paths.settingsFile());
-    SysTools sysTools(registry, launcher, prompter, paths);
-    Platform platform{prompter, launcher, settings, registry, sysTools, paths};
+    DesktopPlatform desktop;
     // The splash and the editor's windows come and go; the game ends when HookProc returns.
     app.setQuitOnLastWindowClosed(false);
-    return RunDemoGame(platform, arguments.size() > 1 ? arguments.at(1) : QString());
+    return RunDemoGame(desktop.platform(), arguments.size() > 1 ? arguments.at(1) : QString());
 }
 
 }  // namespace mapedit

@@ -5,16 +5,12 @@
 
 #include "app/ui/frmmapeditmain.h"
 #include "app/ui/frmselectgame.h"
-#include "toolkit/configpaths.h"
 #include "toolkit/filetools.h"
-#include "toolkit/inisettingsstore.h"
-#include "toolkit/launcher.h"
 #include "toolkit/platform.h"
 #include "toolkit/prompter.h"
-#include "toolkit/registry.h"
 #include "toolkit/settingskeys.h"
 #include "toolkit/systools.h"
-#include "toolkit/ui/qtprompter.h"
+#include "toolkit/ui/desktopplatform.h"
 
 namespace mapedit {
 
@@ -78,20 +74,14 @@ bool RunEntryRoutine(Platform& platform, EditorSession& session, bool standAlone
 }
 
 int RunEditor(QApplication& app) {
-    const ConfigPaths paths = ConfigPaths::fromEnvironment();
-    Registry registry(paths.configDir);
-    DesktopLauncher launcher;
-    QtPrompter prompter;
-    IniSettingsStore settings(paths.settingsFile());
-    SysTools sysTools(registry, launcher, prompter, paths);
-    Platform platform{prompter, launcher, settings, registry, sysTools, paths};
+    DesktopPlatform desktop;
 
     // The game choice closes its window before the main window opens; that must not end the
     // program.
     app.setQuitOnLastWindowClosed(false);
     EditorSession session;
-    if (!RunEntryRoutine(platform, session)) return 0;
-    prompter.setParentWidget(session.mainWindow.get());
+    if (!RunEntryRoutine(desktop.platform(), session)) return 0;
+    desktop.prompter().setParentWidget(session.mainWindow.get());
     app.setQuitOnLastWindowClosed(true);
     return app.exec();
 }
