@@ -13,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +22,7 @@
 #include <memory>
 #include <tuple>
 
+#include "benchapp.h"
 #include "document/map.h"
 #include "document/modmapedit.h"
 #include "document/selection.h"
@@ -273,12 +273,5 @@ BENCHMARK(BM_ScrollStepContents)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisec
 BENCHMARK(BM_ScrollStepWithWalls)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Boards().clear();
-    return 0;
+    return mapedit::RunBenchmarksInApplication(argc, argv, [] { Boards().clear(); });
 }

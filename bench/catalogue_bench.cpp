@@ -11,13 +11,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <memory>
 
+#include "benchapp.h"
 #include "catalogue/classcatalogue.h"
 #include "catalogue/ui/frmpropedit.h"
 #include "document/modmapedit.h"
@@ -142,11 +142,5 @@ BENCHMARK(BM_LoadClassCatalogue)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PropEditOpen)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return mapedit::RunBenchmarksInApplication(argc, argv);
 }

@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +18,7 @@
 #include <memory>
 #include <span>
 
+#include "benchapp.h"
 #include "catalogue/classcatalogue.h"
 #include "catalogue/ui/frmclasses.h"
 #include "document/modmapedit.h"
@@ -148,13 +148,8 @@ BENCHMARK(BM_BuildClassTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildKindList)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Spread().reset();
-    OneKind().reset();
-    return 0;
+    return mapedit::RunBenchmarksInApplication(argc, argv, [] {
+        Spread().reset();
+        OneKind().reset();
+    });
 }

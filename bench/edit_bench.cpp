@@ -12,12 +12,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 
 #include "app/ui/frmmapeditmain.h"
+#include "benchapp.h"
 #include "document/map.h"
 #include "document/mapdocument.h"
 #include "document/modmapedit.h"
@@ -192,11 +192,5 @@ BENCHMARK(BM_SingleSquareEdit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SingleSquareEditAndPaint)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return mapedit::RunBenchmarksInApplication(argc, argv);
 }

@@ -10,12 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 #include <memory>
 
+#include "benchapp.h"
 #include "catalogue/ui/frmgridimageview.h"
 #include "document/map.h"
 #include "document/modmapedit.h"
@@ -119,8 +119,8 @@ const QString& PictureFolder() {
         QImage image(32, 32, QImage::Format_RGB32);
         for (int i = 0; i < 10000; ++i) {
             image.fill(qRgb(i % 256, (i / 256) % 256, 128));
-            const QString name = QStringLiteral("%1/tex%2.bmp").arg(dir.path()).arg(i, 4, 10,
-                                                                                    QChar(u'0'));
+            const QString name =
+                QStringLiteral("%1/tex%2.bmp").arg(dir.path()).arg(i, 4, 10, QChar(u'0'));
             if (!image.save(name, "BMP")) std::abort();
         }
         return dir.path();
@@ -145,11 +145,5 @@ BENCHMARK(BM_CountSquaresInSector)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridViewerOpen)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return mapedit::RunBenchmarksInApplication(argc, argv);
 }
