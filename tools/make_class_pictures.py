@@ -14,8 +14,9 @@ Usage: tools/make_class_pictures.py [DEMO FOLDER]   (default: demo)
 """
 
 import os
-import struct
 import sys
+
+import bmpfile
 
 SIZE = 32
 BACK = (236, 232, 220)
@@ -126,18 +127,6 @@ def paint(shapes):
     return out
 
 
-def bmp_bytes(pixels):
-    row_size = SIZE * 3  # already a multiple of four: no row padding
-    image_size = row_size * SIZE
-    header = b"BM" + struct.pack("<IHHI", 14 + 40 + image_size, 0, 0, 14 + 40)
-    info = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE, 1, 24, 0, image_size, 2835, 2835, 0, 0)
-    body = bytearray()
-    for y in reversed(range(SIZE)):  # bottom-up rows
-        for r, g, b in pixels[y]:
-            body += bytes((b, g, r))
-    return header + info + bytes(body)
-
-
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     demo = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "demo")
@@ -147,7 +136,7 @@ def main():
         path = os.path.join(target, key + ".bmp")
         tmp = path + ".tmp"
         with open(tmp, "wb") as f:
-            f.write(bmp_bytes(paint(shapes)))
+            f.write(bmpfile.bmp_bytes(paint(shapes)))
         os.replace(tmp, path)
         print(path)
 

@@ -10,8 +10,9 @@ Usage: tools/make_textures.py [FOLDER]   (default: demo/Shared/Images/Textures)
 
 import math
 import os
-import struct
 import sys
+
+import bmpfile
 
 SIZE = 32
 
@@ -116,15 +117,7 @@ TEXTURES = [stone, grass, water, sand, planks, cobble, earth, snow, marble, lava
 def bmp_bytes(painter, seed):
     rnd = Noise(seed)
     pixels = [[painter(x, y, rnd) for x in range(SIZE)] for y in range(SIZE)]
-    row_size = SIZE * 3  # already a multiple of four: no row padding
-    image_size = row_size * SIZE
-    header = b"BM" + struct.pack("<IHHI", 14 + 40 + image_size, 0, 0, 14 + 40)
-    info = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE, 1, 24, 0, image_size, 2835, 2835, 0, 0)
-    body = bytearray()
-    for y in reversed(range(SIZE)):  # bottom-up rows
-        for r, g, b in pixels[y]:
-            body += bytes((b, g, r))
-    return header + info + bytes(body)
+    return bmpfile.bmp_bytes(pixels)
 
 
 def main():
