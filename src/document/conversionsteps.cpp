@@ -1,3 +1,8 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -53,8 +58,18 @@ bool IsCurrentMapVersion(const QString& version) {
 bool IsCurrentGeometryFile(const QString& geoFile) {
     // The first bytes of every geometry file in the current layout (docs/formats.md).
     static const QByteArray kMagic("ORVOGEO\x1A", 8);
-    QFile file(geoFile);
-    return file.open(QIODevice::ReadOnly) && file.read(kMagic.size()) == kMagic;
+    // Opened without waiting and read only when it is a regular file: a FIFO there has no
+    // writer to wait for.
+    const int fd = ::open(QFile::encodeName(geoFile).constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st {};
+    char head[8] = {};
+    const bool magic = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                       ::read(fd, head, sizeof head) == sizeof head &&
+                       QByteArray(head, sizeof head) == kMagic;
+    ::close(fd);
+    return magic;
 }
 
 bool CommitStep(std::unique_ptr<FileReplacement> files, ConversionContext& ctx, QString* error) {
@@ -101,49 +116,62 @@ ConversionRun ConvertToCurrent(const QString& infoFile, const QString& geoFile,
         run.message = why;
         return run;
     }
+    // The package file is named after the map as its files are spelled.
+    const QString name = lock.name();
     // A save or step that a crash interrupted is finished (or undone) before the stored version
     // is read, so no step ever sees half of another.
-    const MapRecovery recovery = RecoverMapFiles(paths.mapDir, mapName);
+    const MapRecovery recovery = RecoverMapFiles(paths.mapDir, name);
     if (!recovery.ok) {
         run.outcome = ConversionRun::Outcome::Failed;
         run.message = recovery.message;
         return run;
     }
+    // The steps made so far stay undoable until the run ends: one that cannot finish leaves
+    // the map as it found it, not at a version in between.
+    std::vector<std::unique_ptr<FileReplacement>> done;
+    ctx.madeFolders.clear();
+    const auto fail = [&](const QString& why) {
+        for (auto it = done.rbegin(); it != done.rend(); ++it) (*it)->undo();
+        for (auto it = ctx.madeFolders.crbegin(); it != ctx.madeFolders.crend(); ++it) {
+            QDir().rmdir(*it);
+        }
+        ctx.madeFolders.clear();
+        run.outcome = ConversionRun::Outcome::Failed;
+        run.message = why;
+        return run;
+    };
+    const auto keepAll = [&] {
+        for (const auto& files : done) files->keep();
+        ctx.madeFolders.clear();
+    };
     QString version = StoredMapVersion(infoFile);
     ConversionStep step = ConversionStepFor(version, GeoFileIsThere(geoFile));
     while (step != ConversionStep::None) {
         if (hooks.beforeStep && !hooks.beforeStep(step, version)) {
+            keepAll();
             run.outcome = ConversionRun::Outcome::Declined;
             return run;
         }
         ctx.holdCommit = true;
         ctx.committed.reset();
-        const ConversionResult result = RunConversionStep(step, infoFile, geoFile, mapName, ctx);
+        const ConversionResult result = RunConversionStep(step, infoFile, geoFile, name, ctx);
         ctx.holdCommit = false;
-        std::unique_ptr<FileReplacement> committed = std::move(ctx.committed);
-        if (!result.ok) {
-            run.outcome = ConversionRun::Outcome::Failed;
-            run.message = result.message;
-            return run;
-        }
+        if (ctx.committed) done.push_back(std::move(ctx.committed));
+        if (!result.ok) return fail(result.message);
         version = StoredMapVersion(infoFile);
         const ConversionStep next = ConversionStepFor(version, GeoFileIsThere(geoFile));
         // Steps only ever move forward; one that did not would run again and again. Its files
         // go back to what they were, so a map that was not converted is not changed either.
         if (next <= step) {
-            if (committed) committed->undo();
-            run.outcome = ConversionRun::Outcome::Failed;
-            run.message = QStringLiteral(
-                              "Die Konvertierung hat das Format der Karte nicht "
-                              "geändert: %1")
-                              .arg(infoFile);
-            return run;
+            return fail(QStringLiteral("Die Konvertierung hat das Format der Karte nicht "
+                                       "geändert: %1")
+                            .arg(infoFile));
         }
-        if (committed) committed->keep();
         ++run.stepsRun;
         if (hooks.afterStep) hooks.afterStep(step);
         step = next;
     }
+    keepAll();
     run.outcome = run.stepsRun > 0 ? ConversionRun::Outcome::Converted
                                    : ConversionRun::Outcome::AlreadyCurrent;
     return run;

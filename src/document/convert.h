@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -39,6 +40,9 @@ struct ConversionContext {
     // and the runner keeps them once the map reads as one version further, or undoes them.
     bool holdCommit = false;
     std::unique_ptr<FileReplacement> committed;
+    // Folders a held step made (the map folder of a map before 1.1); the runner removes them
+    // again when it undoes the step.
+    QStringList madeFolders;
 };
 
 // Puts a step's files in place (held for the runner when ctx.holdCommit is set).
@@ -111,7 +115,9 @@ struct ConversionRun {
 };
 
 // Runs the steps until the map is current. A step that did not move the stored version on is
-// never repeated: the run stops there with Failed.
+// never repeated: the run stops there with Failed. A run that fails (a step refused the map, a
+// full disk) takes back every step it made, so the map is left as it was found; a declined step
+// keeps the steps before it.
 ConversionRun ConvertToCurrent(const QString& infoFile, const QString& geoFile,
                                const QString& mapName, ConversionContext& ctx,
                                const ConversionHooks& hooks = {});

@@ -4,8 +4,11 @@
 #include "document/conversionpaths.h"
 #include "document/convert.h"
 #include "document/filereplacement.h"
+#include "document/map.h"
 #include "document/oldformats.h"
 #include "toolkit/atomicfile.h"
+#include "toolkit/conv.h"
+#include "toolkit/inifile.h"
 #include "toolkit/progress.h"
 #include "toolkit/prompter.h"
 #include "toolkit/textcodec.h"
@@ -52,6 +55,24 @@ ConversionResult ConvertPre11(const QString& infoFile, ConversionContext& ctx) {
                                                           oldBytes.size())) {
         return ConversionResult::failure(QStringLiteral("%1: %2").arg(infoFile, *tooLarge));
     }
+    // The size as the 1.1 step will read it from the new info file (the first line of each
+    // key): a map without one (a text file that only looks like a map, an info file in UTF-16)
+    // is refused here, before anything is written.
+    const IniFile newInfo = IniFile::parse(TextCodec::encode(texts.info));
+    const auto dimension = [&newInfo](const char* key) {
+        return Conv::toInt32(newInfo.flatValue(QString::fromLatin1(key)).value_or(QString()))
+            .value_or(0);
+    };
+    const qint32 x = dimension("CountX"), y = dimension("CountY"), l = dimension("CountL");
+    if (!Map::DimensionsAllowed(x, y, l)) {
+        return ConversionResult::failure(
+            QStringLiteral("Die Karte hat keine gültige Größe (CountX=%1, CountY=%2, CountL=%3): "
+                           "%4")
+                .arg(x)
+                .arg(y)
+                .arg(l)
+                .arg(infoFile));
+    }
 
     ctx.prompter.message(
         QStringLiteral("Zur Sicherheit wird ein Backup der alten Version der Karte erstellt. Es "
@@ -77,6 +98,7 @@ ConversionResult ConvertPre11(const QString& infoFile, ConversionContext& ctx) {
                   !files->stageBytes(infoFile, TextCodec::encode(texts.info), &error).isEmpty() &&
                   CommitStep(std::move(files), ctx, &error);
     }  // leftover temporaries go here, before the folder is looked at again
+    if (written && madeFolder && ctx.holdCommit) ctx.madeFolders.append(paths.mapFolder);
     if (!written) {
         if (madeFolder) QDir().rmdir(paths.mapFolder);
         return ConversionResult::failure(

@@ -16,6 +16,8 @@
 
 #include "document/maplock.h"
 #include "toolkit/atomicfile.h"
+#include "toolkit/filetools.h"
+#include "toolkit/regularfile.h"
 #include "toolkit/syserror.h"
 
 namespace mapedit {
@@ -377,13 +379,14 @@ struct JournalEntry {
 };
 
 bool parseJournal(const QString& journal, std::vector<JournalEntry>* entries, QString* why) {
-    QFile file(journal);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *why = SystemErrorFor(journal, errno);
+    // A journal is a few lines per file of a map; anything much larger is not ours. A FIFO or
+    // a device in its place is refused before a byte is read, so no load waits on it.
+    QByteArray bytes;
+    QString error;
+    if (!RegularFile::read(journal, &bytes, &error, qint64(1) << 20)) {
+        *why = journal + QStringLiteral(": ") + error;
         return false;
     }
-    // A journal is a few lines per file of a map; anything much larger is not ours.
-    const QByteArray bytes = file.read(1 << 20);
     const QList<QByteArray> lines = bytes.split('\n');
     const QString base = folderOf(journal);
     const auto bad = [&] {
@@ -481,9 +484,11 @@ int removeLeftovers(const QString& mapDir, const QString& name) {
         const QString rest = file.mid(hidden.size());
         return rest.startsWith(u"journal.") || rest.startsWith(u"lock.");
     });
-    const QString mapFolder = mapDir + u'/' + name;
+    // A map folder that is a link is not swept: what lies behind it belongs to another place,
+    // and such a map is refused by every writer (MapLinkProblem).
+    const QString mapFolder = FileTools::FindAnyCase(mapDir, name);
     const auto any = [](const QString&) { return true; };
-    if (QFileInfo(mapFolder).isDir()) {
+    if (QFileInfo(mapFolder).isDir() && !QFileInfo(mapFolder).isSymLink()) {
         sweep(mapFolder, any);
         for (const QString& sub : QDir(mapFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             sweep(mapFolder + u'/' + sub, any);
@@ -494,12 +499,14 @@ int removeLeftovers(const QString& mapDir, const QString& name) {
 
 }  // namespace
 
-MapRecovery RecoverMapFiles(const QString& mapDir, const QString& name) {
+MapRecovery RecoverMapFiles(const QString& mapDir, const QString& givenName) {
     MapRecovery result;
-    const QString journal = MapJournalPath(mapDir, name);
-    MapLock lock(mapDir, name);
+    MapLock lock(mapDir, givenName);
     QString lockMessage;
     const MapLock::Result locked = lock.tryLock(&lockMessage);
+    // The journal and the leftovers carry the name as the map's files spell it.
+    const QString name = lock.name();
+    const QString journal = MapJournalPath(mapDir, name);
     if (locked != MapLock::Result::Locked) {
         // Another process is writing the map and will finish its own journal; a folder that
         // takes no lock file takes no renames either, so a journal there is beyond repair.

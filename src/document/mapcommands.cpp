@@ -1,5 +1,9 @@
 #include "document/mapcommands.h"
 
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 
@@ -50,6 +54,46 @@ std::optional<QString> GivenAnswer(std::optional<QString> answer) {
     return answer;
 }
 
+// Folders an operation makes on its way: unless it keeps them, they are removed again (those
+// still empty, the deepest first), so a refused operation leaves no new folder behind.
+class MadeFolders {
+public:
+    MadeFolders() = default;
+    MadeFolders(const MadeFolders&) = delete;
+    MadeFolders& operator=(const MadeFolders&) = delete;
+    ~MadeFolders() {
+        if (kept_) return;
+        for (auto it = made_.crbegin(); it != made_.crend(); ++it) QDir().rmdir(*it);
+    }
+    // Makes path and every missing folder above it; false with errno set when one cannot be
+    // made or something else stands in its place.
+    bool make(const QString& path) {
+        QStringList missing;
+        for (QString p = QDir::cleanPath(path); !QFileInfo(p).isDir();) {
+            if (QFileInfo(p).exists() || QFileInfo(p).isSymLink()) {
+                errno = ENOTDIR;
+                return false;
+            }
+            missing.prepend(p);
+            const QString up = QFileInfo(p).path();
+            if (up == p) break;
+            p = up;
+        }
+        for (const QString& folder : missing) {
+            if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0 && errno != EEXIST) {
+                return false;
+            }
+            made_.append(folder);
+        }
+        return true;
+    }
+    void keep() { kept_ = true; }
+
+private:
+    QStringList made_;
+    bool kept_ = false;
+};
+
 }  // namespace
 
 MapCommands::MapCommands(ModMapEdit& state, Prompter& prompter, SettingsStore& settings,
@@ -66,13 +110,19 @@ MapCommands::~MapCommands() {
     QObject::disconnect(modifiedConnection_);
 }
 
-bool MapCommands::PrepareMap(MapLock& lock, const QString& name, bool mustLock, QString* why) {
+bool MapCommands::PrepareMap(MapLock& lock, bool mustLock, QString* why) {
     const MapLock::Result locked = lock.tryLock(why);
     if (locked == MapLock::Result::HeldByOther) return false;
     // A read-only folder or a full disk takes no lock file; the map can still be read, and a
     // write fails with its own reason.
     if (locked == MapLock::Result::NoLockFile && mustLock) return false;
-    const MapRecovery recovery = RecoverMapFiles(state_.MapDir, name);
+    // Every caller writes the map or opens it for editing.
+    const QString link = MapLinkProblem(state_.MapDir, lock.name());
+    if (!link.isEmpty()) {
+        *why = link;
+        return false;
+    }
+    const MapRecovery recovery = RecoverMapFiles(state_.MapDir, lock.name());
     if (!recovery.ok) {
         *why = QStringLiteral("Die Dateien der Karte können nicht wiederhergestellt werden: ") +
                recovery.message;
@@ -156,18 +206,22 @@ bool MapCommands::LoadMapUnguarded(const QString& name, bool convertOnly) {
     }
     // The load works on its own copies: state_ is only written, never read back, so nothing
     // that runs while a conversion processes events can redirect it to another map's files.
-    const QString geoFile = state_.GeoFileFor(name);
-    const QString infoFile = state_.InfoFileFor(name);
-    state_.GeoFile = geoFile;
-    state_.InfoFile = infoFile;
+    state_.GeoFile = state_.GeoFileFor(name);
+    state_.InfoFile = state_.InfoFileFor(name);
     auto lock = std::make_unique<MapLock>(state_.MapDir, name);
     QString why;
-    if (!PrepareMap(*lock, name, false, &why)) {
+    if (!PrepareMap(*lock, false, &why)) {
         lastRun_.outcome = ConversionRun::Outcome::Failed;
         lastRun_.message = why;
         if (!convertOnly) ShowMapBusy(why);
         return false;
     }
+    // From here on the map goes by its name as its files spell it, the name its lock has.
+    const QString mapName = lock->name();
+    const QString geoFile = state_.GeoFileFor(mapName);
+    const QString infoFile = state_.InfoFileFor(mapName);
+    state_.GeoFile = geoFile;
+    state_.InfoFile = infoFile;
     // Without an info file there is nothing to convert; a typed name of no map gets the
     // missing-file message rather than an offer to convert it.
     if (!FileTools::FileExists(infoFile)) {
@@ -197,7 +251,7 @@ bool MapCommands::LoadMapUnguarded(const QString& name, bool convertOnly) {
             };
         }
         ConversionContext ctx{prompter_, host_.MapProgress(), lastWarnings_};
-        lastRun_ = ConvertToCurrent(infoFile, geoFile, name, ctx, hooks);
+        lastRun_ = ConvertToCurrent(infoFile, geoFile, mapName, ctx, hooks);
         if (!convertOnly) ShowConversionTrouble(lastRun_, lastWarnings_);
         if (lastRun_.outcome != ConversionRun::Outcome::Converted) return false;
     }
@@ -227,7 +281,7 @@ bool MapCommands::LoadMapUnguarded(const QString& name, bool convertOnly) {
 
     host_.SetStatusText(QStringLiteral("Karte geladen."));
     prompter_.beep();
-    state_.MapName = name;
+    state_.MapName = mapName;
     openLock_ = std::move(lock);
     state_.Displays.clear();
     host_.SetMapMenus(true);
@@ -282,12 +336,12 @@ bool MapCommands::SaveMapUnguarded() {
     const QString name = state_.MapName;
     MapLock lock(state_.MapDir, name);
     QString why;
-    if (!PrepareMap(lock, name, true, &why)) {
+    if (!PrepareMap(lock, true, &why)) {
         ShowMapBusy(why);
         return false;
     }
     QString failed;
-    if (!WriteMapFiles(*state_.CurrentMap, infoFile, geoFile, name, &failed)) {
+    if (!WriteMapFiles(*state_.CurrentMap, infoFile, geoFile, lock.name(), &failed)) {
         ShowSaveFailed(failed);
         return false;
     }
@@ -358,35 +412,47 @@ bool MapCommands::CreateMapUnguarded(const QString& name, qint32 x, qint32 y, qi
         return false;
     }
 
-    const QString infoFile = state_.InfoFileFor(name);
-    const QString geoFile = state_.GeoFileFor(name);
-    const QString mapFolder = state_.MapFolderFor(name);
+    // Declared before the lock, so that a refused map's new folders go once its lock file has.
+    MadeFolders made;
     // A map that another window or command has is never replaced under it. The maps folder
     // itself may be new (the command line names any folder); the lock file goes into it.
-    if (!QFileInfo(state_.MapDir.isEmpty() ? QStringLiteral(".") : state_.MapDir).isDir() &&
-        !FileTools::EnsureDirectory(state_.MapDir)) {
+    if (!made.make(state_.MapDir.isEmpty() ? QStringLiteral(".") : state_.MapDir)) {
         ShowSaveFailed(state_.MapDir + kLineBreak + SystemErrorText(errno));
         return false;
     }
     MapLock lock(state_.MapDir, name);
     QString why;
-    if (!PrepareMap(lock, name, true, &why)) {
+    if (!PrepareMap(lock, true, &why)) {
         ShowMapBusy(why);
+        return false;
+    }
+    // An old map of this name in another spelling ("hof" for "HOF") keeps its files' names.
+    const QString mapName = lock.name();
+    map->Name = mapName;
+    const QString infoFile = state_.InfoFileFor(mapName);
+    const QString geoFile = state_.GeoFileFor(mapName);
+    const QString mapFolder = state_.MapFolderFor(mapName);
+    // Files that appeared meanwhile under another spelling belong to another writer's lock.
+    if (MapNameOnDisk(state_.MapDir, name) != mapName) {
+        ShowMapBusy(QStringLiteral("Die Karte \"%1\" wird gerade an anderer Stelle bearbeitet. "
+                                   "Sie wurde nicht verändert.")
+                        .arg(name));
         return false;
     }
     for (const char* folder : kObjectFolders) {
         const QString path = mapFolder + u'/' + QLatin1String(folder);
-        if (!FileTools::EnsureDirectory(path)) {
+        if (!made.make(path)) {
             const int err = QFileInfo(path).exists() ? ENOTDIR : errno;
             ShowSaveFailed(path + kLineBreak + SystemErrorText(err));
             return false;
         }
     }
     QString failed;
-    if (!WriteMapFiles(*map, infoFile, geoFile, name, &failed)) {
+    if (!WriteMapFiles(*map, infoFile, geoFile, mapName, &failed)) {
         ShowSaveFailed(failed);
         return false;
     }
+    made.keep();
     prompter_.message(QStringLiteral("Karte erstellt."), MsgStyle::OkOnly,
                       QStringLiteral("Neue Karte"));
     return true;

@@ -138,7 +138,8 @@ private:
     // Takes the map's lock (or finds this process holding it) and puts its files in order;
     // false with the reason in *why when another process has the map or its files cannot be
     // repaired. mustLock: a lock file that cannot be made is a failure too (writers).
-    bool PrepareMap(MapLock& lock, const QString& name, bool mustLock, QString* why);
+    // A map whose files are links is refused as well (MapLinkProblem).
+    bool PrepareMap(MapLock& lock, bool mustLock, QString* why);
     void ShowInvalidName();
     void ShowMapBusy(const QString& why);
     void ShowSaveFailed(const QString& file);
