@@ -1,8 +1,13 @@
 // Runs the built program the way a script does: no display, no terminal on standard input.
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <functional>
+#include <map>
 
 #include "support/program.h"
 #include "support/tempdir.h"
@@ -18,6 +23,30 @@ using Result = ProgramResult;
 QByteArray ReadFixture(const QString& relative) {
     QFile file(QStringLiteral(MAPEDIT_TEST_DATA "/mapcommands/") + relative);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every entry below root, hidden ones too: folders end in "/", files carry their bytes.
+std::map<QString, QByteArray> Tree(const QString& root) {
+    std::map<QString, QByteArray> entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QDir(root).relativeFilePath(path);
+        if (it.fileInfo().isDir()) {
+            entries[name + u'/'] = {};
+        } else {
+            QFile file(path);
+            entries[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>";
+        }
+    }
+    return entries;
+}
+
+QString Names(const std::map<QString, QByteArray>& entries) {
+    QStringList names;
+    for (const auto& [name, bytes] : entries) names << name;
+    return names.join(u' ');
 }
 
 class CommandLineTest : public ::testing::Test {
@@ -316,6 +345,143 @@ TEST_F(CommandLineTest, ExportWritesTheFile) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err,
               "orvo-mapedit: Datei für diese Karte nicht gefunden: "_s + d + "/Nirgends.inf\n"_s);
+}
+
+// A conversion that cannot finish leaves every file of the map as it found it, an older backup
+// included: a text without a map size (plain or UTF-16), named or found by "convert DIR", and
+// an old map whose later step refuses it, after the first step was done.
+TEST_F(CommandLineTest, ConversionThatCannotFinishLeavesEveryFile) {
+    const QString d = maps();
+    QByteArray utf16("\xff\xfe");
+    for (const char c : QByteArray("CountX=3\r\nCountY=3\r\nCountL=1\r\n")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    const QString noSize = "Die Karte hat keine gültige Größe (CountX=0, CountY=0, CountL=0): "_s;
+    const struct {
+        const char* what;
+        QByteArray info;
+        bool named;
+        QString reason;  // the start of the reason given for Notizen
+    } cases[] = {
+        {"a line of text", "Notizen\r\n", true, noSize + d + "/Notizen.inf"_s},
+        {"UTF-16", utf16, true, noSize + d + "/Notizen.inf"_s},
+        {"every map of the folder", "Notizen\r\n", false, noSize + d + "/Notizen.inf"_s},
+        {"refused by the 1.1 step", "CountX=3abc\r\nCountY=2\r\nCountL=1\r\n[L1_Y1_X1]\r\n",
+         true, "Die konvertierte Karte wäre nicht lesbar: "_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(d).removeRecursively();
+        dir.write("Maps/Notizen.inf"_s, c.info);
+        dir.write("Maps/Notizen.bak"_s, "eine ältere Sicherung\r\n");
+        const auto before = Tree(d);
+        QStringList args = {"convert"_s, d};
+        if (c.named) args << "Notizen"_s;
+        args << "--yes"_s;
+
+        const Result r = RunProgram(args);
+
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.startsWith("orvo-mapedit: Notizen: nicht konvertiert: "_s + c.reason))
+            << r.err.toStdString();
+        const auto after = Tree(d);
+        EXPECT_EQ(Names(after), Names(before));
+        EXPECT_TRUE(after == before);
+    }
+}
+
+// The files decide which map a name means, not its spelling: "HOF" over "hof" replaces hof's
+// files and names the package after them, and so does a conversion of "CAVE" for Cave.
+TEST_F(CommandLineTest, MapsGoByTheSpellingOfTheirFiles) {
+    const QString d = maps();
+    ASSERT_EQ(RunProgram({"new"_s, d, "hof"_s, "3"_s, "3"_s, "1"_s}).code, 0);
+    Result r = RunProgram({"new"_s, d, "HOF"_s, "5"_s, "7"_s, "1"_s, "--force"_s});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(Names(Tree(d)),
+              "hof.inf hof/ hof/Creatures/ hof/Humans/ hof/Items/ hof/Map_hof.pck "
+              "hof/Sprites/ hof/hof.dat"_s);
+    EXPECT_THAT(dir.read("Maps/hof/Map_hof.pck").toStdString(), HasSubstr("geo=hof.dat\r\n"));
+    r = RunProgram({"info"_s, d, "hof"_s});
+    EXPECT_THAT(r.out.toStdString(), HasSubstr("CountX: 5\nCountY: 7\n"));
+
+    dir.write("Maps/Cave.inf"_s, "CountX=2\r\nCountY=1\r\nCountL=1\r\nVersion=1.1\r\n");
+    dir.write("Maps/Cave/Cave.dat"_s, "[L1_Y1_X1]\r\nsector=fels\r\n");
+    r = RunProgram({"convert"_s, d, "CAVE"_s});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "CAVE: konvertiert von 1.1 nach 1.25\n"_s);
+    EXPECT_EQ(QDir(d + "/Cave"_s).entryList(QDir::Files),
+              QStringList({"Cave.dat"_s, "Cave.dat.bak.v1.1"_s, "Map_Cave.pck"_s}));
+}
+
+// A FIFO in place of a map's journal or lock file never makes a reader wait: the journal is
+// refused with its name, the lock is not needed for reading.
+TEST_F(CommandLineTest, FifoInPlaceOfJournalOrLockHangsNothing) {
+    const QString d = maps();
+    ASSERT_EQ(RunProgram({"new"_s, d, "Hof"_s, "1"_s, "1"_s, "1"_s}).code, 0);
+    const QString special = ": keine gewöhnliche Datei (Gerät, FIFO oder Socket)"_s;
+    const QString exported =
+        "Fertig: Exportvorgang erfolgreich abgeschlossen.\nSie können die Karte "
+        "jetzt mit dem Orvo!Engine Crafter öffnen.\n"_s;
+    const struct {
+        const char* fifo;
+        const char* command;
+        int code;
+        QString out;
+        QString err;
+    } cases[] = {
+        {".Hof.journal", "info", 1, {}, "orvo-mapedit: "_s + d + "/.Hof.journal"_s + special},
+        {".Hof.journal", "export", 1, {}, "orvo-mapedit: "_s + d + "/.Hof.journal"_s + special},
+        {".Hof.lock", "info", 0,
+         "Version: 1.25\nCountX: 1\nCountY: 1\nCountL: 1\nTitle: Hof\nSector1: default\n"_s, {}},
+        {".Hof.lock", "export", 0, exported, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fifo) + " " + c.command);
+        const QString fifo = d + u'/' + QString::fromUtf8(c.fifo);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+        const Result r = RunProgram({QString::fromUtf8(c.command), d, "Hof"_s});
+
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err.isEmpty() ? QString() : c.err + u'\n');
+        QFile::remove(fifo);
+    }
+}
+
+// A refused "new --force" leaves no folder it made: neither the object folders in a map folder
+// that had none, nor a map folder of its own.
+TEST_F(CommandLineTest, RefusedNewLeavesNoNewFolder) {
+    const QString d = maps();
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        QString failed;  // the file the save message names
+    } cases[] = {
+        {"map without object folders",
+         [&] {
+             dir.write("Maps/M.inf"_s, "[General]\r\nCountX=1\r\n");
+             QDir().mkpath(d + "/M/M.dat"_s);
+         },
+         d + "/M/M.dat"_s},
+        {"no map folder",
+         [&] { QDir().mkpath(d + "/M.inf"_s); },
+         d + "/M.inf"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(d).removeRecursively();
+        c.prepare();
+        const auto before = Tree(d);
+
+        const Result r = RunProgram({"new"_s, d, "M"_s, "3"_s, "3"_s, "1"_s, "--force"_s});
+
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, "Speichern: Die Karte konnte nicht gespeichert werden:\n"_s + c.failed +
+                             "\nEin Ordner steht an Stelle der Datei\n"_s);
+        EXPECT_EQ(Names(Tree(d)), Names(before));
+    }
 }
 
 }  // namespace

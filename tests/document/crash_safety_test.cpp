@@ -3,6 +3,7 @@
 // left behind.
 #include <gmock/gmock.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
@@ -247,6 +249,39 @@ TEST(CrashSafety, FullDiskChangesNothingAndSaysWhy) {
         EXPECT_EQ(Names(after), Names(before));
         EXPECT_TRUE(after == before);
     }
+}
+
+// A conversion of several steps that runs out of space after its first step takes that step
+// back: the map stays the old one, byte for byte, and the user reads why.
+TEST(CrashSafety, ConversionOutOfSpaceHalfWayLeavesTheOldMap) {
+    SmallDisk disk("2m");
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    const QString maps = disk.path() + "/Maps"_s;
+    ASSERT_TRUE(QDir().mkpath(maps));
+    // A sector is a line in the old file but a dozen in the 1.2 info file: room for the first
+    // step is no room for the second.
+    QByteArray old = "countx=2\r\ncounty=2\r\ncountl=1\r\n";
+    for (int i = 1; i <= 3000; ++i) old += "[sector:s" + QByteArray::number(i) + "]\r\n";
+    ASSERT_TRUE(AtomicFile::write(maps + "/Weit.inf"_s, old));
+    const Snapshot before = Take(maps);
+    {
+        Session s(maps);
+        MapLock lock(maps, "Weit"_s);
+        ASSERT_EQ(lock.tryLock(nullptr), MapLock::Result::Locked);
+        disk.Fill();
+        const QString filler = disk.path() + "/.filler"_s;
+        ASSERT_TRUE(QFile::resize(filler, QFileInfo(filler).size() - 256 * 1024));
+
+        const auto results = s.commands.ConvertMaps({"Weit"_s});
+
+        EXPECT_EQ(results.front().run.outcome, ConversionRun::Outcome::Failed);
+        EXPECT_EQ(results.front().run.message,
+                  "Die Karten-Datei kann nicht geschrieben werden: "_s + maps + "/Weit.inf ("_s +
+                      maps + "/Weit.inf: Nicht genügend Speicherplatz)"_s);
+    }
+    const Snapshot after = Take(maps);
+    EXPECT_EQ(Names(after), Names(before));
+    EXPECT_TRUE(after == before);
 }
 
 // Runs op in a child process that kills itself at its Nth rename; true when it was killed.
@@ -502,6 +537,160 @@ TEST(MapLocks, StaleLockOfADeadProcessIsTakenOver) {
     EXPECT_TRUE(s.commands.LoadMap("Halle"_s, false))
         << s.prompter.texts().join(u'|').toStdString();
     EXPECT_TRUE(s.commands.SaveMap());
+}
+
+// The lock goes by the map's files, not by how a command spells the name: while another
+// process has "HALLE", every spelling of the map Halle is refused and named as its files are.
+TEST(MapLocks, LockGoesByTheFilesNotTheSpelling) {
+    TempDir dir;
+    MakeMap(dir.path(), "Halle"_s, 2, 2, 1);
+    OtherWriter other(dir.path(), "HALLE"_s, [] {});
+    ASSERT_TRUE(other.locked());
+    const Snapshot before = Take(dir.path());
+    const QString busy = "Die Karte \"Halle\" wird gerade an anderer Stelle bearbeitet (Prozess "_s +
+                         QString::number(other.pid()) + " auf "_s + QSysInfo::machineHostName() +
+                         "). Sie wurde nicht verändert."_s;
+
+    Session s(dir.path());
+    EXPECT_FALSE(s.commands.CreateMap("halle"_s, 5, 7, 1));
+    EXPECT_FALSE(s.commands.LoadMap("hAlLe"_s, false));
+    const auto results = s.commands.ConvertMaps({"HALLE"_s});
+    EXPECT_EQ(results.front().run.message, busy);
+    EXPECT_EQ(s.prompter.texts(), QStringList({busy, busy}));
+    EXPECT_TRUE(Take(dir.path()) == before);
+}
+
+// A lock file that no running process holds is taken over, whatever it holds: nothing (a kill
+// at its first write), a process that is gone, or no process at all; a removal lock that an
+// earlier version left is cleaned up with it.
+TEST(MapLocks, LockFileThatNobodyHoldsIsTakenOver) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const struct {
+        const char* what;
+        QByteArray lock;
+        bool removalLock;
+    } cases[] = {
+        {"empty", "", false},
+        {"a process that is gone",
+         QByteArray::number(gone) + "\norvo-mapedit\n" + QSysInfo::machineHostName().toUtf8() +
+             "\n",
+         false},
+        {"no process", "kaputt\n", false},
+        {"empty, with a removal lock left", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        MakeMap(dir.path(), "Halle"_s, 2, 2, 1);
+        const QString lock = MapLockPath(dir.path(), "Halle"_s);
+        dir.write(".Halle.lock"_s, c.lock);
+        if (c.removalLock) dir.write(".Halle.lock.rmlock"_s, "");
+        {
+            Session s(dir.path());
+            EXPECT_TRUE(s.commands.CreateMap("Halle"_s, 3, 2, 1))
+                << s.prompter.texts().join(u'|').toStdString();
+            EXPECT_TRUE(s.commands.LoadMap("Halle"_s, false))
+                << s.prompter.texts().join(u'|').toStdString();
+            EXPECT_TRUE(s.commands.SaveMap());
+            EXPECT_EQ(s.state.CurrentMap->CountX(), 3);
+        }
+        EXPECT_EQ(Names(Take(dir.path())), "Halle.inf Halle/Halle.dat Halle/Map_Halle.pck"_s);
+    }
+}
+
+// A FIFO in place of the lock file makes nobody wait: the map opens for reading, and a save,
+// which needs the lock, is refused with what stands there.
+TEST(MapLocks, FifoInPlaceOfTheLockFileIsRefusedNotWaitedFor) {
+    TempDir dir;
+    MakeMap(dir.path(), "Halle"_s, 2, 2, 1);
+    const QString lock = MapLockPath(dir.path(), "Halle"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+
+    Session s(dir.path());
+    ASSERT_TRUE(s.commands.LoadMap("Halle"_s, false));
+    EXPECT_FALSE(s.commands.SaveMap());
+    EXPECT_EQ(s.prompter.texts(),
+              QStringList({"Die Sperrdatei der Karte kann nicht angelegt werden: "_s + lock +
+                           ": keine gewöhnliche Datei (Gerät, FIFO oder Socket)"_s}));
+}
+
+// A map whose info file or folder is a link into another maps folder is refused by every
+// writer, with a message naming the link, and neither folder changes: writing one file in
+// place of its link and the other through its link would split the shared map.
+TEST(MapLinks, MapWhoseFilesAreLinksIsRefused) {
+    struct Case {
+        const char* what;
+        const char* link;  // the entry of "maps" that is a link into "other"
+    };
+    const Case cases[] = {{"info file", "M.inf"}, {"map folder", "M"}};
+    // Each gives the reason it was refused with, empty when it went through.
+    const auto shown = [](Session& s) { return s.prompter.texts().join(u'|'); };
+    const struct {
+        const char* what;
+        std::function<QString(Session&)> run;
+    } ops[] = {
+        {"new over it",
+         [&](Session& s) { return s.commands.CreateMap("M"_s, 3, 3, 1) ? QString() : shown(s); }},
+        {"open",
+         [&](Session& s) { return s.commands.LoadMap("M"_s, false) ? QString() : shown(s); }},
+        {"convert",
+         [](Session& s) { return s.commands.ConvertMaps({"M"_s}).front().run.message; }},
+    };
+    for (const Case& c : cases) {
+        for (const auto& op : ops) {
+            SCOPED_TRACE(std::string(c.what) + ", " + op.what);
+            TempDir dir;
+            const QString maps = dir.file("maps"_s);
+            const QString other = dir.file("other"_s);
+            MakeMap(maps, "M"_s, 2, 2, 1);
+            MakeMap(other, "M"_s, 4, 1, 1);
+            const QString link = maps + u'/' + QString::fromUtf8(c.link);
+            const QString target = other + u'/' + QString::fromUtf8(c.link);
+            if (QFileInfo(link).isDir()) {
+                ASSERT_TRUE(QDir(link).removeRecursively());
+            } else {
+                ASSERT_TRUE(QFile::remove(link));
+            }
+            ASSERT_TRUE(QFile::link(target, link));
+            const Snapshot before = Take(dir.path());
+
+            Session s(maps);
+            EXPECT_EQ(op.run(s), "Die Karte \"M\" kann nicht bearbeitet werden: "_s + link +
+                                     " ist eine Verknüpfung (auf "_s + target +
+                                     "). Karten, deren Dateien oder Ordner Verknüpfungen sind, "
+                                     "verändert der Editor nicht."_s);
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+            EXPECT_TRUE(Take(dir.path()) == before);
+        }
+    }
+}
+
+// A save of a map whose file became a link while it was open is refused the same way.
+TEST(MapLinks, SaveThroughALinkIsRefused) {
+    for (const char* entry : {"M.inf", "M"}) {
+        SCOPED_TRACE(entry);
+        TempDir dir;
+        const QString maps = dir.file("maps"_s);
+        const QString other = dir.file("other"_s);
+        MakeMap(maps, "M"_s, 2, 2, 1);
+        MakeMap(other, "M"_s, 4, 1, 1);
+        Session s(maps);
+        ASSERT_TRUE(s.commands.LoadMap("M"_s, false));
+        const QString link = maps + u'/' + QString::fromUtf8(entry);
+        QDir(link).removeRecursively();
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(other + u'/' + QString::fromUtf8(entry), link));
+        const Snapshot before = Take(dir.path());
+        s.state.CurrentMap->Title = "Neu"_s;
+
+        EXPECT_FALSE(s.commands.SaveMap());
+
+        EXPECT_THAT(s.prompter.texts().join(u'|').toStdString(),
+                    HasSubstr((link + " ist eine Verknüpfung"_s).toStdString()));
+        EXPECT_TRUE(Take(dir.path()) == before);
+    }
 }
 
 }  // namespace
