@@ -6,7 +6,8 @@
 #   2. "new --force" over a map and each conversion step killed before each of their renames
 #      (MAPEDIT_KILL_AT_RENAME), then the normal retry, must end with the old or the new map,
 #      exported byte for byte as a clean run's, and no file a clean run does not leave;
-#   3. two conversions of one map at once must end with one converted map.
+#   3. two conversions of one map at once, spelled alike or not ("Cave" and "CAVE"), must end
+#      with one converted map.
 # Saves are tried the same way by the test program crash_safety_test, which this script runs
 # last when it is built.
 #
@@ -128,22 +129,24 @@ for what in new pre11 v11 v12; do
         pass "kill: $what killed at each of its $kills renames, retry ends whole"; fi
 done
 
-# 3. Two conversions of one map at once.
-rm -rf "$work/twice" && prepare v11 "$work/twice"
-"$editor" convert "$work/twice" Cave --yes >"$work/a.out" 2>"$work/a.err" &
-"$editor" convert "$work/twice" Cave --yes >"$work/b.out" 2>"$work/b.err" &
-wait
-converted=$(cat "$work/a.out" "$work/b.out" | grep -c "konvertiert von")
-refused=$(cat "$work/a.err" "$work/b.err" | grep -c "gerade an anderer Stelle bearbeitet")
-current=$(cat "$work/a.out" "$work/b.out" | grep -c "bereits im neusten Format")
+# 3. Two conversions of one map at once, by the same name and by two spellings of it.
 rm -rf "$work/clean" && prepare v11 "$work/clean" &&
     "$editor" convert "$work/clean" Cave --yes >/dev/null 2>&1
-if [[ $converted == 1 && $((refused + current)) == 1 &&
-    $(snapshot "$work/twice") == "$(snapshot "$work/clean")" ]]; then
-    pass "two conversions at once: one converted, one refused ($refused) or found it current ($current)"
-else
-    fail "two conversions at once: converted=$converted refused=$refused current=$current"
-fi
+for second in Cave CAVE; do
+    rm -rf "$work/twice" && prepare v11 "$work/twice"
+    "$editor" convert "$work/twice" Cave --yes >"$work/a.out" 2>"$work/a.err" &
+    "$editor" convert "$work/twice" "$second" --yes >"$work/b.out" 2>"$work/b.err" &
+    wait
+    converted=$(cat "$work/a.out" "$work/b.out" | grep -c "konvertiert von")
+    refused=$(cat "$work/a.err" "$work/b.err" | grep -c "gerade an anderer Stelle bearbeitet")
+    current=$(cat "$work/a.out" "$work/b.out" | grep -c "bereits im neusten Format")
+    if [[ $converted == 1 && $((refused + current)) == 1 &&
+        $(snapshot "$work/twice") == "$(snapshot "$work/clean")" ]]; then
+        pass "Cave and $second at once: one converted, one refused ($refused) or found it current ($current)"
+    else
+        fail "Cave and $second at once: converted=$converted refused=$refused current=$current"
+    fi
+done
 
 # Saves: the same checks in the test program (full disk as root, kills in child processes).
 if [[ -x $build/tests/crash_safety_test ]]; then

@@ -103,9 +103,10 @@ QString MapLinkProblem(const QString& mapDir, const QString& name) {
     for (const QString& file : files) {
         const QFileInfo info(file);
         if (!info.isSymLink()) continue;
-        return QStringLiteral("Die Karte \"%1\" kann nicht bearbeitet werden: %2 ist eine "
-                              "Verknüpfung (auf %3). Karten, deren Dateien oder Ordner "
-                              "Verknüpfungen sind, verändert der Editor nicht.")
+        return QStringLiteral(
+                   "Die Karte \"%1\" kann nicht bearbeitet werden: %2 ist eine "
+                   "Verknüpfung (auf %3). Karten, deren Dateien oder Ordner "
+                   "Verknüpfungen sind, verändert der Editor nicht.")
             .arg(name, file, info.symLinkTarget());
     }
     return {};
@@ -122,7 +123,8 @@ MapLock::Result MapLock::tryLock(QString* message) {
     if (locked_) return Result::Locked;
     const auto noLockFile = [&](const QString& why) {
         if (message) {
-            *message = QStringLiteral("Die Sperrdatei der Karte kann nicht angelegt werden: ") + why;
+            *message =
+                QStringLiteral("Die Sperrdatei der Karte kann nicht angelegt werden: ") + why;
         }
         return Result::NoLockFile;
     };
@@ -166,8 +168,8 @@ MapLock::Result MapLock::tryLock(QString* message) {
                     QStringLiteral("Die Karte \"%1\" wird gerade an anderer Stelle bearbeitet")
                         .arg(name_);
                 if (holder.pid > 0 && !holder.host.isEmpty()) {
-                    *message += QStringLiteral(" (Prozess %1 auf %2)").arg(holder.pid).arg(
-                        holder.host);
+                    *message +=
+                        QStringLiteral(" (Prozess %1 auf %2)").arg(holder.pid).arg(holder.host);
                 } else if (holder.pid > 0) {
                     *message += QStringLiteral(" (Prozess %1)").arg(holder.pid);
                 }
@@ -205,7 +207,8 @@ void MapLock::unlock() {
     heldHere().remove(path_);
     // Removed while still locked, and only when it is still ours: a later writer never finds a
     // file whose lock ended but that still carries our name.
-    struct stat mine {}, there{};
+    struct stat mine {};
+    struct stat there {};
     if (::fstat(fd_, &mine) == 0 && ::lstat(native(path_).constData(), &there) == 0 &&
         sameFile(mine, there)) {
         ::unlink(native(path_).constData());

@@ -1,6 +1,5 @@
 // Runs the built program the way a script does: no display, no terminal on standard input.
 #include <gmock/gmock.h>
-
 #include <sys/stat.h>
 
 #include <QDir>
@@ -367,8 +366,8 @@ TEST_F(CommandLineTest, ConversionThatCannotFinishLeavesEveryFile) {
         {"a line of text", "Notizen\r\n", true, noSize + d + "/Notizen.inf"_s},
         {"UTF-16", utf16, true, noSize + d + "/Notizen.inf"_s},
         {"every map of the folder", "Notizen\r\n", false, noSize + d + "/Notizen.inf"_s},
-        {"refused by the 1.1 step", "CountX=3abc\r\nCountY=2\r\nCountL=1\r\n[L1_Y1_X1]\r\n",
-         true, "Die konvertierte Karte wäre nicht lesbar: "_s},
+        {"refused by the 1.1 step", "CountX=3abc\r\nCountY=2\r\nCountL=1\r\n[L1_Y1_X1]\r\n", true,
+         "Die konvertierte Karte wäre nicht lesbar: "_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -432,8 +431,11 @@ TEST_F(CommandLineTest, FifoInPlaceOfJournalOrLockHangsNothing) {
     } cases[] = {
         {".Hof.journal", "info", 1, {}, "orvo-mapedit: "_s + d + "/.Hof.journal"_s + special},
         {".Hof.journal", "export", 1, {}, "orvo-mapedit: "_s + d + "/.Hof.journal"_s + special},
-        {".Hof.lock", "info", 0,
-         "Version: 1.25\nCountX: 1\nCountY: 1\nCountL: 1\nTitle: Hof\nSector1: default\n"_s, {}},
+        {".Hof.lock",
+         "info",
+         0,
+         "Version: 1.25\nCountX: 1\nCountY: 1\nCountL: 1\nTitle: Hof\nSector1: default\n"_s,
+         {}},
         {".Hof.lock", "export", 0, exported, {}},
     };
     for (const auto& c : cases) {
@@ -465,9 +467,7 @@ TEST_F(CommandLineTest, RefusedNewLeavesNoNewFolder) {
              QDir().mkpath(d + "/M/M.dat"_s);
          },
          d + "/M/M.dat"_s},
-        {"no map folder",
-         [&] { QDir().mkpath(d + "/M.inf"_s); },
-         d + "/M.inf"_s},
+        {"no map folder", [&] { QDir().mkpath(d + "/M.inf"_s); }, d + "/M.inf"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

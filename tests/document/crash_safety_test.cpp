@@ -3,8 +3,8 @@
 // left behind.
 #include <gmock/gmock.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -547,9 +547,10 @@ TEST(MapLocks, LockGoesByTheFilesNotTheSpelling) {
     OtherWriter other(dir.path(), "HALLE"_s, [] {});
     ASSERT_TRUE(other.locked());
     const Snapshot before = Take(dir.path());
-    const QString busy = "Die Karte \"Halle\" wird gerade an anderer Stelle bearbeitet (Prozess "_s +
-                         QString::number(other.pid()) + " auf "_s + QSysInfo::machineHostName() +
-                         "). Sie wurde nicht verändert."_s;
+    const QString busy =
+        "Die Karte \"Halle\" wird gerade an anderer Stelle bearbeitet (Prozess "_s +
+        QString::number(other.pid()) + " auf "_s + QSysInfo::machineHostName() +
+        "). Sie wurde nicht verändert."_s;
 
     Session s(dir.path());
     EXPECT_FALSE(s.commands.CreateMap("halle"_s, 5, 7, 1));
