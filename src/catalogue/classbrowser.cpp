@@ -38,7 +38,7 @@ QString DerivedName(const QString& file, ClassKind kind) {
 }
 
 QList<ClassNode> Nodes(const ClassCatalogue& catalogue, ClassKind kind, bool forList) {
-    const QString letter = QLatin1String(KindInfo(kind).pictureLetter) + u'_';
+    const QString letter = QLatin1String(KindInfo(kind).pictureLetter);
     const bool titled =
         kind == ClassKind::Creature || kind == ClassKind::Item || kind == ClassKind::Sprite;
     const ClassList& entries = catalogue.List(kind);
@@ -52,11 +52,11 @@ QList<ClassNode> Nodes(const ClassCatalogue& catalogue, ClassKind kind, bool for
         if (titled) {
             const QString name = settings.key.isEmpty() ? DerivedName(file, kind) : settings.key;
             node.text = name + QStringLiteral("      (") + settings.title + u')';
-            node.imageKey = letter + settings.key;
+            node.imageKey = ClassPictureKey(letter, settings.key);
         } else {
             node.text =
                 settings.key.isEmpty() ? u'(' + DerivedName(file, kind) + u')' : settings.key;
-            node.imageKey = letter + (forList ? node.text : settings.key);
+            node.imageKey = ClassPictureKey(letter, forList ? node.text : settings.key);
         }
         nodes.append(std::move(node));
     }

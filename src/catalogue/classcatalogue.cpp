@@ -68,7 +68,7 @@ void LoadStandAlonePictures(ClassCatalogue& catalogue, const QString& sharedPath
         if (!gamePath.isEmpty()) {
             searched << gamePath + QStringLiteral("/Data/Images/") + category;
         }
-        const QString letter = QString::fromLatin1(info.pictureLetter) + u'_';
+        const QString letter = QString::fromLatin1(info.pictureLetter);
         for (const ClassRef& ref : catalogue.List(kind)) {
             QByteArray bytes;
             if (!RegularFile::read(ref.File, &bytes)) continue;
@@ -78,13 +78,14 @@ void LoadStandAlonePictures(ClassCatalogue& catalogue, const QString& sharedPath
             const QString icon =
                 file.flatValue(QStringLiteral("Icon")).value_or(QString()).trimmed();
             if (key.isEmpty() || !FileTools::IsPlainName(icon)) continue;
-            if (catalogue.imlIconsSmall.Contains(letter + key)) continue;
+            const QString pictureKey = ClassPictureKey(letter, key);
+            if (catalogue.imlIconsSmall.Contains(pictureKey)) continue;
             for (const QString& folder : searched) {
                 const QString path = folders.Find(folder, icon);
                 if (path.isEmpty()) continue;
                 const QImage picture = folders.Load(path);
                 if (picture.isNull()) continue;
-                AddClassPicture(catalogue, letter + key, picture, path);
+                AddClassPicture(catalogue, pictureKey, picture, path);
                 break;
             }
         }
@@ -249,8 +250,10 @@ void LoadClassCatalogue(const ModMapEdit& state, const SysTools& sys, ClassCatal
             }
         }
         LoadStandAlonePictures(catalogue, sharedPath, gamePath);
+        catalogue.DescriptionWarnings = DescriptionFileWarnings(state);
     }
     if (!keepFlag) catalogue.ClassImagesLoaded = true;
+    if (!imagesOnly) emit catalogue.Loaded();
 }
 
 ClassList CopyEngineList(const QVariant& source, bool byKey) {
@@ -276,13 +279,13 @@ void LoadClassImages(ModMapEdit& state, const QString& letter, const QString& ca
     for (const ClassRef& ref : list) {
         if (!ref.Object) continue;
         bool ok = false;
-        const QString key = CallByName(ref.Object, "Key", {}, &ok).toString();
+        const QString key = CallByName(ref.Object, "Key", {}, &ok).toString().trimmed();
         if (!ok || key.isEmpty()) continue;
         const QVariant icon = CallByName(ref.Object, "Icon", {}, &ok);
         if (!ok || !game) continue;
         const QString path = CallByName(game, "GetPckFile", {category, icon}, &ok).toString();
         if (!ok) continue;
-        AddClassPicture(state.Catalogue, letter + u'_' + key, pictures.Load(path), path);
+        AddClassPicture(state.Catalogue, ClassPictureKey(letter, key), pictures.Load(path), path);
     }
 }
 
@@ -299,6 +302,12 @@ void LoadCatalogueFromEngine(ModMapEdit& state, bool withImages) {
         }
     }
     catalogue.ClassImagesLoaded = true;
+    catalogue.DescriptionWarnings = DescriptionFileWarnings(state);
+    emit catalogue.Loaded();
+}
+
+QString ClassPictureKey(const QString& letter, const QString& key) {
+    return letter + u'_' + key.trimmed();
 }
 
 QString GetClassSetting(const ClassRef& ref, const QString& settingName,
@@ -319,6 +328,20 @@ QString GetClassSourceFile(const ClassRef& ref) {
 
 QString PropsFileFor(const ModMapEdit& state, const QString& objType) {
     return state.ResPath + u'/' + objType + QStringLiteral("props.txt");
+}
+
+QStringList DescriptionFileKinds() {
+    return {QStringLiteral("hc"), QStringLiteral("cc"), QStringLiteral("ic"), QStringLiteral("sc"),
+            QStringLiteral("map")};
+}
+
+QStringList DescriptionFileWarnings(const ModMapEdit& state) {
+    QStringList warnings;
+    if (state.ResPath.isEmpty()) return warnings;
+    for (const QString& kind : DescriptionFileKinds()) {
+        warnings << ReadPropDescriptions(PropsFileFor(state, kind)).Warnings;
+    }
+    return warnings;
 }
 
 QString NewClassFileText(const ModMapEdit& state, Prompter& prompter, const QString& kindLetter,

@@ -92,6 +92,10 @@ public:
     // True once the picture step has run; never reset.
     bool ClassImagesLoaded = false;
 
+    // What the last load found wrong in the property description files (DescriptionFileKinds),
+    // one text per line skipped for having fewer than five fields, naming file and line.
+    QStringList DescriptionWarnings;
+
     ClassList& List(ClassKind kind);
     const ClassList& List(ClassKind kind) const;
 
@@ -101,6 +105,8 @@ public:
 signals:
     // The class browser shows the lists afresh (its UpdateView).
     void UpdateViewRequested();
+    // LoadClassCatalogue (not for pictures only) or LoadCatalogueFromEngine has run.
+    void Loaded();
 };
 
 // Scans the class folders of the game's data folder (GamePath + "/Data") and of the shared data
@@ -109,15 +115,17 @@ signals:
 // lists under its picture key: the file its "Icon" names, looked up without regard to case in
 // SharedPath + "/Images/" + category, then GamePath + "/Data/Images/" + category. A class
 // without a key, without an icon or whose picture cannot be read keeps its kind's built-in icon;
-// the first of two classes of one picture key keeps its picture. Unless keepFlag,
-// ClassImagesLoaded becomes true.
+// the first of two classes of one picture key keeps its picture; the description files are
+// checked into DescriptionWarnings and Loaded is emitted. Unless keepFlag, ClassImagesLoaded
+// becomes true.
 void LoadClassCatalogue(const ModMapEdit& state, const SysTools& sys, ClassCatalogue& catalogue,
                         bool imagesOnly, bool keepFlag);
 
 // Replaces the six lists by copies of the engine hook's lists (ModMapEdit::CurrentHook, its
 // members "Bottoms" ... "SClasses"), each class stored under its "Key". withImages: each class's
 // picture, the file the game object's GetPckFile(category, icon) names, goes into both image
-// lists. Sets ClassImagesLoaded. Without a hook, the lists become empty.
+// lists. Sets ClassImagesLoaded and DescriptionWarnings, then emits Loaded. Without a hook, the
+// lists become empty.
 void LoadCatalogueFromEngine(ModMapEdit& state, bool withImages);
 
 // A copy of an engine list (a QVariantList of class objects, or anything that converts to one);
@@ -129,6 +137,11 @@ ClassList CopyEngineList(const QVariant& source, bool byKey);
 // fails is skipped.
 void LoadClassImages(ModMapEdit& state, const QString& letter, const QString& category,
                      const ClassList& list);
+
+// The key a class's picture is stored and looked up under: the kind's picture letter, "_" and
+// the class key without the blanks around it (a key saved as " kerze " is the class "kerze",
+// and the image lists ignore case as the keys do).
+QString ClassPictureKey(const QString& letter, const QString& key);
 
 // A named setting of a class: the engine object's member of that name, or the class file's line
 // of that name; defaultValue when there is none.
@@ -154,5 +167,11 @@ void OnClassesChanged(ModMapEdit& state, Prompter& prompter);
 
 // The description file of a kind ("hc", "map"...): ResPath + "/" + objType + "props.txt".
 QString PropsFileFor(const ModMapEdit& state, const QString& objType);
+
+// The kinds whose description files a load checks: "hc", "cc", "ic", "sc" and "map".
+QStringList DescriptionFileKinds();
+// The warnings of those description files (ReadPropDescriptions), file by file in that order;
+// a missing file gives none.
+QStringList DescriptionFileWarnings(const ModMapEdit& state);
 
 }  // namespace mapedit

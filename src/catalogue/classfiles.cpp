@@ -111,8 +111,10 @@ bool ClassFiles::NewClass(int index) {
         Fail(cannotCreate, folder, SystemErrorText(errno), title);
         return false;
     }
-    const QString file = folder + u'/' + prefix + *name + QStringLiteral(".inf");
-    if (QFileInfo::exists(file)) {
+    // Class keys compare without case, as the game's file system does: "cc_Wolf.inf" beside
+    // "cc_wolf.inf" would be the same class, so the existing file is the one overwritten.
+    const QString file = FileTools::FindAnyCase(folder, prefix + *name + QStringLiteral(".inf"));
+    if (QFileInfo::exists(file) || QFileInfo(file).isSymLink()) {
         const int answer = prompter_.message(
             U("Diese Klasse scheint bereits zu existieren.\r\nMöchten Sie sie überschreiben?"),
             MsgStyle::YesNo | MsgStyle::Exclamation | MsgStyle::DefaultButton2,
@@ -139,8 +141,8 @@ bool ClassFiles::CopyClass(ClassKind kind, const QString& nodeText, const QStrin
     if (!name) return false;
 
     const QString target =
-        FileTools::FolderOf(file) + u'/' + prefix + *name + QStringLiteral(".inf");
-    if (QFileInfo::exists(target)) {
+        FileTools::FindAnyCase(FileTools::FolderOf(file), prefix + *name + QStringLiteral(".inf"));
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
         prompter_.message(QStringLiteral("Diese Klasse scheint bereits zu existieren."),
                           MsgStyle::OkOnly | MsgStyle::Exclamation, QStringLiteral("Fehler"));
         return false;

@@ -103,6 +103,10 @@ bool IsValidProcedureName(const QString& type, const QString& object, const QStr
 }
 
 bool AppendProcedure(const QString& scriptFile, const QString& header, QString* error) {
+    if (const QString refused = TextCodec::refusal(header); !refused.isEmpty()) {
+        if (error) *error = refused;
+        return false;
+    }
     QByteArray bytes;
     if (RegularFile::KindOf(scriptFile) != RegularFile::Kind::Missing &&
         !AtomicFile::read(scriptFile, &bytes, error)) {

@@ -53,7 +53,8 @@ bool IsValidProcedureName(const QString& type, const QString& object, const QStr
 
 // Appends an empty line, header, an empty line and "End Sub", each ended by CR LF, in
 // Windows-1252, creating the file when missing. The file is replaced whole, so a failed write
-// leaves it as it was; false with the reason in *error.
+// leaves it as it was; false with the reason in *error. A header the code page cannot hold
+// is refused before anything is written (TextCodec::refusal).
 bool AppendProcedure(const QString& scriptFile, const QString& header, QString* error);
 
 // "Bearbeiten": opens the open map's script in the text editor ("notepad.exe" of the system

@@ -17,19 +17,6 @@ bool HasLineBreak(const QString& text) {
     return text.contains(u'\r') || text.contains(u'\n');
 }
 
-// The characters of text the code page cannot hold, each once, in order.
-QString Unencodable(const QString& text) {
-    QString found;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        // A character outside the basic plane is a surrogate pair: keep the two together.
-        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString c = text.mid(i, n);
-        if (!TextCodec::canEncode(c) && !found.contains(c)) found += c;
-        i += n - 1;
-    }
-    return found;
-}
-
 QString InvalidDataText() {
     return QStringLiteral("Ungültige Daten.");
 }
@@ -86,7 +73,7 @@ QString SectorNameProblem(const Sectors& sectors, const QString& name, int self)
     if (name.trimmed().isEmpty()) return QStringLiteral("Der Sektorname darf nicht leer sein.");
     if (HasLineBreak(name))
         return QStringLiteral("Der Sektorname darf keinen Zeilenumbruch enthalten.");
-    if (const QString bad = Unencodable(name); !bad.isEmpty()) {
+    if (const QString bad = TextCodec::unencodable(name); !bad.isEmpty()) {
         return QStringLiteral("Der Sektorname enthält Zeichen, die die Info-Datei nicht "
                               "speichern kann: %1")
             .arg(bad);
@@ -102,7 +89,7 @@ QString SectorNameProblem(const Sectors& sectors, const QString& name, int self)
 
 QString SectorTextProblem(const QString& text) {
     if (HasLineBreak(text)) return QStringLiteral("Der Wert darf keinen Zeilenumbruch enthalten.");
-    if (const QString bad = Unencodable(text); !bad.isEmpty()) {
+    if (const QString bad = TextCodec::unencodable(text); !bad.isEmpty()) {
         return QStringLiteral("Der Wert enthält Zeichen, die die Info-Datei nicht speichern "
                               "kann: %1")
             .arg(bad);

@@ -150,6 +150,10 @@ bool write(const QString& path, const QByteArray& bytes, QString* error) {
 }
 
 bool writeText(const QString& path, const QString& text, QString* error) {
+    if (const QString refused = TextCodec::refusal(text); !refused.isEmpty()) {
+        if (error) *error = refused;
+        return false;
+    }
     return write(path, TextCodec::encode(text), error);
 }
 

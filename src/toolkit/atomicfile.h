@@ -17,7 +17,8 @@ namespace AtomicFile {
 // not be written.
 bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
-// Writes text encoded in the editor's file code page.
+// Writes text encoded in the editor's file code page; a text the code page cannot hold is
+// refused before anything is written (*error: TextCodec::refusal).
 bool writeText(const QString& path, const QString& text, QString* error = nullptr);
 
 // Reads a whole regular file (RegularFile::read); false when it is missing, unreadable, no

@@ -148,6 +148,7 @@ QString FileTools::ReadFileValue(const QString& file, const QString& key,
 }
 
 bool FileTools::WriteFileValue(const QString& file, const QString& key, const QString& value) {
+    if (!TextCodec::canEncode(key + value)) return false;
     return editFile(file, [&](IniFile& ini) { return ini.setFlatValue(key, value); });
 }
 
@@ -158,6 +159,7 @@ QString FileTools::ReadIniValue(const QString& file, const QString& section, con
 
 bool FileTools::WriteIniValue(const QString& file, const QString& section, const QString& key,
                               const QString& value) {
+    if (!TextCodec::canEncode(section + key + value)) return false;
     return editFile(file, [&](IniFile& ini) { return ini.setValue(section, key, value); });
 }
 

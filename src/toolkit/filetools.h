@@ -14,7 +14,8 @@ class SettingsStore;
 // SettingsStore given to the constructor.
 //
 // Text files are decoded and encoded with TextCodec (Windows-1252); every write is atomic and
-// reports failure with false, leaving the old file untouched.
+// reports failure with false, leaving the old file untouched. A text the code page cannot hold
+// is such a failure (TextCodec::refusal), never a file with "?" in its place.
 class FileTools {
 public:
     FileTools(Prompter& prompter, SettingsStore& settings);

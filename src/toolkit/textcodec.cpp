@@ -49,6 +49,23 @@ bool canEncode(const QString& text) {
     return true;
 }
 
+QString unencodable(const QString& text) {
+    QString found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString c = text.mid(i, n);
+        if (!canEncode(c) && !found.contains(c)) found += c;
+        i += n - 1;
+    }
+    return found;
+}
+
+QString refusal(const QString& text) {
+    if (canEncode(text)) return {};
+    return QStringLiteral("Ungültige Daten.\r\nDiese Zeichen können nicht gespeichert werden: ") +
+           unencodable(text);
+}
+
 QStringList splitLines(const QString& text) {
     QStringList lines;
     qsizetype start = 0;

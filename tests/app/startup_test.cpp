@@ -5,11 +5,13 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <functional>
 
 #include "app/ui/entryroutine.h"
 #include "app/ui/frmmapeditmain.h"
+#include "catalogue/classcatalogue.h"
 #include "support/installation.h"
 #include "toolkit/settingskeys.h"
 
@@ -194,6 +196,40 @@ TEST(StartupTest, ChoosingAGameOpensTheMainWindowAfterTheNoteAndTheCatalogue) {
     EXPECT_TRUE(cat.IClasses.IsEmpty());
     EXPECT_TRUE(cat.SClasses.IsEmpty());
     EXPECT_FALSE(cat.ClassImagesLoaded);
+    session.mainWindow->close();
+}
+
+// The property editor skips a description line of fewer than five fields; the user learns of
+// it once for each load of the catalogue, without opening the editor.
+TEST(StartupTest, ShortDescriptionLinesAreNamedInTheStatusLineWhenTheCatalogueLoads) {
+    Installation inst;
+    inst.dir().write(QStringLiteral("Resources/hcprops.txt"),
+                     "Key|Schl\xfcssel|string||K\r\nTitle|Titel\r\n");
+    inst.dir().write(QStringLiteral("Resources/ccprops.txt"), "Key|K|string||K\r\n");
+    inst.dir().write(QStringLiteral("Resources/mapprops.txt"), "\r\nTitle|Titel|string\r\n");
+    QObject scope;
+    WhenGameChoiceShown(scope, [](QWidget& w) { ClickGame(w, QStringLiteral("Demo")); });
+    EditorSession session;
+    ASSERT_TRUE(RunEntryRoutine(inst.platform(), session));
+    ASSERT_NE(session.mainWindow, nullptr);
+    const QString shown =
+        inst.resPath() +
+        QString::fromUtf8(
+            "/hcprops.txt, Zeile 2: weniger als fünf Felder, "
+            "Zeile übersprungen. ") +
+        inst.resPath() +
+        QString::fromUtf8("/mapprops.txt, Zeile 2: weniger als fünf Felder, Zeile übersprungen.");
+    EXPECT_EQ(session.mainWindow->StatusLine().currentMessage(), shown);
+
+    // A reload shows them again, and only a reload.
+    session.mainWindow->StatusLine().clearMessage();
+    inst.dir().write(QStringLiteral("Resources/mapprops.txt"), "Title|Titel|string||T\r\n");
+    LoadClassCatalogue(session.state, inst.sysTools(), session.catalogue, true, false);
+    EXPECT_EQ(session.mainWindow->StatusLine().currentMessage(), QString());
+    LoadClassCatalogue(session.state, inst.sysTools(), session.catalogue, false, true);
+    EXPECT_EQ(session.mainWindow->StatusLine().currentMessage(),
+              inst.resPath() + QString::fromUtf8("/hcprops.txt, Zeile 2: weniger als fünf "
+                                                 "Felder, Zeile übersprungen."));
     session.mainWindow->close();
 }
 

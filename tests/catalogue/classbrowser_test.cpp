@@ -6,24 +6,31 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
+#include <cstring>
 #include <memory>
+#include <new>
 
 #include "catalogue/classcatalogue.h"
 #include "catalogue/ui/frmclasses.h"
 #include "document/modmapedit.h"
 #include "document/placedobjects.h"
+#include "support/dialogs.h"
 #include "support/installation.h"
 
 using namespace mapedit;
 using mapedit::test::Installation;
+using mapedit::test::WhenDialogShown;
 
 void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -399,6 +406,86 @@ TEST_F(BrowserTest, AfterACopyTheReloadShowsTheNewClassWithoutARestart) {
     EXPECT_EQ(Node(3, 0)->data(0, frmClasses::TagRole).toString(),
               File("Games/Demo/Data/CClasses/cc_hund.inf"));
     EXPECT_EQ(inst.prompter.transcript().back().kind, PromptRecord::Kind::Busy);
+}
+
+TEST_F(BrowserTest, AKeySavedWithBlanksShowsItsPictureInBothViews) {
+    inst.dir().write("Games/Demo/Data/SClasses/sc_kerze.inf",
+                     "Key= kerze \r\nTitle=Kerze\r\nIcon=kerze.bmp\r\n");
+    SavePicture("Games/Demo/Data/Images/SpriteIcons/kerze.bmp", QSize(32, 32), Qt::blue);
+    LoadClassCatalogue(state, inst.sysTools(), state.Catalogue, false, true);
+    QTreeWidgetItem* kerze = Node(5, 0);
+    EXPECT_EQ(kerze->text(0), QStringLiteral(" kerze       (Kerze)"));
+    EXPECT_EQ(kerze->data(0, frmClasses::ImageKeyRole).toString(), QStringLiteral("s_kerze"));
+    EXPECT_EQ(kerze->icon(0).pixmap(16, 16).toImage().pixel(8, 8), qRgb(0, 0, 255));
+
+    Browser().Item(QStringLiteral("mnuClassViewThis"), 4)->trigger();
+    QListWidgetItem* item = Browser().lsvLargeIcons().item(0);
+    EXPECT_EQ(item->data(frmClasses::ImageKeyRole).toString(), QStringLiteral("s_kerze"));
+    EXPECT_EQ(item->icon().pixmap(32, 32).toImage().pixel(16, 16), qRgb(0, 0, 255));
+}
+
+// Stand-alone the list keeps a class whose file was deleted until the next start; opening it
+// must not bring the file back as one of defaults.
+TEST_F(BrowserTest, OpeningADeletedClassSaysSoAndWritesNothing) {
+    inst.dir().write("Resources/ccprops.txt",
+                     "Key|Schl\xfcssel|string||K\r\nTitle|Titel|string||T\r\n");
+    Browser().EditClass = nullptr;
+    QObject scope;
+    WhenDialogShown(scope, QStringLiteral("frmPropEdit"), [](QWidget& dialog) { dialog.close(); });
+    const QString wolf = File("Shared/Data/CClasses/cc_wolf.inf");
+    ASSERT_TRUE(QFile::remove(wolf));
+    inst.prompter.clear();
+    DoubleClick(Node(3, 1));
+    ASSERT_EQ(inst.prompter.transcript().size(), 1u);
+    const PromptRecord& told = inst.prompter.transcript()[0];
+    EXPECT_EQ(told.text, U("Die Klassendatei \"") + wolf +
+                             U("\" wurde nicht gefunden. Die Klasse wurde möglicherweise "
+                               "gelöscht."));
+    EXPECT_EQ(told.title, QStringLiteral("Fehler"));
+    EXPECT_EQ(told.style, 48);
+    EXPECT_FALSE(QFileInfo::exists(wolf));
+    EXPECT_EQ(Node(3)->childCount(), 2);
+}
+
+TEST_F(BrowserTest, SavingInThePropertyEditorKeepsTheOpenKindsAndTheChosenClass) {
+    inst.dir().write("Resources/ccprops.txt",
+                     "Key|Schl\xfcssel|string||K\r\nTitle|Titel|string||T\r\n");
+    Browser().EditClass = nullptr;
+    Node(5)->setExpanded(true);
+    QObject scope;
+    WhenDialogShown(scope, QStringLiteral("frmPropEdit"), [](QWidget& dialog) {
+        dialog.findChild<QComboBox*>(QStringLiteral("cmbProperty"))->setCurrentIndex(1);
+        dialog.findChild<QLineEdit*>(QStringLiteral("txtValue"))->setText(U("Alter Wolf"));
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
+        dialog.close();
+    });
+    DoubleClick(Node(3, 1));
+    EXPECT_EQ(inst.dir().read("Shared/Data/CClasses/cc_wolf.inf"),
+              "Key=wolf\r\nTitle=Alter Wolf\r\n");
+    // The tree was built afresh: the class shows its new title, where it was.
+    ASSERT_EQ(Node(3, 1)->text(0), QStringLiteral("wolf      (Alter Wolf)"));
+    QStringList open;
+    for (int r = 0; r < Tree().topLevelItemCount(); ++r) {
+        if (Node(r)->isExpanded()) open << Node(r)->data(0, frmClasses::KeyRole).toString();
+    }
+    EXPECT_EQ(open, (QStringList{QStringLiteral("cc"), QStringLiteral("sc")}));
+    EXPECT_EQ(Tree().currentItem(), Node(3, 1));
+    EXPECT_TRUE(Node(3, 1)->isSelected());
+    EXPECT_EQ(Tree().selectedItems().size(), 1);
+}
+
+// Memory that held something else before: a child the window's event filter looked at before
+// it was made would be this pattern (the undefined-behaviour sanitizer stops on it).
+TEST_F(BrowserTest, TheEventFilterSeesNoChildBeforeItIsMade) {
+    alignas(frmClasses) unsigned char memory[sizeof(frmClasses)];
+    std::memset(memory, 0xA5, sizeof memory);
+    auto* window = new (memory) frmClasses(state, inst.platform(), nullptr);
+    window->show();
+    window->resize(300, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->trvClasses().geometry(),
+              QRect(QPoint(0, 0), window->centralWidget()->size()));
+    window->~frmClasses();
 }
 
 TEST_F(BrowserTest, TheCloseBoxHidesAndThePlaceIsKeptAcrossRuns) {

@@ -211,6 +211,42 @@ TEST_F(ClassFilesTest, CopyingOntoAnExistingClassOrFromAMissingFileWritesNothing
     EXPECT_EQ(host.changes, 0);
 }
 
+// Class keys compare without case, as on the game's platform, where "cc_Wolf.inf" is the file
+// "cc_wolf.inf": a name differing only in case meets the class that is there.
+TEST_F(ClassFilesTest, ANameDifferingOnlyInCaseIsTheExistingClass) {
+    inst.dir().write("Games/Demo/Data/CClasses/cc_wolf.inf", "Key=wolf\r\nTitle=Wolf\r\n");
+    inst.dir().write("Games/Demo/Data/CClasses/cc_hund.inf", "Key=hund\r\n");
+    const QString wolf = inst.file(QStringLiteral("Games/Demo/Data/CClasses/cc_wolf.inf"));
+    const QString hund = inst.file(QStringLiteral("Games/Demo/Data/CClasses/cc_hund.inf"));
+    const QString overwrite =
+        U("Diese Klasse scheint bereits zu existieren.\r\nMöchten Sie sie überschreiben?");
+    const QString exists = QStringLiteral("Diese Klasse scheint bereits zu existieren.");
+    const QStringList both{QStringLiteral("cc_hund.inf"), QStringLiteral("cc_wolf.inf")};
+
+    inst.prompter.queueText(QStringLiteral("Wolf"));
+    inst.prompter.queueButton(MsgAnswer::No);
+    EXPECT_FALSE(files.NewClass(1));
+    EXPECT_EQ(inst.prompter.texts().mid(1), QStringList{overwrite});
+    EXPECT_EQ(inst.dir().read("Games/Demo/Data/CClasses/cc_wolf.inf"),
+              "Key=wolf\r\nTitle=Wolf\r\n");
+
+    for (const QString& from : {wolf, hund}) {
+        inst.prompter.clear();
+        inst.prompter.queueText(QStringLiteral("WOLF"));
+        EXPECT_FALSE(files.CopyClass(ClassKind::Creature, QStringLiteral("x"), from));
+        EXPECT_EQ(inst.prompter.texts().mid(1), QStringList{exists});
+    }
+    EXPECT_EQ(Files("Games/Demo/Data/CClasses"), both);
+    EXPECT_EQ(host.changes, 0);
+
+    // Overwritten, the class keeps its file's spelling, as that platform keeps it.
+    inst.prompter.queueText(QStringLiteral("Wolf"));
+    inst.prompter.queueButton(MsgAnswer::Yes);
+    EXPECT_TRUE(files.NewClass(1));
+    EXPECT_EQ(inst.dir().read("Games/Demo/Data/CClasses/cc_wolf.inf"), "c|Key=Wolf\r\nTitle=\r\n");
+    EXPECT_EQ(Files("Games/Demo/Data/CClasses"), both);
+}
+
 class DeleteClassTest : public ClassFilesTest {
 protected:
     DeleteClassTest() { inst.dir().write("Games/Demo/Data/CClasses/wolf.inf", kWolf); }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,6 +155,18 @@ TEST_F(PropEditFile, KeyChangesAskAndRenameTheFileOnLeave) {
               "bereits existiert. Möglicherweise existiert auch eine Klasse mit diesem Namen "
               "schon, was zu Konflikten führt. Sie sollten dies überprüfen."),
           kRestart}},
+        {"taken in another case",
+         "RATTE",
+         MsgAnswer::Yes,
+         "Key=RATTE",
+         "cc_wolf.inf",
+         "cc_ratte.inf",
+         false,
+         {QString::fromUtf8(
+              "Die Datei konnte nicht umbenannt werden, da eine Datei mit dem neuen Namen "
+              "bereits existiert. Möglicherweise existiert auch eine Klasse mit diesem Namen "
+              "schon, was zu Konflikten führt. Sie sollten dies überprüfen."),
+          kRestart}},
         {"gone",
          "wolf2",
          MsgAnswer::Yes,
@@ -229,6 +243,54 @@ TEST_F(PropEditFile, ValuesThatWouldBreakTheFileOrLeaveTheFolderAreRefused) {
         EXPECT_FALSE(dialog->Changed());
         EXPECT_EQ(inst.dir().read(wolf), kWolf + "Speed=100\r\n");
     }
+}
+
+TEST_F(PropEditFile, CharactersTheFileCannotHoldAreNamedAndTheTextStaysInTheBox) {
+    const struct Case {
+        int setting;
+        const char* typed;
+        const char* named;
+    } cases[] = {
+        {1, "Łódź ✓", "Łź✓"}, {0, "Łoś", "Łś"},  // no key question: nothing would be renamed
+    };
+    dialog->show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Select(c.setting);
+        inst.prompter.clear();
+        Save(QString::fromUtf8(c.typed));
+        ASSERT_EQ(inst.prompter.transcript().size(), 1u);
+        EXPECT_EQ(inst.prompter.transcript()[0].text,
+                  QString::fromUtf8("Ungültige Daten.\r\nDiese Zeichen können nicht "
+                                    "gespeichert werden: ") +
+                      QString::fromUtf8(c.named));
+        EXPECT_EQ(inst.prompter.transcript()[0].style, 48);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(Child<QLineEdit>("txtValue")->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(Child<QPushButton>("cmdSave")->text(), "Speichern");
+    }
+    EXPECT_FALSE(dialog->Changed());
+    dialog->Unload();
+    EXPECT_EQ(inst.dir().read(wolf), kWolf + "Speed=100\r\n");
+    EXPECT_EQ(QDir(inst.file("Shared/Data/CClasses")).entryList(QDir::Files),
+              QStringList{"cc_wolf.inf"});
+}
+
+TEST_F(PropEditFile, AClassFileThatIsGoneIsReportedAndNotWrittenAgain) {
+    QFile::remove(inst.file(wolf));
+    inst.prompter.clear();
+    Open();
+    ASSERT_EQ(inst.prompter.transcript().size(), 1u);
+    EXPECT_EQ(inst.prompter.transcript()[0].text,
+              QString::fromUtf8("Die Klassendatei \"") + inst.file(wolf) +
+                  QString::fromUtf8("\" wurde nicht gefunden. Die Klasse wurde möglicherweise "
+                                    "gelöscht."));
+    EXPECT_EQ(inst.prompter.transcript()[0].title, "Fehler");
+    EXPECT_EQ(inst.prompter.transcript()[0].style, 48);
+    EXPECT_EQ(Child<QComboBox>("cmbProperty")->count(), 0);
+    Save("x");
+    dialog->Unload();
+    EXPECT_FALSE(QFileInfo::exists(inst.file(wolf)));
 }
 
 TEST_F(PropEditFile, AMissingDescriptionFileLeavesAnEmptyDialog) {

@@ -112,6 +112,25 @@ TEST_F(MapProps, ThePropertiesBecomeOneUndoableEditWhenTheDialogIsLeft) {
     EXPECT_FALSE(state.CurrentMap->AllowTravel);
 }
 
+TEST_F(MapProps, ATitleTheInfoFileCannotHoldIsRefusedInTheDialog) {
+    OpenNewMap();
+    bool stillOpen = false;
+    QString kept;
+    WhenPropEditShown([&](frmPropEdit& dialog) {
+        SaveSetting(dialog, "Title ", QString::fromUtf8("Ωmega Platz"));
+        stillOpen = dialog.isVisible();
+        kept = dialog.findChild<QLineEdit*>("txtValue")->text();
+    });
+    Trigger("mnuEditMapProperties");
+    EXPECT_EQ(inst.prompter.texts(),
+              QStringList{QString::fromUtf8("Ungültige Daten.\r\nDiese Zeichen können nicht "
+                                            "gespeichert werden: Ω")});
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(kept, QString::fromUtf8("Ωmega Platz"));
+    EXPECT_EQ(state.CurrentMap->Title, "Karte");
+    EXPECT_EQ(state.Document.UndoStack().count(), 0);
+}
+
 TEST_F(MapProps, LeavingWithoutASaveChangesNothing) {
     OpenNewMap();
     WhenPropEditShown([](frmPropEdit&) {});

@@ -174,6 +174,61 @@ TEST_F(MapScriptTest, RefusalsWriteNothing) {
     EXPECT_TRUE(inst.launcher.calls.empty());
 }
 
+TEST_F(MapScriptTest, AnObjectNameTheScriptCannotHoldIsNamedAndTheDialogStays) {
+    frmScriptAddProc dialog(state, inst.platform());
+    dialog.show();
+    dialog.cmbObject().setEditText(QString::fromUtf8("Ωmega"));
+    dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    ASSERT_EQ(inst.prompter.transcript().size(), 1u);
+    EXPECT_EQ(inst.prompter.transcript()[0].text,
+              QString::fromUtf8("Ungültige Daten.\r\nDiese Zeichen können nicht gespeichert "
+                                "werden: Ω"));
+    EXPECT_EQ(inst.prompter.transcript()[0].title, QString::fromUtf8("Skriptprozedur hinzufügen"));
+    EXPECT_EQ(inst.prompter.transcript()[0].style, 48);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.cmbObject().currentText(), QString::fromUtf8("Ωmega"));
+    EXPECT_FALSE(QFileInfo::exists(Script()));
+    EXPECT_TRUE(inst.launcher.calls.empty());
+
+    // The append itself refuses such a header too.
+    QString error;
+    EXPECT_FALSE(MapScript::AppendProcedure(
+        Script(), QString::fromUtf8("Sub Map_Ωmega_OnEnter(Player)"), &error));
+    EXPECT_EQ(error, inst.prompter.transcript()[0].text);
+    EXPECT_FALSE(QFileInfo::exists(Script()));
+}
+
+TEST_F(MapScriptTest, HostedATypeTheGameHasNoObjectsOfSaysSo) {
+    const struct Case {
+        QStringList maps;
+        int type;
+        const char* text;
+    } cases[] = {
+        {{QStringLiteral("Castle")}, 1, "Es gibt keine Objekte vom Typ \"Human\"."},
+        {{}, 0, "Es gibt keine Objekte vom Typ \"Map\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        FakeGame game(c.maps);
+        state.EngineHooked = true;
+        state.CurrentHook = &game.hook;
+        inst.prompter.clear();
+        frmScriptAddProc dialog(state, inst.platform());
+        dialog.show();
+        dialog.cmbObjectType().setCurrentIndex(c.type);
+        emit dialog.cmbObjectType().activated(c.type);
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        ASSERT_EQ(inst.prompter.transcript().size(), 1u);
+        EXPECT_EQ(inst.prompter.transcript()[0].text, QString::fromUtf8(c.text));
+        EXPECT_EQ(inst.prompter.transcript()[0].title,
+                  QString::fromUtf8("Skriptprozedur hinzufügen"));
+        EXPECT_EQ(inst.prompter.transcript()[0].style, 48);
+        EXPECT_TRUE(dialog.isVisible());
+        state.CurrentHook = nullptr;
+    }
+    EXPECT_FALSE(QFileInfo::exists(Script()));
+}
+
 TEST_F(MapScriptTest, MissingEventListShowsEmptyLists) {
     QFile::remove(EventsFile());
     frmScriptAddProc dialog(state, inst.platform());

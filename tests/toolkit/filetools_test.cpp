@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "support/tempdir.h"
+#include "toolkit/atomicfile.h"
 #include "toolkit/inisettingsstore.h"
 #include "toolkit/prompter.h"
 
@@ -120,6 +121,26 @@ TEST(FileToolsTest, WriteFileValueReplacesTheLineOrAppendsOne) {
     EXPECT_FALSE(FileTools::WriteFileValue(dir.file("keep.inf"), "K=ey", "v"));
     EXPECT_FALSE(FileTools::WriteFileValue(dir.file("keep.inf"), " ", "v"));
     EXPECT_EQ(dir.read("keep.inf"), "Key=v\r\n");
+}
+
+TEST(FileToolsTest, TextsTheCodePageCannotHoldAreRefusedBeforeAnythingIsWritten) {
+    TempDir dir;
+    const QByteArray before = "[General]\r\nTitle=Alt\r\n";
+    const QString bad = QString::fromUtf8("Łódź ✓");
+    dir.write("m.inf", before);
+    EXPECT_FALSE(FileTools::WriteFileValue(dir.file("m.inf"), "Title", bad));
+    EXPECT_FALSE(FileTools::WriteFileValue(dir.file("m.inf"), bad, "x"));
+    EXPECT_FALSE(FileTools::WriteIniValue(dir.file("m.inf"), "General", "Title", bad));
+    EXPECT_FALSE(FileTools::WriteIniValue(dir.file("m.inf"), bad, "Title", "x"));
+    EXPECT_FALSE(FileTools::WriteWholeFile(dir.file("m.inf"), bad));
+    EXPECT_FALSE(FileTools::WriteFileValue(dir.file("new.inf"), "Title", bad));
+    QString error;
+    EXPECT_FALSE(AtomicFile::writeText(dir.file("m.inf"), bad, &error));
+    EXPECT_EQ(error, QString::fromUtf8("Ungültige Daten.\r\nDiese Zeichen können nicht "
+                                       "gespeichert werden: Łź✓"));
+    EXPECT_EQ(dir.read("m.inf"), before);
+    EXPECT_FALSE(dir.exists("new.inf"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"m.inf"});
 }
 
 TEST(FileToolsTest, SplitFieldsWithQuotes) {

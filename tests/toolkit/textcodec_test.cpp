@@ -20,3 +20,27 @@ TEST(TextCodecTest, SplitLinesAcceptsEveryLineEnd) {
     EXPECT_EQ(TextCodec::splitLines(""), QStringList());
     EXPECT_EQ(TextCodec::joinLines({"a", ""}), "a\r\n\r\n");
 }
+
+TEST(TextCodecTest, RefusalNamesEachCharacterTheCodePageCannotHoldOnce) {
+    struct Case {
+        const char* text;
+        const char* unencodable;
+    } cases[] = {
+        {"Größe € „Zitat“ ? ÿ", ""},
+        {"Łódź ✓", "Łź✓"},
+        {"Ωmega Ω", "Ω"},
+        {"Łoś", "Łś"},
+        {"Drache 🐉!", "🐉"},  // outside the basic plane: its pair stays whole
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(TextCodec::unencodable(text), QString::fromUtf8(c.unencodable));
+        EXPECT_EQ(TextCodec::refusal(text),
+                  *c.unencodable ? QString::fromUtf8("Ungültige Daten.\r\nDiese Zeichen können "
+                                                     "nicht gespeichert werden: ") +
+                                       QString::fromUtf8(c.unencodable)
+                                 : QString());
+    }
+}

@@ -135,6 +135,14 @@ void frmMapEditMain::Load() {
     connect(Menu(QStringLiteral("mnuRecent")), &QMenu::aboutToShow, this,
             [this] { RefreshRecentMenu(true); });
     RefreshRecentMenu(false);
+    // Description lines the property editor skips are named once for each load of the
+    // catalogue, the one at start-up included.
+    const auto showDescriptionWarnings = [this] {
+        const QStringList& warnings = state_.Catalogue.DescriptionWarnings;
+        if (!warnings.isEmpty()) StatusLine().showMessage(warnings.join(u' '));
+    };
+    connect(&state_.Catalogue, &ClassCatalogue::Loaded, this, showDescriptionWarnings);
+    showDescriptionWarnings();
 }
 
 void frmMapEditMain::ResolveMapDir() {

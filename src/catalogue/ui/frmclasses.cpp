@@ -13,6 +13,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QSet>
 
 #include "catalogue/classbrowser.h"
 #include "catalogue/classcatalogue.h"
@@ -77,7 +79,6 @@ frmClasses::frmClasses(ModMapEdit& state, Platform& platform, QWidget* mainWindo
 
     area_ = new QWidget(this);
     setCentralWidget(area_);
-    area_->installEventFilter(this);
 
     trvClasses_ = new ClassTree(*this, area_);
     trvClasses_->setObjectName(QStringLiteral("trvClasses"));
@@ -102,8 +103,10 @@ frmClasses::frmClasses(ModMapEdit& state, Platform& platform, QWidget* mainWindo
     picBottomPreview_->setFrameShape(QFrame::Box);
     picBottomPreview_->setAutoFillBackground(true);
     picBottomPreview_->resize(kEmptyPreview);
-    picBottomPreview_->installEventFilter(this);
     picBottomPreview_->hide();
+    // Only now: the filter lays out and compares against all three children.
+    area_->installEventFilter(this);
+    picBottomPreview_->installEventFilter(this);
 
     BuildMenus();
     connect(&state_.Catalogue, &ClassCatalogue::UpdateViewRequested, this,
@@ -260,6 +263,22 @@ void frmClasses::UpdateView() {
 void frmClasses::BuildClassTree() {
     QCoreApplication::processEvents();
     lsvLargeIcons_->hide();
+    // A rebuild (a save in the property editor, a reload) keeps the kinds the user opened, the
+    // class chosen and the place scrolled to.
+    QSet<QString> expanded;
+    for (int r = 0; r < trvClasses_->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* root = trvClasses_->topLevelItem(r);
+        if (root->isExpanded()) expanded.insert(root->data(0, KeyRole).toString());
+    }
+    const QTreeWidgetItem* current = trvClasses_->currentItem();
+    const bool wasSelected = current && current->isSelected();
+    const QString currentRoot =
+        !current ? QString()
+                 : (current->parent() ? current->parent() : current)->data(0, KeyRole).toString();
+    const QString currentTag =
+        current && current->parent() ? current->data(0, TagRole).toString() : QString();
+    const QString currentText = current ? current->text(0) : QString();
+    const int scrolled = trvClasses_->verticalScrollBar()->value();
     trvClasses_->clear();
     const ImageList& pictures = state_.Catalogue.imlIconsSmall;
     // Many classes share a picture key; each icon is made once per build.
@@ -292,8 +311,34 @@ void frmClasses::BuildClassTree() {
             children.append(child);
         }
         root->addChildren(children);
+        if (expanded.contains(root->data(0, KeyRole).toString())) root->setExpanded(true);
     }
+    if (QTreeWidgetItem* again = FindNode(currentRoot, currentTag, currentText)) {
+        trvClasses_->setCurrentItem(
+            again, 0,
+            wasSelected ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate);
+    }
+    trvClasses_->doItemsLayout();
+    trvClasses_->verticalScrollBar()->setValue(scrolled);
     trvClasses_->show();
+}
+
+QTreeWidgetItem* frmClasses::FindNode(const QString& rootKey, const QString& tag,
+                                      const QString& text) const {
+    for (int r = 0; r < trvClasses_->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* root = trvClasses_->topLevelItem(r);
+        if (root->data(0, KeyRole).toString() != rootKey) continue;
+        if (tag.isEmpty() && text == root->text(0)) return root;
+        // A class is found by its file; a saved title changes its text. An engine class
+        // without a source file is found by its text.
+        for (int c = 0; c < root->childCount(); ++c) {
+            QTreeWidgetItem* child = root->child(c);
+            const QString childTag = child->data(0, TagRole).toString();
+            if (tag.isEmpty() ? childTag.isEmpty() && child->text(0) == text : childTag == tag)
+                return child;
+        }
+    }
+    return nullptr;
 }
 
 void frmClasses::BuildKindList() {
@@ -347,6 +392,12 @@ void frmClasses::trvClasses_DblClick() {
     const QTreeWidgetItem* node = trvClasses_->currentItem();
     const QString file = node->data(0, TagRole).toString();
     if (IsPlaceable(*kind)) {
+        // The list is not reloaded when a class is deleted; its file must not come back as a
+        // file of defaults from the editor's write-through.
+        if (!FileTools::FileExists(file)) {
+            ReportMissingClassFile(platform_.prompter, file);
+            return;
+        }
         FileTools(platform_.prompter, platform_.settings)
             .ShowMessageOnce(
                 QLatin1String(kEditNoteKey),
@@ -372,9 +423,10 @@ void frmClasses::trvClasses_DblClick() {
     const QString key = FileTools::ReadFileValue(file, QStringLiteral("Key"), QString());
     picBottomPreview_->clear();
     QPixmap picture;
-    const QString pictureFile = state_.Catalogue.imlIconsSmall.Tag(QStringLiteral("b_") + key);
+    const QString pictureFile =
+        state_.Catalogue.imlIconsSmall.Tag(ClassPictureKey(QStringLiteral("b"), key));
     // The picture file as it is on disk, not the list's small copy.
-    if (!key.isEmpty() && !pictureFile.isEmpty() && picture.load(pictureFile)) {
+    if (!key.trimmed().isEmpty() && !pictureFile.isEmpty() && picture.load(pictureFile)) {
         picBottomPreview_->setPixmap(picture);
         picBottomPreview_->resize(picture.size());
     } else {

@@ -114,6 +114,10 @@ private:
         QString file;
     };
     std::optional<Selected> SelectedClass() const;
+    // The tree node under the root of rootKey whose class file is tag; with an empty tag the
+    // root itself or a class without file, by its text. nullptr when there is none.
+    QTreeWidgetItem* FindNode(const QString& rootKey, const QString& tag,
+                              const QString& text) const;
     // The selected tree node's kind when it is a class node.
     std::optional<ClassKind> SelectedNodeKind() const;
     void mnuCopyClass_Click();
@@ -123,11 +127,11 @@ private:
     ModMapEdit& state_;
     Platform& platform_;
     ClassFiles files_;
-    QWidget* area_;
-    ClassTree* trvClasses_;
-    QListWidget* lsvLargeIcons_;
-    QLabel* picBottomPreview_;
-    QActionGroup* viewGroup_;
+    QWidget* area_ = nullptr;
+    ClassTree* trvClasses_ = nullptr;
+    QListWidget* lsvLargeIcons_ = nullptr;
+    QLabel* picBottomPreview_ = nullptr;
+    QActionGroup* viewGroup_ = nullptr;
     bool unloaded_ = false;
     bool built_ = false;  // UpdateView has run
     // UpdateView lets events run; a rebuild asked for meanwhile runs when it is done.

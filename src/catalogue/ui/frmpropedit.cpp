@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include "toolkit/conv.h"
 #include "toolkit/filetools.h"
 #include "toolkit/prompter.h"
+#include "toolkit/textcodec.h"
 #include "toolkit/ui/windowposition.h"
 
 namespace mapedit {
@@ -38,6 +40,13 @@ bool IsKeySetting(const QString& name) {
 }
 
 }  // namespace
+
+void ReportMissingClassFile(Prompter& prompter, const QString& file) {
+    prompter.message(QStringLiteral("Die Klassendatei \"") + file +
+                         QStringLiteral("\" wurde nicht gefunden. Die Klasse wurde "
+                                        "möglicherweise gelöscht."),
+                     MsgStyle::OkOnly | MsgStyle::Exclamation, QStringLiteral("Fehler"));
+}
 
 frmPropEdit::frmPropEdit(ModMapEdit& state, Prompter& prompter, QWidget* parent)
     : QDialog(parent), state_(state), prompter_(prompter) {
@@ -122,6 +131,11 @@ bool frmPropEdit::ReadDescriptions(const QString& ObjType) {
 void frmPropEdit::InitFromFile(const QString& FileName, const QString& INISection,
                                const QString& ObjType, bool AutoSaveChanges) {
     AutoSaveChanges_ = AutoSaveChanges;
+    // Writing through would make a file of defaults in place of one that was deleted.
+    if (AutoSaveChanges && !FileTools::FileExists(FileName)) {
+        ReportMissingClassFile(prompter_, FileName);
+        return;
+    }
     if (!ReadDescriptions(ObjType)) return;
     for (PropSetting& s : PropSettings_) {
         s.File = FileName;
@@ -187,13 +201,15 @@ void frmPropEdit::UpdVal() {
     cmdSave_->setText(QStringLiteral("Speichern"));
 }
 
-bool frmPropEdit::Acceptable(int i, const QString& text) const {
+QString frmPropEdit::Problem(int i, const QString& text) const {
+    // The class file, the map's info file and the engine's class files are all Windows-1252.
+    if (const QString refused = TextCodec::refusal(text); !refused.isEmpty()) return refused;
     // A line break would add lines to the file, or a setting to the object.
-    if (text.contains(u'\r') || text.contains(u'\n')) return false;
+    if (text.contains(u'\r') || text.contains(u'\n')) return InvalidDataText();
     if (EditObject_) {
         const QString type = PropTypes[i].toLower();
-        if (type == u"bool" && !Conv::toFlag(text)) return false;
-        if (type == u"int" && !Conv::toWholeInt32(text)) return false;
+        if (type == u"bool" && !Conv::toFlag(text)) return InvalidDataText();
+        if (type == u"int" && !Conv::toWholeInt32(text)) return InvalidDataText();
     }
     if (IsKeySetting(PropNames[i]) && !EditFile_.isEmpty()) {
         // The key names the class file: it must give a file name inside the class folder.
@@ -202,18 +218,18 @@ bool frmPropEdit::Acceptable(int i, const QString& text) const {
             fileName.left(3) + text.trimmed() + u'.' + FileTools::ExtensionOf(EditFile_);
         if (text.trimmed().isEmpty() || FileTools::IsInvalidFileName(text.trimmed()) ||
             FileTools::IsInvalidFileName(newName)) {
-            return false;
+            return InvalidDataText();
         }
     }
-    return true;
+    return {};
 }
 
 void frmPropEdit::cmdSave_Click() {
     const int i = cmbProperty_->currentIndex();
     if (i < 0 || i >= PropSettings_.size()) return;
     const QString text = txtValue_->text();
-    if (!Acceptable(i, text)) {
-        prompter_.message(InvalidDataText(), MsgStyle::OkOnly | MsgStyle::Exclamation, QString());
+    if (const QString problem = Problem(i, text); !problem.isEmpty()) {
+        prompter_.message(problem, MsgStyle::OkOnly | MsgStyle::Exclamation, QString());
         txtValue_->setFocus();
         return;
     }
@@ -275,7 +291,10 @@ void frmPropEdit::Leave() {
                                 FileTools::FileNameOf(EditFile_).left(3) + EditKey_ + u'.' +
                                 FileTools::ExtensionOf(EditFile_);
         if (newFile.compare(EditFile_, Qt::CaseInsensitive) != 0 && !fileGone) {
-            if (FileTools::FileExists(newFile) || FileTools::FolderExists(newFile)) {
+            // Class keys compare without case: "cc_Wolf.inf" beside "cc_wolf.inf" is taken.
+            const QString taken = FileTools::FindAnyCase(FileTools::FolderOf(newFile),
+                                                         FileTools::FileNameOf(newFile));
+            if (QFileInfo::exists(taken) || QFileInfo(taken).isSymLink()) {
                 prompter_.message(QString::fromUtf8(kRenameExists),
                                   MsgStyle::OkOnly | MsgStyle::Exclamation,
                                   QStringLiteral("Warnung"));

@@ -27,13 +27,16 @@ struct ModMapEdit;
 // Callers make one, set its caption, call one Init method, exec() it and then Unload() it,
 // which runs Leave. The close box only hides the dialog. Values with a line break, and in object
 // mode "bool" and "int" values the type cannot take, are refused with "Ungültige Daten."; so is
-// a class key that cannot be a file name in file mode.
+// a class key that cannot be a file name in file mode, and a value with characters that
+// Windows-1252 cannot hold (TextCodec::refusal names them). A refused value stays in the box.
 class frmPropEdit : public QDialog {
     Q_OBJECT
 public:
     frmPropEdit(ModMapEdit& state, Prompter& prompter, QWidget* parent = nullptr);
     ~frmPropEdit() override;
 
+    // With AutoSaveChanges a file that is gone is reported (ReportMissingClassFile) and the
+    // dialog shows no settings: nothing is written.
     void InitFromFile(const QString& FileName, const QString& INISection, const QString& ObjType,
                       bool AutoSaveChanges);
     // Obj stays the caller's; it must outlive the dialog's Unload. While an engine hosts the
@@ -62,8 +65,8 @@ private:
     // Reads the description file; false (after the message) when it is missing.
     bool ReadDescriptions(const QString& ObjType);
     void cmdSave_Click();
-    // Why text cannot be saved into setting i; empty when it can.
-    bool Acceptable(int i, const QString& text) const;
+    // Why text cannot be saved into setting i (the message to show); empty when it can.
+    QString Problem(int i, const QString& text) const;
     void ClearState();
 
     ModMapEdit& state_;
@@ -92,5 +95,9 @@ private:
     QLineEdit* txtValue_;
     QPushButton* cmdSave_;
 };
+
+// "Die Klassendatei "<file>" wurde nicht gefunden. ...", title "Fehler": a class whose file was
+// deleted after the catalogue was loaded is opened.
+void ReportMissingClassFile(Prompter& prompter, const QString& file);
 
 }  // namespace mapedit

@@ -12,6 +12,7 @@
 #include "toolkit/filetools.h"
 #include "toolkit/platform.h"
 #include "toolkit/prompter.h"
+#include "toolkit/textcodec.h"
 #include "view/enginehook.h"
 
 namespace mapedit {
@@ -131,6 +132,18 @@ void frmScriptAddProc::cmdOK_Click() {
     const QString object = cmbObject_->currentText();
     const QString event = cmbEvent_->currentText();
     Prompter& prompter = platform_.prompter;
+    if (state_.EngineHooked && cmbObject_->count() == 0) {
+        // Hosted, the objects come from the game; a type it has none of offers no events.
+        prompter.message(
+            QStringLiteral("Es gibt keine Objekte vom Typ \"%1\".").arg(type.trimmed()),
+            MsgStyle::OkOnly | MsgStyle::Exclamation, windowTitle());
+        return;
+    }
+    const QString header = MapScript::ProcedureHeader(type, object, event, ProcParams);
+    if (const QString refused = TextCodec::refusal(header); !refused.isEmpty()) {
+        prompter.message(refused, MsgStyle::OkOnly | MsgStyle::Exclamation, windowTitle());
+        return;
+    }
     if (!MapScript::IsValidProcedureName(type, object, event)) {
         prompter.message(QStringLiteral("Ungültige Daten."),
                          MsgStyle::OkOnly | MsgStyle::Exclamation, windowTitle());
@@ -143,8 +156,7 @@ void frmScriptAddProc::cmdOK_Click() {
     }
     const QString file = MapScript::ScriptFile(state_.GamePath, state_.MapName);
     QString error;
-    if (!MapScript::AppendProcedure(
-            file, MapScript::ProcedureHeader(type, object, event, ProcParams), &error)) {
+    if (!MapScript::AppendProcedure(file, header, &error)) {
         prompter.message(QStringLiteral("Das Skript konnte nicht geschrieben werden:\r\n") + error,
                          MsgStyle::OkOnly | MsgStyle::Exclamation, QStringLiteral("Skript"));
         return;
