@@ -13,8 +13,9 @@ namespace Conv {
 // The leading numeric part of a text, with blanks, tabs and line ends dropped wherever they
 // stand (" 1 2 3" is 123, "- 3" is -3): an optional sign, digits, a decimal point ("."
 // whatever the locale), an exponent ("E" or "D"), or "&H" hexadecimal ("&O" octal), up to the
-// first character that fits none of these. A text without one gives 0. Hexadecimal of up to 4 digits is a 16-bit value,
-// of up to 8 digits a 32-bit value (so "&HFFFF" is -1 and "&H80000000" the least integer).
+// first character that fits none of these. A text without one gives 0. Hexadecimal of up to 4
+// digits is a 16-bit value, of up to 8 digits a 32-bit value (so "&HFFFF" is -1 and "&H80000000"
+// the least integer).
 double leadingNumber(const QString& text);
 
 // Rounds half to even into a 32-bit (16-bit) integer; nullopt when out of range or not finite.

@@ -504,8 +504,7 @@ TEST(MapFilesTest, CorruptColumnsBehindAValidChecksum) {
          "0500"
          "0500",
          "beschädigt (Wände, Byte 96)."},
-        {"varint without end", goodWalls, "ffffffffff",
-         "beschädigt (Sektoren, Byte 91)."},
+        {"varint without end", goodWalls, "ffffffffff", "beschädigt (Sektoren, Byte 91)."},
         {"enabled neither 0 nor 1", QByteArray("01000000") + "02" + wall0.toHex().mid(2),
          "0500"
          "0500"
@@ -522,8 +521,7 @@ TEST(MapFilesTest, CorruptColumnsBehindAValidChecksum) {
          "0500"
          "0500",
          "beschädigt (Wände, Byte 65)."},
-        {"wall table beyond the file", "ffffff0f", "0500",
-         "beschädigt (Wände, Byte 61)."},
+        {"wall table beyond the file", "ffffff0f", "0500", "beschädigt (Wände, Byte 61)."},
         {"a byte after the columns", goodWalls,
          "0500"
          "0500"
