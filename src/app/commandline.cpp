@@ -30,16 +30,15 @@ constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 constexpr int kUsage = 2;
 
-const char kUsageText[] =
+// The usage text is these two parts with the render command's own usage between them.
+const char kUsageHead[] =
     "Aufruf:\n"
     "  orvo-mapedit                                   startet den Karten-Editor\n"
     "  orvo-mapedit new MAPDIR NAME X Y L [--force]   legt eine neue Karte an\n"
     "  orvo-mapedit info MAPDIR NAME                  zeigt Version, Größe, Titel, Sektoren\n"
     "  orvo-mapedit convert MAPDIR [NAME...] [--yes]  bringt Karten ins neuste Format\n"
-    "  orvo-mapedit export MAPDIR NAME                schreibt die Export-Datei (.2xe)\n"
-    "  orvo-mapedit render MAPDIR NAME OUT.png [--level L] [--size N] [--view 2d|3d]\n"
-    "                      [--at X,Y[,L]] [--facing n|e|s|w]\n"
-    "                                                 zeichnet eine Ebene als PNG-Bild\n"
+    "  orvo-mapedit export MAPDIR NAME                schreibt die Export-Datei (.2xe)\n";
+const char kUsageTail[] =
     "  orvo-mapedit --help | --version\n"
     "\n"
     "MAPDIR ist der Kartenordner eines Spiels, NAME der Kartenname ohne Endung.\n"
@@ -199,9 +198,15 @@ QString VersionText(const QString& version) {
     return version.isEmpty() ? QStringLiteral("(keine)") : version;
 }
 
+void PrintUsage(Console& io, QTextStream& stream) {
+    io.raw(stream, kUsageHead);
+    io.raw(stream, kRenderUsage);
+    io.raw(stream, kUsageTail);
+}
+
 int Usage(Console& io, const QString& problem) {
     io.error(problem);
-    io.raw(io.err(), kUsageText);
+    PrintUsage(io, io.err());
     return kUsage;
 }
 
@@ -367,7 +372,7 @@ int RunCommandLine(int argc, char** argv) {
         if (!args.positional.isEmpty() || !args.options.isEmpty()) {
             return Usage(io, QStringLiteral("--help erwartet keine Argumente"));
         }
-        io.raw(io.out(), kUsageText);
+        PrintUsage(io, io.out());
         return kSuccess;
     }
     if (args.command == QLatin1String("--version")) {

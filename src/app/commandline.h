@@ -11,7 +11,7 @@ bool WantsCommandLine(int argc, char** argv);
 //   orvo-mapedit info MAPDIR NAME
 //   orvo-mapedit convert MAPDIR [NAME...] [--yes]
 //   orvo-mapedit export MAPDIR NAME
-//   orvo-mapedit render MAPDIR NAME OUT.png [--level L] [--size N] [--view 2d|3d] ...
+//   orvo-mapedit render MAPDIR NAME OUT [--level L] [--size N] [--view 2d|3d] ...
 //   orvo-mapedit --help | --version
 // Returns the exit code: 0 success, 1 failure (reported on the error stream), 2 wrong usage.
 // Creates a QCoreApplication when none exists yet.

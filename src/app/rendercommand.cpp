@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QTextStream>
 #include <algorithm>
@@ -31,9 +32,10 @@
 namespace mapedit {
 
 const char kRenderUsage[] =
-    "  orvo-mapedit render MAPDIR NAME OUT.png [--level L] [--size N] [--view 2d|3d]\n"
+    "  orvo-mapedit render MAPDIR NAME OUT [--level L] [--size N] [--view 2d|3d]\n"
     "                      [--at X,Y[,L]] [--facing n|e|s|w] [--game SPIEL]\n"
-    "                                                 zeichnet eine Ebene als PNG-Bild\n";
+    "                                                 zeichnet eine Ebene als Bild, OUT endet\n"
+    "                                                 auf .png, .jpg, .jpeg oder .bmp\n";
 
 namespace {
 
@@ -130,7 +132,7 @@ bool Parse(const QStringList& args, RenderOptions& o, QString* problem) {
         }
     }
     if (positional.size() != 3) {
-        *problem = QStringLiteral("render erwartet MAPDIR NAME OUT.png");
+        *problem = QStringLiteral("render erwartet MAPDIR NAME OUT");
         return false;
     }
     if (!o.view3d && (o.at || o.facingGiven)) {
@@ -176,10 +178,24 @@ std::unique_ptr<Map> ReadForRender(const RenderOptions& o, QTextStream& err) {
     return std::move(read.map);
 }
 
+// The picture format the output's suffix names ("png", "jpeg", "bmp", any case); empty for
+// any other suffix.
+QByteArray FormatOf(const QString& out) {
+    const QString suffix = QFileInfo(out).suffix().toLower();
+    if (suffix == u"png") return "png";
+    if (suffix == u"jpg" || suffix == u"jpeg") return "jpeg";
+    if (suffix == u"bmp") return "bmp";
+    return {};
+}
+
+bool HasConfiguration(const ConfigPaths& paths) {
+    return !paths.configDir.isEmpty() && QDir(paths.registryDir()).exists();
+}
+
 // The texture folder of the configured installation; empty without one.
 QString ConfiguredTextureFolder() {
     const ConfigPaths paths = ConfigPaths::fromEnvironment();
-    if (paths.configDir.isEmpty() || !QDir(paths.registryDir()).exists()) return {};
+    if (!HasConfiguration(paths)) return {};
     const Registry registry(paths.configDir);
     const QString shared =
         registry.ReadValue(Hive::LocalMachine, QString::fromLatin1(SettingsKeys::kEngineKey),
@@ -187,13 +203,17 @@ QString ConfiguredTextureFolder() {
     return shared.isEmpty() ? QString() : shared + QStringLiteral("/Images/Textures");
 }
 
-// The class catalogue of a game registered in the configured installation, with its pictures,
-// as the editor loads it when that game is chosen; false with the reason in *why.
-bool LoadGameCatalogue(const QString& game, ClassCatalogue& catalogue, QString* why) {
+// The class catalogue of the configured installation with its pictures, as the editor loads
+// it: the shared classes (floors and ceilings among them), and with a game the classes of that
+// registered game too. False with the reason in *why; without a configuration *why is empty
+// unless a game was asked for.
+bool LoadCatalogue(const QString& game, ClassCatalogue& catalogue, QString* why) {
     const ConfigPaths paths = ConfigPaths::fromEnvironment();
-    if (paths.configDir.isEmpty() || !QDir(paths.registryDir()).exists()) {
-        *why =
-            QStringLiteral("Keine Installation eingerichtet: Spiel %1 nicht gefunden.").arg(game);
+    if (!HasConfiguration(paths)) {
+        if (!game.isEmpty()) {
+            *why = QStringLiteral("Keine Installation eingerichtet: Spiel %1 nicht gefunden.")
+                       .arg(game);
+        }
         return false;
     }
     Registry registry(paths.configDir);
@@ -202,23 +222,27 @@ bool LoadGameCatalogue(const QString& game, ClassCatalogue& catalogue, QString* 
     ConsolePrompter prompter;
     SysTools sys(registry, launcher, prompter, paths);
     ModMapEdit state;
-    state.GameKey = game;
-    state.GamePath = SettingsKeys::ReadGamePath(sys, game);
-    if (state.GamePath == QLatin1String(SettingsKeys::kGamePathDefault)) {
-        *why = QStringLiteral("Das Spiel ist nicht registriert: ") + game;
-        return false;
+    if (!game.isEmpty()) {
+        state.GameKey = game;
+        state.GamePath = SettingsKeys::ReadGamePath(sys, game);
+        if (state.GamePath == QLatin1String(SettingsKeys::kGamePathDefault)) {
+            *why = QStringLiteral("Das Spiel ist nicht registriert: ") + game;
+            return false;
+        }
     }
     LoadClassCatalogue(state, sys, catalogue, false, true);
     return true;
 }
 
-bool WritePng(const QImage& image, const QString& path, QString* error) {
+bool WriteImage(const QImage& image, const QString& path, const QByteArray& format,
+                QString* error) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
+    QImageWriter writer(&buffer, format);
     // Light compression: a map picture is mostly flat runs, which compress well anyway.
-    writer.setCompression(1);
+    if (format == "png") writer.setCompression(1);
+    if (format == "jpeg") writer.setQuality(90);
     if (!writer.write(image)) {
         *error = writer.errorString();
         return false;
@@ -241,6 +265,12 @@ int RunRender(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << QStringLiteral("orvo-mapedit: ") << message << '\n' << Qt::flush;
         return kFailure;
     };
+    const QByteArray format = FormatOf(o.out);
+    if (format.isEmpty()) {
+        return fail(QStringLiteral("Unbekanntes Bildformat: %1 (erlaubt: .png, .jpg, .jpeg, "
+                                   ".bmp)")
+                        .arg(o.out));
+    }
     const std::unique_ptr<Map> map = ReadForRender(o, err);
     if (!map) return kFailure;
     if (o.level < 1 || o.level > map->CountL()) {
@@ -252,11 +282,19 @@ int RunRender(const QStringList& args, QTextStream& out, QTextStream& err) {
     GfxPictureFiles pictures;
     pictures.SetTextureFolder(ConfiguredTextureFolder());
     ClassCatalogue catalogue;
-    if (!o.game.isEmpty()) {
-        QString why;
-        if (!LoadGameCatalogue(o.game, catalogue, &why)) return fail(why);
-        pictures.SetCatalogue(
-            [&catalogue](const QString& key) { return GfxCataloguePicture(catalogue, key); });
+    QString why;
+    if (LoadCatalogue(o.game, catalogue, &why)) {
+        // Floor and ceiling names are class keys ("gras" stands for its texture file); placed
+        // objects show their class pictures only with a game, their kind's colour otherwise.
+        const bool classPictures = !o.game.isEmpty();
+        pictures.SetCatalogue([&catalogue, classPictures](const QString& key) {
+            if (!classPictures && !key.startsWith(u"b_") && !key.startsWith(u"d_")) {
+                return QImage();
+            }
+            return GfxCataloguePicture(catalogue, key);
+        });
+    } else if (!why.isEmpty()) {
+        return fail(why);
     }
     // The placed objects are the files in the map's object folders.
     ModMapEdit state;
@@ -299,7 +337,7 @@ int RunRender(const QStringList& args, QTextStream& out, QTextStream& err) {
         Render2D(*map, pictures, view, image, &objects);
     }
     QString error;
-    if (!WritePng(image, o.out, &error)) {
+    if (!WriteImage(image, o.out, format, &error)) {
         return fail(QStringLiteral("Konnte das Bild nicht schreiben: ") + o.out +
                     QStringLiteral(": ") + error);
     }

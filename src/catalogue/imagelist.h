@@ -9,8 +9,8 @@
 namespace mapedit {
 
 // A list of pictures of one size under text keys, each with a Tag text (the class pictures keep
-// the file they were loaded from there). Keys compare without regard to case, as the lists of
-// the original did, and keep the spelling of their first add; Keys() lists them in insertion
+// the file they were loaded from there). Keys compare without regard to case, as class keys
+// do everywhere, and keep the spelling of their first add; Keys() lists them in insertion
 // order. Adding under a key that is present fails and keeps the earlier picture.
 class ImageList {
 public:

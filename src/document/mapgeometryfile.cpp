@@ -469,8 +469,10 @@ bool Map::LoadGeometry(const QString& path, Progress* progress) {
     }
 
     const auto damaged = [&](const char* where) {
-        return fail(
-            QStringLiteral("beschädigt (%1, Byte %2).").arg(QLatin1String(where)).arg(r.pos()));
+        // where is UTF-8 like every literal here ("Wände").
+        return fail(QStringLiteral("beschädigt (%1, Byte %2).")
+                        .arg(QString::fromUtf8(where))
+                        .arg(r.pos()));
     };
     auto next = std::make_unique<MapStorage>();
     next->countX = cx;

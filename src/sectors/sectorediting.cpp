@@ -211,7 +211,10 @@ bool SectorEditing::SetValue(const QString& name, const QString& key, const QStr
             Weather& w = after.Weather;
             if (key == u"WeatherTemperature") w.WeatherTemperature = *n;
             if (key == u"WeatherWind") w.WeatherWind = *n;
-            if (key == u"WeatherRain" || key == u"WeatherSnow") {
+            // A sector holds one precipitation, so the row of the other kind shows 0: taking
+            // that 0 as it stands must not wipe the precipitation the sector has.
+            if ((key == u"WeatherRain" || key == u"WeatherSnow") &&
+                QString::number(*n) != SectorRows::ValueText(*found, key)) {
                 w.PrecipitationKind = key == u"WeatherRain" ? 1 : 2;
                 w.PrecipitationAmount = *n;
             }

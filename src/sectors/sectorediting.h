@@ -56,8 +56,8 @@ public:
     QString RenameSector(const QString& name);
     // Sets row `key` of the sector to `text`: whole 32-bit numbers for the number rows
     // ("Ungültige Daten." otherwise), "True"/"False" (or another flag word) for the flags, a
-    // text without line break the info file can hold for the text rows. True when the sector
-    // changed.
+    // text without line break the info file can hold for the text rows. A value equal to the
+    // one the row shows is no edit. True when the sector changed.
     bool SetValue(const QString& sector, const QString& key, const QString& text);
 
     // The message texts and titles.

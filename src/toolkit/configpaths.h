@@ -11,7 +11,7 @@ namespace mapedit {
 struct ConfigPaths {
     QString configDir;   // registry/ and settings.ini live here
     QString appDataDir;  // special folder 26, the per-user application data
-    QString systemDir;   // special folder 36, where the original kept its system programs
+    QString systemDir;   // special folder 36, the Windows folder of system programs
 
     QString settingsFile() const { return configDir + QLatin1String("/settings.ini"); }
     QString registryDir() const { return configDir + QLatin1String("/registry"); }

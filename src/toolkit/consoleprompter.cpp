@@ -42,7 +42,7 @@ std::vector<Button> buttonsOf(int style) {
     }
 }
 
-// Message texts carry CR LF line ends from the original; the console wants plain LF.
+// Message texts carry Windows' CR LF line ends; the console wants plain LF.
 QString plain(const QString& text) {
     return QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
 }

@@ -45,10 +45,15 @@ bool exponentIsNegative(const QByteArray& number) {
 
 }  // namespace
 
-double leadingNumber(const QString& text) {
+double leadingNumber(const QString& input) {
+    // Blanks, tabs and line ends are dropped wherever they stand, so " 1 2 3" reads as 123.
+    QString text;
+    text.reserve(input.size());
+    for (QChar c : input) {
+        if (!isBlank(c)) text += c;
+    }
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && isBlank(text[i])) ++i;
     if (i + 1 < n && text[i] == u'&') {
         const QChar k = text[i + 1].toUpper();
         if (k == u'H') return radixNumber(text, i + 2, 16);
@@ -156,10 +161,13 @@ std::optional<qint32> toWholeInt32(const QString& text) {
 qint32 toInt32Or(const QString& text, qint32 fallback) { return toInt32(text).value_or(fallback); }
 
 std::optional<bool> toFlag(const QString& text) {
-    const QString t = text.trimmed().toLower();
+    // The words stand alone: " true " is no flag. The file form "#TRUE#" is upper case only.
+    if (text == u"#TRUE#") return true;
+    if (text == u"#FALSE#") return false;
+    const QString t = text.toLower();
     if (t == u"true" || t == u"wahr" || t == u"vrai") return true;
     if (t == u"false" || t == u"falsch" || t == u"faux") return false;
-    // A number: the whole text must be numeric, as the runtime's conversion demands.
+    // A number: the whole text must be numeric, blanks around it allowed.
     if (isNumberText(t)) return leadingNumber(t) != 0;
     return std::nullopt;
 }

@@ -6,14 +6,16 @@
 
 namespace mapedit {
 
-// Conversions of texts read from files and dialogs into numbers and flags. They follow the
-// original runtime, so a file written there reads the same here.
+// Conversions of texts read from files and dialogs into numbers and flags, by the rules of the
+// Windows runtime that writes the game's files, so such a file reads the same here.
 namespace Conv {
 
-// The leading numeric part of a text: leading blanks skipped, then an optional sign, digits,
-// a decimal point ("." whatever the locale), an exponent ("E" or "D"), or "&H" hexadecimal
-// ("&O" octal). A text without one gives 0. Hexadecimal of up to 4 digits is a 16-bit value,
-// of up to 8 digits a 32-bit value (so "&HFFFF" is -1 and "&H80000000" the least integer).
+// The leading numeric part of a text, with blanks, tabs and line ends dropped wherever they
+// stand (" 1 2 3" is 123, "- 3" is -3): an optional sign, digits, a decimal point ("."
+// whatever the locale), an exponent ("E" or "D"), or "&H" hexadecimal ("&O" octal), up to the
+// first character that fits none of these. A text without one gives 0. Hexadecimal of up to 4
+// digits is a 16-bit value, of up to 8 digits a 32-bit value (so "&HFFFF" is -1 and "&H80000000"
+// the least integer).
 double leadingNumber(const QString& text);
 
 // Rounds half to even into a 32-bit (16-bit) integer; nullopt when out of range or not finite.
@@ -32,8 +34,9 @@ std::optional<qint32> toWholeInt32(const QString& text);
 // As toInt32, with a fallback for a value out of range.
 qint32 toInt32Or(const QString& text, qint32 fallback);
 
-// A flag word: "True"/"False", "Wahr"/"Falsch", "Vrai"/"Faux" in any case, blanks around it
-// ignored, or a number (0 is false, any other number true). nullopt for any other text.
+// A flag word: "True"/"False", "Wahr"/"Falsch", "Vrai"/"Faux" in any case, the file form
+// "#TRUE#"/"#FALSE#" (upper case only), or a number, blanks around it allowed (0 is false, any
+// other number true). A word with blanks around it (" True ") and any other text: nullopt.
 std::optional<bool> toFlag(const QString& text);
 
 // The text of a flag as the platform writes it: "True" or "False".

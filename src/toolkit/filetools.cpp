@@ -154,7 +154,11 @@ bool FileTools::WriteFileValue(const QString& file, const QString& key, const QS
 
 QString FileTools::ReadIniValue(const QString& file, const QString& section, const QString& key,
                                 const QString& fallback) {
-    return readIni(file).value(section, key).value_or(fallback);
+    if (std::optional<QString> value = readIni(file).value(section, key)) return *value;
+    // The fallback comes back as Windows returns it: without trailing spaces, leading ones kept.
+    qsizetype end = fallback.size();
+    while (end > 0 && fallback[end - 1] == u' ') --end;
+    return fallback.left(end);
 }
 
 bool FileTools::WriteIniValue(const QString& file, const QString& section, const QString& key,

@@ -40,7 +40,8 @@ public:
     // A missing file is created; a missing folder is a failure.
     static bool WriteFileValue(const QString& file, const QString& key, const QString& value);
 
-    // INI files with the rules of IniFile. A missing or unreadable file reads as the fallback.
+    // INI files with the rules of IniFile. A key that is not there, in a missing or unreadable
+    // file too, reads as the fallback without its trailing spaces (leading ones kept).
     static QString ReadIniValue(const QString& file, const QString& section, const QString& key,
                                 const QString& fallback);
     // Never rewrites a file it could not read; a missing file is created, a missing folder fails.

@@ -27,6 +27,24 @@ QString trimBlanks(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
+// A section name given to a read or write loses the spaces around it; a tab stays part of it.
+QString trimSpaces(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ') ++begin;
+    while (end > begin && text[end - 1] == u' ') --end;
+    return text.mid(begin, end - begin);
+}
+
+// A value in a matching pair of double or single quotes loses that outer pair.
+QByteArray withoutQuotes(const QByteArray& value) {
+    const qsizetype n = value.size();
+    if (n >= 2 && (value[0] == '"' || value[0] == '\'') && value[n - 1] == value[0]) {
+        return value.mid(1, n - 2);
+    }
+    return value;
+}
+
 bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -95,14 +113,13 @@ int IniFile::findSection(const QString& section) const {
 }
 
 int IniFile::findKey(const QString& section, const QString& key) const {
-    bool inSection = false;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
+    // Only the first section of that name counts; a later one of the same name is never read.
+    const int header = findSection(section);
+    if (header < 0) return -1;
+    for (std::size_t i = header + 1; i < lines_.size(); ++i) {
         const Line& line = lines_[i];
-        if (line.kind == Kind::Section) {
-            inSection = sameName(line.name, section);
-        } else if (inSection && line.kind == Kind::Key && sameName(line.name, key)) {
-            return static_cast<int>(i);
-        }
+        if (line.kind == Kind::Section) break;
+        if (line.kind == Kind::Key && sameName(line.name, key)) return static_cast<int>(i);
     }
     return -1;
 }
@@ -121,10 +138,10 @@ int IniFile::findFlatKey(const QString& key) const {
 }
 
 std::optional<QString> IniFile::value(const QString& section, const QString& key) const {
-    const int index = findKey(trimBlanks(section), trimBlanks(key));
+    const int index = findKey(trimSpaces(section), trimBlanks(key));
     if (index < 0) return std::nullopt;
     const QByteArray& raw = lines_[index].raw;
-    return TextCodec::decode(trimBlanks(raw.mid(raw.indexOf('=') + 1)));
+    return TextCodec::decode(withoutQuotes(trimBlanks(raw.mid(raw.indexOf('=') + 1))));
 }
 
 std::optional<QString> IniFile::flatValue(const QString& key) const {
@@ -144,11 +161,14 @@ void IniFile::insertLine(int index, const QByteArray& raw) {
 }
 
 bool IniFile::setValue(const QString& sectionName, const QString& keyName, const QString& value) {
-    const QString section = trimBlanks(sectionName);
+    const QString section = trimSpaces(sectionName);
     const QString key = trimBlanks(keyName);
-    if (section.isEmpty() || key.isEmpty() || hasLineBreak(section) || hasLineBreak(key) ||
-        hasLineBreak(value) || section.contains(u']') || key.contains(u'=') ||
-        key.startsWith(u';') || key.startsWith(u'[')) {
+    // A tab at either end of a section name would be lost when the header is read back, and
+    // the name written could then never be found again.
+    if (section.isEmpty() || section.startsWith(u'\t') || section.endsWith(u'\t') ||
+        key.isEmpty() || hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) ||
+        section.contains(u']') || key.contains(u'=') || key.startsWith(u';') ||
+        key.startsWith(u'[')) {
         return false;
     }
     const QByteArray encoded = TextCodec::encode(value);
@@ -208,15 +228,15 @@ QStringList IniFile::sectionNames() const {
 }
 
 QStringList IniFile::keyNames(const QString& sectionName) const {
-    const QString section = trimBlanks(sectionName);
     QStringList names;
+    const int header = findSection(trimSpaces(sectionName));
+    if (header < 0) return names;
     QSet<QString> seen;
-    bool inSection = false;
-    for (const Line& line : lines_) {
-        if (line.kind == Kind::Section) {
-            inSection = sameName(line.name, section);
-        } else if (inSection && line.kind == Kind::Key && !line.name.isEmpty() &&
-                   !seen.contains(line.name.toCaseFolded())) {
+    for (std::size_t i = header + 1; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
+        if (line.kind == Kind::Section) break;
+        if (line.kind == Kind::Key && !line.name.isEmpty() &&
+            !seen.contains(line.name.toCaseFolded())) {
             seen.insert(line.name.toCaseFolded());
             names.append(line.name);
         }

@@ -12,10 +12,12 @@ namespace mapedit {
 // value rewrites only that line and every other byte of the file stays as it was (line ends,
 // Windows-1252 bytes, odd bytes, comments).
 //
-// Reading follows the private-profile rules of the original platform: "[name]" starts a section,
-// ";" at the start of a line (after blanks) makes a comment, "name=value" is a key; section and
-// key names compare without regard to case; blanks (space, tab) around names and values are
-// ignored; the first match wins. Keys before the first section belong to no section.
+// Reading follows the rules of Windows' private-profile functions: "[name]" starts a section,
+// ";" at the start of a line (after blanks) makes a comment, "name=value" is a key; lines end in
+// CR LF, LF or CR alone; section and key names compare without regard to case; blanks (space,
+// tab) around names and values in the file are ignored; the first match wins, and of two
+// sections of the same name only the first is searched. Keys before the first section belong
+// to no section.
 class IniFile {
 public:
     IniFile() = default;
@@ -24,18 +26,22 @@ public:
     // The file's bytes: unchanged lines byte for byte, changed and new lines with CR LF.
     QByteArray bytes() const;
 
-    // The value of key in section (trimmed), or nullopt. Sections of the same name count as one
-    // section in file order.
+    // The value of key in section, or nullopt. The value is trimmed, and then a matching outer
+    // pair of double or single quotes is removed ("val" and 'val' read as val, blanks inside
+    // kept; "val' reads as written). The section given loses the spaces around it but not a
+    // tab, the key both.
     std::optional<QString> value(const QString& section, const QString& key) const;
 
     // Replaces the first matching key's value or adds the key: after the section's last key (or
     // other content line) so trailing blank lines and comments stay in front of the next section,
-    // or as a new section at the end of the file. False, with nothing changed, for a name or value
-    // the file cannot hold: an empty name, a line break anywhere, "]" in a section name, "=" in a
-    // key or a key that would read as a section or comment.
+    // or as a new section at the end of the file. A last line without line end gets one first.
+    // False, with nothing changed, for a name or value the file cannot hold: an empty name, a
+    // line break anywhere, "]" in a section name or a tab at either end of it, "=" in a key or
+    // a key that would read as a section or comment.
     bool setValue(const QString& section, const QString& key, const QString& value);
 
-    // The sections in file order, each name once (first spelling), and the keys of a section.
+    // The sections in file order, each name once (first spelling), and the keys of the first
+    // section of a name.
     QStringList sectionNames() const;
     QStringList keyNames(const QString& section) const;
 

@@ -9,7 +9,7 @@
 
 namespace mapedit {
 
-// Message-box styles and answers keep the original numbers.
+// Message-box styles and answers keep their Windows numbers.
 namespace MsgStyle {
 inline constexpr int OkOnly = 0;
 inline constexpr int OkCancel = 1;
@@ -42,7 +42,8 @@ public:
     virtual int messageWithSilence(const QString& text, int style, const QString& title,
                                    bool* silence) = 0;
 
-    // An input box; nullopt when cancelled (callers that follow the original treat that as "").
+    // An input box; nullopt when cancelled (callers that read a cancel as "", the answer of
+    // Windows' input box, say so).
     virtual std::optional<QString> input(const QString& prompt, const QString& title,
                                          const QString& preset) = 0;
 

@@ -9,7 +9,7 @@
 
 namespace mapedit {
 
-// The two registry hives the editor uses, by their original numbers.
+// The two registry hives the editor uses, by their Windows numbers.
 namespace Hive {
 inline constexpr quint32 CurrentUser = 0x80000001;
 inline constexpr quint32 LocalMachine = 0x80000002;
@@ -70,7 +70,7 @@ class HiveDocument {
     bool damaged_ = false;
 };
 
-// The registry of the original platform, kept as one INI-like file per hive in the
+// The Windows registry, kept as one INI-like file per hive in the
 // configuration folder: registry/HKEY_CURRENT_USER.ini and registry/HKEY_LOCAL_MACHINE.ini.
 // Every call reads the file afresh, so changes by other tools show at once. A damaged file is
 // read as far as it can be and left untouched until a write, which first copies it to

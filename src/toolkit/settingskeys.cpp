@@ -124,7 +124,7 @@ bool WriteSectorColors(SettingsStore& store, bool on) {
 }  // namespace SettingsKeys
 
 QString NormalizeBoolText(const QString& text) {
-    // Only blanks are trimmed, as the original runtime's Trim does; a tab stays.
+    // Only blanks are trimmed; a tab stays.
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && text[begin] == u' ') ++begin;

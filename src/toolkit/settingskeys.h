@@ -11,7 +11,7 @@ class SettingsStore;
 class SysTools;
 
 // Every registry and settings-store key the editor uses, with its default, and small readers and
-// writers for them. Registry keys are written with "\" as on the original platform; folder
+// writers for them. Registry keys are written with Windows' "\" separator; folder
 // defaults are joined with "/" because they name files on disk.
 namespace SettingsKeys {
 

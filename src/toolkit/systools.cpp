@@ -23,7 +23,7 @@ QString fileNameOf(const QString& path) {
     return path.mid(cut + 1);
 }
 
-// The notepad of the original takes its whole parameter text as one file name unless it is
+// Windows' notepad takes its whole parameter text as one file name unless it is
 // quoted, so an unquoted path with blanks still names one file.
 QString textEditorTarget(const QString& parameters) {
     const QString text = parameters.trimmed();

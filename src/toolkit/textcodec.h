@@ -6,7 +6,7 @@
 
 namespace mapedit {
 
-// All text files the editor reads or writes are Windows-1252, as on the original platform.
+// All text files the editor reads or writes are Windows-1252, as the game's files are.
 // The five bytes that code page leaves undefined map to U+0081.. so that any file read and
 // written back keeps its bytes; a character the code page cannot hold is written as "?".
 namespace TextCodec {

@@ -13,7 +13,7 @@ namespace mapedit {
 // pointer. Tools are found by (window, id) in constant time, since a pass adds up to ~20,000.
 class ToolTips {
 public:
-    // Kinds of SetDelayTime, as the original tooltip control numbers them.
+    // Kinds of SetDelayTime, as the Windows tooltip control numbers them.
     enum DelayKind { DelayAutomatic = 0, DelayReshow = 1, DelayAutoPop = 2, DelayInitial = 3 };
 
     // Stored for the widget that shows the tips.

@@ -10,7 +10,7 @@ namespace mapedit {
 
 class GfxEngine;
 
-// Graphics engines by class name, as the original platform created them. Standard() holds the
+// Graphics engines created by their registered class names. Standard() holds the
 // two registered names, "OrvoGE_DDraw7.Engine" (2D) and "OrvoGE_DXG8.Engine" (3D), both our
 // software engine, which draws either kind of view.
 class GfxRegistry {

@@ -66,6 +66,12 @@ TEST_F(CommandLineTest, HelpAndVersion) {
     EXPECT_TRUE(help.out.startsWith("Aufruf:\n"_s)) << help.out.toStdString();
     EXPECT_THAT(help.out.toStdString(),
                 HasSubstr("orvo-mapedit convert MAPDIR [NAME...] [--yes]"));
+    // Every option of render, as its own usage lists it.
+    EXPECT_THAT(help.out.toStdString(),
+                HasSubstr("  orvo-mapedit render MAPDIR NAME OUT [--level L] [--size N] "
+                          "[--view 2d|3d]\n"
+                          "                      [--at X,Y[,L]] [--facing n|e|s|w] "
+                          "[--game SPIEL]\n"));
     EXPECT_EQ(help.err, QString());
 
     const Result version = RunProgram({QStringLiteral("--version")});

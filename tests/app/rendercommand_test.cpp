@@ -106,6 +106,30 @@ TEST_F(RenderCommand, FloorPicturesComeFromTheConfiguredInstallation) {
     EXPECT_EQ(image.pixel(8, 8), 0xFFFF0000u);
 }
 
+// A map's floors name floor classes; without --game the installation's shared floor classes
+// still lead to their textures, while placed objects keep their kind's colour.
+TEST_F(RenderCommand, FloorClassesGiveTheirTexturesWithoutAGame) {
+    test::Installation inst;
+    inst.dir().write("Shared/Data/Bottoms/b_stein.inf"_s, "Key=stein\r\nIcon=0007.bmp\r\n");
+    inst.dir().write("Shared/Data/CClasses/cc_wolf.inf"_s, "Key=wolf\r\nIcon=wolf.bmp\r\n");
+    QImage blue(4, 4, QImage::Format_RGB32);
+    blue.fill(qRgb(0, 0, 255));
+    QImage green(32, 32, QImage::Format_RGB32);
+    green.fill(qRgb(0, 255, 0));
+    ASSERT_TRUE(QDir().mkpath(inst.sharedPath() + "/Images/Textures"_s));
+    ASSERT_TRUE(QDir().mkpath(inst.sharedPath() + "/Images/CreatureIcons"_s));
+    ASSERT_TRUE(blue.save(inst.sharedPath() + "/Images/Textures/0007.bmp"_s, "BMP"));
+    ASSERT_TRUE(green.save(inst.sharedPath() + "/Images/CreatureIcons/wolf.bmp"_s, "BMP"));
+    dir.write("Maps/Hof/Creatures/c0001.inf"_s,
+              "CID=Wolf\r\nClass=wolf\r\nPosX=3\r\nPosY=1\r\nPosL=1\r\n");
+
+    const Result r = Render({}, inst.paths().configDir);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QImage image = QImage(png()).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(image.pixel(4, 4), 0xFF0000FFu);   // floor "stein": texture 0007
+    EXPECT_EQ(image.pixel(20, 4), 0xFFE02020u);  // the wolf in the creatures' colour
+}
+
 // With --game the objects show the class pictures of that registered game, their background
 // see-through; a game that is not registered is an error.
 TEST_F(RenderCommand, ObjectsShowTheClassPicturesOfTheGivenGame) {
@@ -169,6 +193,49 @@ TEST_F(RenderCommand, UnreadableMapsBadPlacesAndUnwritableOutputFailWithOne) {
     EXPECT_EQ(r.code, 1);
     EXPECT_THAT(r.err.toStdString(), HasSubstr("Karten-Geometrie"));
     EXPECT_FALSE(QFile::exists(png()));
+}
+
+// The output's suffix names the format; any other suffix is refused before anything is drawn.
+TEST_F(RenderCommand, WritesTheFormatTheSuffixNames) {
+    struct Case {
+        const char* name;
+        QByteArray start;  // the format's first bytes
+        bool lossless;
+    } cases[] = {
+        {"m.png", "\x89PNG\r\n", true},
+        {"m.PNG", "\x89PNG\r\n", true},
+        {"m.jpg", "\xFF\xD8\xFF", false},
+        {"m.JPEG", "\xFF\xD8\xFF", false},
+        {"m.bmp", "BM", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = dir.file(QString::fromUtf8(c.name));
+        const Result r =
+            RunProgram({"render"_s, maps(), "Hof"_s, out}, {.configDir = dir.file("config"_s)});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.read(c.start.size()), c.start);
+        file.close();
+        const QImage image(out);
+        ASSERT_EQ(image.size(), QSize(24, 16));
+        if (c.lossless) {
+            EXPECT_EQ(image.pixel(12, 8), 0xFFFF0000u);  // the red wall
+        }
+        QFile::remove(out);
+    }
+    for (const char* name : {"m.gif", "m.txt", "m", "m.png.tmp"}) {
+        SCOPED_TRACE(name);
+        const QString out = dir.file(QString::fromUtf8(name));
+        const Result r =
+            RunProgram({"render"_s, maps(), "Hof"_s, out}, {.configDir = dir.file("config"_s)});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, "orvo-mapedit: Unbekanntes Bildformat: "_s + out +
+                             " (erlaubt: .png, .jpg, .jpeg, .bmp)\n"_s);
+        EXPECT_EQ(r.out, QString());
+        EXPECT_FALSE(QFile::exists(out));
+    }
 }
 
 TEST_F(RenderCommand, WrongUsageExitsWithTwo) {

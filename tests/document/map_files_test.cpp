@@ -313,12 +313,19 @@ TEST(MapFilesTest, DamagedGeometryIsRefusedAndTheMapStaysAsItWas) {
     loadInto(map, dir.file("m.inf"), dir.file("m.dat"));
     const std::string before = snapshot(map);
 
-    const auto refused = [&](const QByteArray& bytes, const std::string& why) {
+    // message: the reason the refusal gives after the file's name, where the case checks it.
+    const auto refused = [&](const QByteArray& bytes, const std::string& why,
+                             const char* message = nullptr) {
         dir.write("bad.dat", bytes);
         EXPECT_FALSE(map.LoadGeometry(dir.file("bad.dat"))) << why;
+        if (message) {
+            EXPECT_EQ(map.LastError().toStdString(),
+                      (dir.file("bad.dat") + ": ").toStdString() + message)
+                << why;
+        }
         EXPECT_EQ(snapshot(map), before) << why;
     };
-    refused(QByteArray(), "zero length");
+    refused(QByteArray(), "zero length", "Datei zu kurz.");
     for (qsizetype n : {qsizetype(4), qsizetype(27), good.size() / 2, good.size() - 1}) {
         refused(good.left(n), "truncated to " + std::to_string(n));
         refused(withCrc(good.left(n)), "truncated with checksum " + std::to_string(n));
@@ -340,10 +347,14 @@ TEST(MapFilesTest, DamagedGeometryIsRefusedAndTheMapStaysAsItWas) {
         b.replace(at, bytes.size(), bytes);
         return withCrc(b);
     };
-    refused(patched(8, QByteArray::fromHex("0200")), "layout version 2");
-    refused(patched(12, QByteArray::fromHex("04000000")), "other CountX");
-    refused(patched(24, QByteArray::fromHex("ffffffff")), "string count beyond the file");
-    refused(patched(28, QByteArray::fromHex("ffffff7f")), "string length beyond the file");
+    refused(patched(8, QByteArray::fromHex("0200")), "layout version 2",
+            "unbekannte Version 2 des Formats.");
+    refused(patched(12, QByteArray::fromHex("04000000")), "other CountX",
+            "Größe 4 x 2 x 2 passt nicht zur Karte (3 x 2 x 2).");
+    refused(patched(24, QByteArray::fromHex("ffffffff")), "string count beyond the file",
+            "beschädigt (Texte, Byte 28).");
+    refused(patched(28, QByteArray::fromHex("ffffff7f")), "string length beyond the file",
+            "beschädigt (Texte, Byte 32).");
     // The columns end the file: sector column, text column, four wall columns, checksum.
     refused(patched(good.size() - 5, QByteArray::fromHex("ff")), "last wall index out of range");
 
@@ -439,10 +450,12 @@ TEST(MapFilesTest, CorruptColumnsBehindAValidChecksum) {
     map.Square(1, 1, 1).SetSector("keep");
     const std::string before = snapshot(map);
 
+    // Each refusal names the table and the byte where the damage was found.
     struct Case {
         const char* why;
         QByteArray walls;
         const char* columns;
+        const char* message;
     } cases[] = {
         {"run longer than the map", goodWalls,
          "0700"
@@ -450,61 +463,81 @@ TEST(MapFilesTest, CorruptColumnsBehindAValidChecksum) {
          "0500"
          "0500"
          "0500"
-         "0500"},
+         "0500",
+         "beschädigt (Sektoren, Byte 87)."},
         {"run of length zero", goodWalls,
          "0100"
          "0500"
          "0500"
          "0500"
          "0500"
-         "0500"},
+         "0500",
+         "beschädigt (Sektoren, Byte 87)."},
         {"literal longer than the map", goodWalls,
          "060000"
          "0500"
          "0500"
          "0500"
          "0500"
-         "0500"},
+         "0500",
+         "beschädigt (Sektoren, Byte 87)."},
         {"index beyond the table", goodWalls,
          "0501"
          "0500"
          "0500"
          "0500"
          "0500"
-         "0500"},
+         "0500",
+         "beschädigt (Sektoren, Byte 88)."},
         {"literal index beyond", goodWalls,
          "040001"
          "0500"
          "0500"
          "0500"
          "0500"
-         "0500"},
+         "0500",
+         "beschädigt (Sektoren, Byte 87)."},
         {"column missing", goodWalls,
          "0500"
          "0500"
          "0500"
          "0500"
-         "0500"},
-        {"varint without end", goodWalls, "ffffffffff"},
+         "0500",
+         "beschädigt (Wände, Byte 96)."},
+        {"varint without end", goodWalls, "ffffffffff", "beschädigt (Sektoren, Byte 91)."},
         {"enabled neither 0 nor 1", QByteArray("01000000") + "02" + wall0.toHex().mid(2),
          "0500"
          "0500"
          "0500"
          "0500"
          "0500"
-         "0500"},
+         "0500",
+         "beschädigt (Wände, Byte 86)."},
         {"no walls at all", "00000000",
          "0500"
          "0500"
          "0500"
          "0500"
          "0500"
-         "0500"},
-        {"wall table beyond the file", "ffffff0f", "0500"},
+         "0500",
+         "beschädigt (Wände, Byte 65)."},
+        {"wall table beyond the file", "ffffff0f", "0500", "beschädigt (Wände, Byte 61)."},
+        {"a byte after the columns", goodWalls,
+         "0500"
+         "0500"
+         "0500"
+         "0500"
+         "0500"
+         "0500"
+         "00",
+         "beschädigt (Dateiende, Byte 98)."},
     };
     for (const auto& c : cases) {
         dir.write("bad.dat", file(c.walls, c.columns));
         EXPECT_FALSE(map.LoadGeometry(dir.file("bad.dat"))) << c.why;
+        EXPECT_EQ(map.LastError().toStdString(),
+                  (dir.file("bad.dat") + ": ").toStdString() + c.message)
+            << c.why;
         EXPECT_EQ(snapshot(map), before) << c.why;
     }
 }

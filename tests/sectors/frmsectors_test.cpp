@@ -176,6 +176,49 @@ TEST_F(SectorsWindow, ValuesAreEditedInPlaceAndRefusedWithTheirMessage) {
     EXPECT_EQ(window->SelectedSector(), "Hall");
 }
 
+// Typing a value and then clicking another sector instead of Enter: the value belongs to the
+// sector it was typed for.
+TEST_F(SectorsWindow, AValueLandsInTheSectorItWasTypedForWhenAnotherIsClicked) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Select("Hall");
+    auto* line = qobject_cast<QLineEdit*>(OpenEditor("Title", Qt::Key_Return));
+    ASSERT_NE(line, nullptr);
+    line->setText("Festsaal");
+    QListWidget* list = window->lstSectors;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->item(2)).center());
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+
+    EXPECT_EQ(window->SelectedSector(), "Cellar");
+    EXPECT_EQ(map().Sectors().Item(2).Title, "Festsaal");
+    EXPECT_EQ(map().Sectors().Item(3).Title, "unknown");
+    ASSERT_EQ(state.Document.UndoStack().count(), 1);
+    EXPECT_EQ(state.Document.UndoStack().text(0), "Sektor Hall: Title");
+    EXPECT_EQ(window->Row("Title")->text(1), "unknown");  // the list shows Cellar's values
+}
+
+// Enter on a value without changing it: no command, the map stays unchanged, and the other
+// precipitation row's 0 does not wipe the sector's rain.
+TEST_F(SectorsWindow, ConfirmingAnUnchangedValueIsNoEdit) {
+    map().Sectors().Item(2).Weather.PrecipitationKind = 1;
+    map().Sectors().Item(2).Weather.PrecipitationAmount = 30;
+    Select("Hall");
+    const Sector before = map().Sectors().Item(2);
+    for (const QString& key : SectorRows::Keys()) {
+        SCOPED_TRACE(key.toStdString());
+        QWidget* editor = OpenEditor(key.toLatin1().constData(), Qt::Key_Return);
+        ASSERT_NE(editor, nullptr);
+        Commit(editor);
+        EXPECT_EQ(state.Document.UndoStack().count(), 0);
+        EXPECT_TRUE(state.Document.UndoStack().isClean());
+        EXPECT_TRUE(map().Sectors().Item(2) == before);
+    }
+    EXPECT_EQ(window->Row("WeatherRain")->text(1), "30");
+    EXPECT_EQ(window->Row("WeatherSnow")->text(1), "0");
+    EXPECT_TRUE(inst.prompter.transcript().empty());
+}
+
 TEST_F(SectorsWindow, NothingToEditWithoutASelectedSector) {
     QWidget* editor = OpenEditor("Visibility", Qt::Key_Return);
     EXPECT_EQ(qobject_cast<QLineEdit*>(editor), nullptr);

@@ -30,7 +30,7 @@ Installation::Installation(const Options& options) : game_(options.game) {
     require(QDir().mkpath(resPath()), "make the resource folder");
     dir_.write(QStringLiteral("Games/") + game_ + QStringLiteral("/orvoengine.inf"),
                "[Engine1.0]\r\nAppData=%app%\\" + game_.toLatin1() + ".ini\r\n");
-    // The maps folder is written with "\" as the original's files have it.
+    // The maps folder is written with "\", as the game's files on Windows have it.
     const QByteArray mapDirText = mapDir().toLatin1().replace('/', '\\');
     dir_.write(QStringLiteral("Games/") + game_ + u'/' + game_ + QStringLiteral(".ini"),
                "[Linker]\r\nMapEditDir=" + mapDirText + "\r\n");

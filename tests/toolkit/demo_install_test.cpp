@@ -355,6 +355,42 @@ TEST(DemoInstallTest, MapsFolderIsTheGamesMapsFolder) {
     EXPECT_TRUE(QFileInfo(gamePath + "/Maps").isDir());
 }
 
+// The demo's README tells how `make run` uses the demo folder and what it holds: it names the
+// scripts the Makefile's run target calls, the run folder they prepare, and every demo map.
+TEST(DemoInstallTest, ReadmeNamesWhatMakeRunUsesAndEveryDemoMap) {
+    const QString readme = QString::fromUtf8(readBytes(kDemo + "/README.md"));
+    const QString makefile = QString::fromUtf8(readBytes(kSource + "/Makefile"));
+    ASSERT_FALSE(readme.isEmpty());
+    const QString runTarget = makefile.section(QStringLiteral("\nrun:"), 1).section("\n\n", 0, 0);
+    ASSERT_FALSE(runTarget.isEmpty());
+    const QRegularExpression script(QStringLiteral("tools/[\\w.-]+\\.sh"));
+    int scripts = 0;
+    for (const auto& match : script.globalMatch(runTarget)) {
+        ++scripts;
+        EXPECT_TRUE(readme.contains(match.captured())) << match.captured().toStdString();
+    }
+    EXPECT_GT(scripts, 0);
+
+    const auto makeVariable = [&](const char* pattern) {
+        return QRegularExpression(QString::fromLatin1(pattern),
+                                  QRegularExpression::MultilineOption)
+            .match(makefile)
+            .captured(1);
+    };
+    const QString runDir = makeVariable("^BUILD_DIR \\?= (\\S+)$") + u'/' +
+                           makeVariable("^RUN_DIR = \\$\\(BUILD_DIR\\)/(\\S+)$");
+    EXPECT_EQ(runDir, "build/run");
+    EXPECT_TRUE(readme.contains(runDir + "/demo"));
+    EXPECT_TRUE(readme.contains(runDir + "/config"));
+
+    const QStringList maps =
+        QDir(kDemo + "/Games/Demo/Maps").entryList({QStringLiteral("*.inf")}, QDir::Files);
+    EXPECT_EQ(maps.size(), 4);
+    for (const QString& map : maps) {
+        EXPECT_TRUE(readme.contains(QFileInfo(map).completeBaseName())) << map.toStdString();
+    }
+}
+
 namespace {
 
 struct ScriptRun {

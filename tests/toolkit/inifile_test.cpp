@@ -1,5 +1,5 @@
-// INI files read and written like the original platform's private-profile functions, with every
-// byte outside the changed line kept; and the settings store built on them.
+// INI files read and written like Windows' private-profile functions, with every byte outside
+// the changed line kept; and the settings store built on them.
 
 #include "toolkit/inifile.h"
 
@@ -39,9 +39,23 @@ TEST(IniFileTest, ReadsLikeThePrivateProfileFunctions) {
         {"[general]\r\nVERSION=1\r\n", "GENERAL", "version", "1"},
         {"  [ General ]  \r\n \t Version \t=  1.2  \r\n", "General", "Version", "1.2"},
         {"[General]\r\nVersion=1\r\n", " General ", " Version ", "1"},
+        // Spaces around the section asked for go, a tab does not.
+        {"[General]\r\nVersion=1\r\n", "\tGeneral", "Version", "<default>"},
+        {"[General]\r\nVersion=1\r\n", "General\t", "Version", "<default>"},
         {"[A]\r\nk=1\r\nk=2\r\n", "A", "k", "1"},
         {"[A]\r\nk=1\r\n[A]\r\nk=2\r\n", "A", "k", "1"},
-        {"[A]\r\nx=0\r\n[B]\r\nk=3\r\n[a]\r\nk=2\r\n", "A", "k", "2"},
+        // Only the first of two sections of one name is searched.
+        {"[A]\r\nx=0\r\n[B]\r\nk=3\r\n[a]\r\nk=2\r\n", "A", "k", "<default>"},
+        {"[A]\r\nx=0\r\n[B]\r\nk=3\r\n[a]\r\nk=2\r\n", "A", "x", "0"},
+        // A matching outer pair of quotes goes; blanks inside stay; other quotes stay.
+        {"[A]\r\nname2=\"val2\"\r\n", "A", "name2", "val2"},
+        {"[A]\r\nk=  ' a b '  \r\n", "A", "k", " a b "},
+        {"[A]\r\nk=\"\"x\"\"\r\n", "A", "k", "\"x\""},
+        {"[A]\r\nk=\"\"\r\n", "A", "k", ""},
+        {"[A]\r\nk=\"abc'\r\n", "A", "k", "\"abc'"},
+        {"[A]\r\nk=\"\r\n", "A", "k", "\""},
+        {"[A]\r\nk=a \"b\"\r\n", "A", "k", "a \"b\""},
+        {"[A]\r\nk=\"a\" b\r\n", "A", "k", "\"a\" b"},
         {"[A]\r\n;k=1\r\n  ; k=2\r\nk=3\r\n", "A", "k", "3"},
         {"[A]\r\n;k=1\r\n", "A", "k", "<default>"},
         {"k=1\r\n[A]\r\n", "A", "k", "<default>"},
@@ -50,6 +64,7 @@ TEST(IniFileTest, ReadsLikeThePrivateProfileFunctions) {
         {"[A] ; comment\r\nk=1\r\n", "A", "k", "1"},
         {"[A]\nk=lf\n", "A", "k", "lf"},
         {"[A]\rk=cr\r", "A", "k", "cr"},
+        {"[B]\rk=1\r[A]\rx=2\rk=3", "A", "k", "3"},
         {"[A]\r\nk=no end", "A", "k", "no end"},
         {"[A]\r\nk=\r\n", "A", "k", ""},
         {"[A]\r\nk=a=b\r\n", "A", "k", "a=b"},
@@ -82,8 +97,9 @@ TEST(IniFileTest, WritesChangeOnlyTheLineConcerned) {
         {"[A]\r\n  Key = old  ; c\r\n", "a", "KEY", "new", "[A]\r\n  Key = new\r\n"},
         {"[A]\nx=1\n", "A", "x", "2", "[A]\nx=2\n"},
         {"[A]\r\nk=1\r\nk=2\r\n", "A", "k", "9", "[A]\r\nk=9\r\nk=2\r\n"},
+        // Of two sections of one name only the first is written to.
         {"[A]\r\nx=1\r\n[B]\r\n[a]\r\nk=1\r\n", "A", "k", "2",
-         "[A]\r\nx=1\r\n[B]\r\n[a]\r\nk=2\r\n"},
+         "[A]\r\nx=1\r\nk=2\r\n[B]\r\n[a]\r\nk=1\r\n"},
         // A new key follows the section's last key, before blank lines and comments.
         {"[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A", "k", "v",
          "[A]\r\nx=1\r\nk=v\r\n\r\n[B]\r\ny=2\r\n"},
@@ -99,6 +115,7 @@ TEST(IniFileTest, WritesChangeOnlyTheLineConcerned) {
         {"[A]\r\nx=1", "B", "k", "v", "[A]\r\nx=1\r\n[B]\r\nk=v\r\n"},
         {"k=1\r\n", "A", "k", "2", "k=1\r\n[A]\r\nk=2\r\n"},
         {"", " A ", " k ", "v", "[A]\r\nk=v\r\n"},
+        {"[A]\r\nk=1\r\n", "  A ", "k", "2", "[A]\r\nk=2\r\n"},
         {"[General]\r\n", "general", "Version", "1", "[General]\r\nVersion=1\r\n"},
         // Bytes of the code page and odd bytes elsewhere stay as they are.
         {"; Stra\xDF" "e \x80\x81\r\n[A]\r\nx=\xE4\r\n", "A", "k", QString::fromUtf8("ö€"),
@@ -127,6 +144,7 @@ TEST(IniFileTest, RefusesNamesAndValuesTheFileCannotHold) {
         {"", "k", "v"},   {"  ", "k", "v"},   {"A", "", "v"},        {"A", " ", "v"},
         {"A", "k=x", "v"}, {"A]", "k", "v"},  {"A\r\n", "k", "v"},   {"A", "k\nx", "v"},
         {"A", "k", "1\r\nx=2"}, {"A", "k", "1\r"}, {"A", ";k", "v"}, {"A", "[B]", "v"},
+        {"\tA", "k", "v"}, {"A\t", "k", "v"},
     };
     for (const auto& c : cases) {
         IniFile file = IniFile::parse(before);
@@ -158,7 +176,7 @@ TEST(IniFileTest, SectionAndKeyNamesInFileOrder) {
         IniFile::parse("top=1\r\n[Games]\r\nDemo=1\r\n;x=1\r\n[Other]\r\n[games]\r\ndemo=2\r\n"
                        "Zweites Spiel=3\r\n");
     EXPECT_EQ(file.sectionNames(), QStringList({"Games", "Other"}));
-    EXPECT_EQ(file.keyNames("GAMES"), QStringList({"Demo", "Zweites Spiel"}));
+    EXPECT_EQ(file.keyNames("GAMES"), QStringList({"Demo"}));  // the first [Games] only
     EXPECT_EQ(file.keyNames("Other"), QStringList());
 }
 
@@ -179,6 +197,29 @@ TEST(IniFileTest, FileFunctionsKeepEveryOtherByteOfARealFile) {
     EXPECT_TRUE(FileTools::WriteIniValue(path, "Extra", "y", "2"));
     EXPECT_TRUE(FileTools::WriteIniValue(path, "NewSect", "z", "3"));
     EXPECT_EQ(dir.read("game.ini"), readFixture("profile_after.ini"));
+}
+
+TEST(IniFileTest, ReadIniValueGivesTheFallbackWithoutTrailingSpaces) {
+    TempDir dir;
+    dir.write("f.ini", "[A]\rk=\"  quoted  \"\rempty=\r");
+    struct Case {
+        const char* file;
+        const char* key;
+        const char* fallback;
+        const char* expected;
+    } cases[] = {
+        {"f.ini", "k", "x", "  quoted  "},
+        {"f.ini", "empty", "x", ""},
+        {"f.ini", "none", "default  ", "default"},
+        {"f.ini", "none", "  default", "  default"},
+        {"f.ini", "none", "  de fault \t ", "  de fault \t"},
+        {"f.ini", "none", "   ", ""},
+        {"missing.ini", "k", "dflt ", "dflt"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileTools::ReadIniValue(dir.file(c.file), "A", c.key, c.fallback), c.expected)
+            << c.file << " " << c.key << " [" << c.fallback << "]";
+    }
 }
 
 TEST(IniFileTest, FileFunctionsOnMissingAndUnusableFiles) {

@@ -63,7 +63,7 @@ class QtPrompterTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(QtPrompterTest, MessageStylesGiveTheOriginalButtonsIconsDefaultsAndAnswers) {
+TEST_F(QtPrompterTest, MessageStylesGiveTheWindowsButtonsIconsDefaultsAndAnswers) {
     struct Case {
         int style;
         QStringList buttons;  // sorted

@@ -134,7 +134,7 @@ TEST(SysToolsTest, RunProgramChoosesEditorDocumentFolderOrProgram) {
          "",
          true,
          {{Kind::TextEditor, "/my maps/Demo.txt", {}, {}}}},
-        // Without quotes the whole parameter text is the file, as the original's notepad reads it.
+        // Without quotes the whole parameter text is the file, as Windows' notepad reads it.
         {"C:\\WINDOWS\\NOTEPAD.EXE",
          "",
          " /maps/h 0007.inf ",

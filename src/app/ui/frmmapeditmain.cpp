@@ -43,7 +43,7 @@ namespace mapedit {
 
 namespace {
 
-// Paths inside the game's INI files are written with "\" as on the original platform.
+// Paths inside the game's INI files are written with Windows' "\" separator.
 QString LocalPath(QString path) {
     return path.replace(u'\\', u'/');
 }

@@ -66,7 +66,7 @@ public:
     QMenu* Menu(const QString& name) const;
 
     MapCommands& Commands() { return *commands_; }
-    // The toolbox; made and placed on first use, like the original's implicit load.
+    // The toolbox; made and placed the first time anything uses it.
     frmPopupControl& PopupControl();
     bool HasPopupControl() const { return popup_ != nullptr; }
     // The class browser; made and loaded on first use (classmenus.cpp).

@@ -26,8 +26,9 @@ constexpr int kKeyRole = Qt::UserRole;
 }  // namespace
 
 // The editor of a value in place: a choice of "True" and "False" for the flags, a line for the
-// numbers and texts. What is typed goes to the sector editor as a command; the row shows the
-// sector's value again when the document tells of the change.
+// numbers and texts. What is typed goes to the sector editor as a command for the sector that
+// was selected when the editor opened, whichever is selected by the time it closes; the row
+// shows the sector's value again when the document tells of the change.
 class SectorValueDelegate : public QStyledItemDelegate {
 public:
     explicit SectorValueDelegate(frmSectors& window)
@@ -37,14 +38,17 @@ public:
                           const QModelIndex& index) const override {
         if (index.column() != 1) return nullptr;
         const QString key = index.siblingAtColumn(0).data(kKeyRole).toString();
+        QWidget* editor = nullptr;
         if (SectorRows::TypeOf(key) == SectorRows::Type::Flag) {
             auto* choice = new QComboBox(parent);
             choice->setObjectName(QStringLiteral("cmbValue"));
             choice->addItems({QStringLiteral("True"), QStringLiteral("False")});
-            return choice;
+            editor = choice;
+        } else {
+            editor = QStyledItemDelegate::createEditor(parent, option, index);
+            editor->setObjectName(QStringLiteral("txtValue"));
         }
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        editor->setObjectName(QStringLiteral("txtValue"));
+        editor->setProperty(kSectorProperty, window_.SelectedSector());
         return editor;
     }
 
@@ -67,14 +71,16 @@ public:
             return;
         }
         const QString key = index.siblingAtColumn(0).data(kKeyRole).toString();
+        const QString sector = editor->property(kSectorProperty).toString();
         // After the editor has closed: a refusal's message box must not open inside the
         // view's commit.
         QMetaObject::invokeMethod(
-            &window_, [w = &window_, key, text] { w->CommitValue(key, text); },
+            &window_, [w = &window_, sector, key, text] { w->CommitValue(sector, key, text); },
             Qt::QueuedConnection);
     }
 
 private:
+    static constexpr const char* kSectorProperty = "sector";
     frmSectors& window_;
 };
 
@@ -257,8 +263,7 @@ void frmSectors::EditValue(QTreeWidgetItem* item) {
     if (item && (item->flags() & Qt::ItemIsEditable)) lsvSData->editItem(item, 1);
 }
 
-void frmSectors::CommitValue(const QString& key, const QString& text) {
-    const QString sector = SelectedSector();
+void frmSectors::CommitValue(const QString& sector, const QString& key, const QString& text) {
     if (sector.isEmpty()) return;
     if (!editing_.SetValue(sector, key, text)) FillValues();  // back to the sector's value
 }

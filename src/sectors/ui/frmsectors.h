@@ -78,8 +78,8 @@ private:
     void SectorsChanged(MapDocument::SectorChange change, const QString& name);
     // Opens the editor of the row's value, when a sector is selected.
     void EditValue(QTreeWidgetItem* item);
-    // A value typed into row `key` for the selected sector.
-    void CommitValue(const QString& key, const QString& text);
+    // A value typed into row `key` for `sector`, the sector selected when the editor opened.
+    void CommitValue(const QString& sector, const QString& key, const QString& text);
 
     ModMapEdit& state_;
     Platform& platform_;

@@ -18,7 +18,7 @@ namespace {
 
 using Buttons = std::vector<std::pair<QMessageBox::StandardButton, int>>;
 
-// The buttons of each style in their original order, with the answer each gives.
+// The buttons of each style in the Windows message box's order, with the answer each gives.
 Buttons buttonsOf(int style) {
     switch (style & 7) {
         case MsgStyle::OkCancel:

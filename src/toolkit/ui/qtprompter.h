@@ -9,7 +9,7 @@
 namespace mapedit {
 
 // The prompter of the program: Qt's message box, input dialog, colour dialog and folder dialog,
-// with the original styles, answers and button order.
+// with the Windows message box's styles, answers and button order.
 class QtPrompter : public Prompter {
   public:
     // parent owns the dialogs; without one they belong to the active window. nativeDialogs false
