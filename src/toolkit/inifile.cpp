@@ -171,7 +171,10 @@ bool IniFile::setValue(const QString& sectionName, const QString& keyName, const
         key.startsWith(u'[')) {
         return false;
     }
-    const QByteArray encoded = TextCodec::encode(value);
+    QByteArray encoded = TextCodec::encode(value);
+    // A read drops the blanks around a value and one matching pair of quotes; a value that
+    // would lose something that way is written in double quotes, so it reads back whole.
+    if (withoutQuotes(trimBlanks(encoded)) != encoded) encoded = '"' + encoded + '"';
     if (const int index = findKey(section, key); index >= 0) {
         Line& line = lines_[index];
         qsizetype keep = line.raw.indexOf('=') + 1;

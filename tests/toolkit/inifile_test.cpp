@@ -123,6 +123,16 @@ TEST(IniFileTest, WritesChangeOnlyTheLineConcerned) {
         {lit("\0\xFF garbage\0"), "A", "k", "v", lit("\0\xFF garbage\0\r\n[A]\r\nk=v\r\n")},
         {lit("[A]\r\n\x01\x02 junk\r\n\r\n[B]"), "A", "k", "v",
          lit("[A]\r\n\x01\x02 junk\r\nk=v\r\n\r\n[B]")},
+        // A value that a read would strip of quotes or blanks goes in double quotes; others,
+        // quotes that do not match among them, are written as they are.
+        {"[A]\r\nk=1\r\n", "A", "k", "'Burg'", "[A]\r\nk=\"'Burg'\"\r\n"},
+        {"[A]\r\n", "A", "k", "\"x\"", "[A]\r\nk=\"\"x\"\"\r\n"},
+        {"[A]\r\n", "A", "k", "\"\"", "[A]\r\nk=\"\"\"\"\r\n"},
+        {"[A]\r\n", "A", "k", " lead", "[A]\r\nk=\" lead\"\r\n"},
+        {"[A]\r\n", "A", "k", "trail\t", "[A]\r\nk=\"trail\t\"\r\n"},
+        {"[A]\r\n", "A", "k", "'a', 'b'", "[A]\r\nk=\"'a', 'b'\"\r\n"},
+        {"[A]\r\n", "A", "k", "\"abc'", "[A]\r\nk=\"abc'\r\n"},
+        {"[A]\r\n", "A", "k", "'", "[A]\r\nk='\r\n"},
     };
     for (const auto& c : cases) {
         IniFile file = IniFile::parse(c.before);
