@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include "app/ui/frmloading.h"
 #include "app/ui/frmmapeditmain.h"
@@ -131,6 +132,29 @@ TEST_F(HostedTest, TestRunStartsTheGameOnTheSelectedSquare) {
     EXPECT_EQ(editor.Splash().findChild<QLabel*>(QStringLiteral("lblStatus"))->text(),
               QStringLiteral("Spiel startet"));
     EXPECT_FALSE(splashAfter);
+}
+
+TEST_F(HostedTest, KarteTestenWaitsWhileATestRunIsOn) {
+    bool enabledDuring = true, enabledAfterSave = true, enabledAfter = false;
+    RunHosted([&](frmMapEditMain& w) {
+        QAction* test = w.Action(QStringLiteral("mnuTestMap"));
+        game.during = [&] {
+            enabledDuring = test->isEnabled();
+            // F6 while the game plays, by its key and by the handler itself: no second run.
+            w.activateWindow();
+            QTest::keyClick(&w, Qt::Key_F6);
+            w.mnuTestMap_Click();
+            // A save meanwhile sets the map commands again, but not this one.
+            w.Action(QStringLiteral("mnuSave"))->trigger();
+            enabledAfterSave = test->isEnabled();
+        };
+        test->trigger();
+        enabledAfter = test->isEnabled();
+    });
+    EXPECT_EQ(game.calls.size(), 1);
+    EXPECT_FALSE(enabledDuring);
+    EXPECT_FALSE(enabledAfterSave);
+    EXPECT_TRUE(enabledAfter);
 }
 
 TEST_F(HostedTest, NoSquareSelectedStartsOnZero) {

@@ -171,6 +171,26 @@ TEST_F(ObjectWindow, DeleteAndRestoreTheLastDeletionOnce) {
     EXPECT_EQ(files("Humans"), (QStringList{"h0001.inf", "h0002.bak", "h0003.inf", "h0004.inf"}));
 }
 
+TEST_F(ObjectWindow, LetztesLoeschenIsOfferedOnlyWhileItsBackupIsThere) {
+    OpenMenu(5, 5, "InsH");
+    inst.prompter.queueButton(MsgAnswer::Yes);
+    Element("mnuDelOld", 1)->trigger();
+    ASSERT_TRUE(Item("mnuUndoLast")->isEnabled());
+
+    // The deletion undone from the history: the file is back and its backup gone.
+    Item("mnuUndo")->trigger();
+    ASSERT_EQ(files("Humans"),
+              (QStringList{"h0001.inf", "h0002.inf", "h0003.inf", "h0004.inf"}));
+    EXPECT_FALSE(Item("mnuUndoLast")->isEnabled());
+    Item("mnuRedo")->trigger();
+    EXPECT_TRUE(Item("mnuUndoLast")->isEnabled());
+
+    // A backup removed outside the editor: the menu shows the item disabled when it opens.
+    ASSERT_TRUE(QFile::remove(path("Humans/h0002.bak")));
+    emit window->Menu(QStringLiteral("mnuEdit"))->aboutToShow();
+    EXPECT_FALSE(Item("mnuUndoLast")->isEnabled());
+}
+
 TEST_F(ObjectWindow, TheHeadingDoesNothing) {
     OpenMenu(5, 5, "InsH");
     Element("mnuDelOld", 0)->trigger();

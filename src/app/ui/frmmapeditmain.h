@@ -247,6 +247,8 @@ private:
     bool menusBusy_ = false;
     // "Karte testen" was disabled for good (the "Extras" menu opened stand-alone).
     bool testMapBlocked_ = false;
+    // A test run is on: "Karte testen" waits for it to end.
+    bool testRunning_ = false;
     // (objectName, element) to item.
     QHash<std::pair<QString, int>, QAction*> menuItems_;
 };

@@ -347,6 +347,9 @@ void MapView::ClearBoard() {
     floorTiles_.clear();
     ReplaceToolTips(nullptr);
     ++generation_;
+    // No cell is left for an outline to mark.
+    lblSquare_->SetSelectedOutline(QRect());
+    lblSquare_->SetRangeOutline(QRect());
     lblSquare_->Invalidate();
 }
 
