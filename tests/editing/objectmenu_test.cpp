@@ -274,6 +274,44 @@ TEST_F(ObjectWindow, DraggingAnIdMovesTheFirstObjectOfTheSquare) {
     EXPECT_EQ(dragged, nullptr);
 }
 
+TEST_F(ObjectWindow, DraggingAnObjectDrawsNoWalls) {
+    map().Square(5, 5, 1).Wall(2).SetEnabled(true);
+    map().Square(5, 5, 1).Wall(3).SetEnabled(true);
+    ClickSquare(5, 5);
+    View().ChangeViewMode(ViewHumans);
+    std::unique_ptr<QMimeData> dragged;
+    window->Objects().SetDragRunner([&](QMimeData* data) { dragged.reset(data); });
+    const auto wallsOn = [this] {
+        QStringList on;
+        for (qint32 y = 1; y <= 30; ++y)
+            for (qint32 x = 1; x <= 40; ++x)
+                for (int i = 0; i < 4; ++i)
+                    if (map().Square(x, y, 1).Wall(i).Enabled())
+                        on << QStringLiteral("%1,%2:%3").arg(x).arg(y).arg(i);
+        return on;
+    };
+
+    // Pressed near the cell's right edge, the pointer is over the next cell before it has
+    // moved the drag distance; after the drag the window system may still report moves.
+    BoardWidget* board = View().lblSquare();
+    const QPoint from = CellAt(5, 5) + QPoint(22, 12);
+    SendMouse(board, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    SendMouse(board, QEvent::MouseMove, from + QPoint(4, 0), Qt::LeftButton);
+    SendMouse(board, QEvent::MouseMove, from + QPoint(QApplication::startDragDistance(), 0),
+              Qt::LeftButton);
+    ASSERT_NE(dragged, nullptr);
+    SendMouse(board, QEvent::MouseMove, CellAt(7, 3) + QPoint(5, 5), Qt::LeftButton);
+    SendMouse(board, QEvent::MouseMove, CellAt(8, 2) + QPoint(5, 5), Qt::LeftButton);
+    SendMouse(board, QEvent::MouseButtonRelease, CellAt(8, 2) + QPoint(5, 5), Qt::NoButton);
+    Drop(View().GetSquareIndexFromCoords(8, 2), *dragged);
+
+    EXPECT_EQ(read("Humans/h0002.inf"),
+              "HID=Wache1\r\nClass=wache\r\nPosX=8\r\nPosY=2\r\nPosL=1\r\n");
+    EXPECT_EQ(wallsOn(), (QStringList{"5,5:2", "5,5:3"}));
+    EXPECT_EQ(Item("mnuUndo")->text(), U("Rückgängig: Objekt \"Wache1\" verschieben"));
+    EXPECT_TRUE(window->Selection().Is(5, 5, 1));
+}
+
 TEST_F(ObjectWindow, DroppedObjectDataFromOutsideTheMapsFoldersMovesNothing) {
     inst.dir().write("elsewhere.inf", "HID=X\r\nPosX=1\r\nPosY=1\r\nPosL=1\r\n");
     QMimeData data;

@@ -506,17 +506,12 @@ void frmMapEditMain::BoardKey(int key) {
                  static_cast<qint32>(std::clamp<qint64>(y, 1, map->CountY())));
 }
 
-void frmMapEditMain::PaintDraggedSquare(qint32 x, qint32 y) {
+void frmMapEditMain::PaintDraggedSquare(qint32 x, qint32 y, int wall) {
     if (!dragging_) {
         dragging_ = true;
         dragNumber_ = dragNumber_ == UINT32_MAX ? 1 : dragNumber_ + 1;
-        dragWalls_ = 0;
-        for (int i = 0; popup_ && i < 4; ++i) {
-            if (popup_->tbrOne().Value(QStringLiteral("Wall%1").arg(i)) == 1)
-                dragWalls_ |= 1u << i;
-        }
     }
-    if (dragWalls_ != 0) walls_->PaintWalls(x, y, view_->Level, dragWalls_, dragNumber_);
+    walls_->PaintWalls(x, y, view_->Level, 1u << wall, dragNumber_);
 }
 
 QPoint frmMapEditMain::SquareAtCell(int Index) const {

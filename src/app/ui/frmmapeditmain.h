@@ -206,8 +206,8 @@ private:
     void UpdateStatusLine();
     // The opened map goes to the top of the game's recent maps.
     void RememberRecentMap(const QString& name);
-    // A wall-painting drag passed square (x, y).
-    void PaintDraggedSquare(qint32 x, qint32 y);
+    // A wall-painting drag draws wall `wall` of square (x, y).
+    void PaintDraggedSquare(qint32 x, qint32 y, int wall);
 
     void ResolveMapDir();
     void StoreClassDBPaths();
@@ -225,10 +225,8 @@ private:
     QLabel* statusLevel_;
     QLabel* statusZoom_;
     QLabel* statusSector_;
-    // The walls a drag paints (bit i: wall i), taken from the toggles when it starts; the
-    // drag's number joins its edits into one undo step.
+    // A wall-painting drag is on; its number joins its edits into one undo step.
     bool dragging_ = false;
-    unsigned dragWalls_ = 0;
     quint32 dragNumber_ = 0;
     std::unique_ptr<ProgressBarProgress> progress_;
     MapView* view_;

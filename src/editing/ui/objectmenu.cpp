@@ -177,6 +177,8 @@ void ObjectMenu::StartDrag(int Index) {
     const QList<PlacedObject> objects =
         state_.Objects.ObjectsAt(*kind, square.x(), square.y(), view.Level);
     if (objects.isEmpty()) return;
+    // The press is the object's now: moving it paints no wall and its release is no click.
+    window_.View().lblSquare()->TakePress();
     auto* data = new QMimeData;
     // The file's path only, no text: a drop elsewhere must not take it for a class.
     data->setData(QString::fromLatin1(BoardWidget::kObjectMimeType),
