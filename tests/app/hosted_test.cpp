@@ -142,6 +142,7 @@ TEST_F(HostedTest, KarteTestenWaitsWhileATestRunIsOn) {
             enabledDuring = test->isEnabled();
             // F6 while the game plays, by its key and by the handler itself: no second run.
             w.activateWindow();
+            EXPECT_TRUE(QTest::qWaitFor([&w] { return QApplication::activeWindow() == &w; }));
             QTest::keyClick(&w, Qt::Key_F6);
             w.mnuTestMap_Click();
             // A save meanwhile sets the map commands again, but not this one.

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "app/ui/progressbar.h"
+#include "app/ui/toolwindowkeys.h"
 #include "catalogue/ui/frmclasses.h"
 #include "document/map.h"
 #include "document/mapdocument.h"
@@ -108,6 +109,7 @@ frmMapEditMain::frmMapEditMain(ModMapEdit& state, Platform& platform, QWidget* p
     ConnectDocument();
     objects_ = std::make_unique<ObjectMenu>(*this, state_, platform_);
     ConnectTools();
+    new ToolWindowKeys(*this, [this] { return menuItems_.values(); });
 }
 
 frmMapEditMain::~frmMapEditMain() = default;
