@@ -1,12 +1,14 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
+#include <QToolBar>
 #include <QtTest/QTest>
 
 #include "app/ui/frmloading.h"
@@ -136,6 +138,8 @@ TEST_F(HostedTest, TestRunStartsTheGameOnTheSelectedSquare) {
 
 TEST_F(HostedTest, KarteTestenWaitsWhileATestRunIsOn) {
     bool enabledDuring = true, enabledAfterSave = true, enabledAfter = false;
+    bool toolboxAfter = false;
+    QRect buttonRect, buttonPlace;
     RunHosted([&](frmMapEditMain& w) {
         QAction* test = w.Action(QStringLiteral("mnuTestMap"));
         game.during = [&] {
@@ -151,11 +155,23 @@ TEST_F(HostedTest, KarteTestenWaitsWhileATestRunIsOn) {
         };
         test->trigger();
         enabledAfter = test->isEnabled();
+        // The toolbox is back where it was and tells accessibility tools so.
+        frmPopupControl& toolbox = w.PopupControl();
+        toolboxAfter = toolbox.isVisible();
+        QWidget* button = toolbox.findChild<QToolBar*>()->widgetForAction(
+            toolbox.findChild<QAction*>(QStringLiteral("Wall0")));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr);
+        buttonRect = accessible->rect();
+        buttonPlace = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
     });
     EXPECT_EQ(game.calls.size(), 1);
     EXPECT_FALSE(enabledDuring);
     EXPECT_FALSE(enabledAfterSave);
     EXPECT_TRUE(enabledAfter);
+    EXPECT_TRUE(toolboxAfter);
+    EXPECT_FALSE(buttonPlace.isEmpty());
+    EXPECT_EQ(buttonRect, buttonPlace);
 }
 
 TEST_F(HostedTest, NoSquareSelectedStartsOnZero) {

@@ -1,6 +1,5 @@
 // Keys pressed in the main window's tool windows, as a user presses them there: the tool
 // window's own use of a key comes first, the main window's shortcut only where it has none.
-#include "app/ui/toolwindowkeys.h"
 
 #include <gtest/gtest.h>
 

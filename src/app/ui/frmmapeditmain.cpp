@@ -167,6 +167,7 @@ frmPopupControl& frmMapEditMain::PopupControl() {
     if (!popup_) {
         popup_ = new frmPopupControl(this);
         popup_->Load(platform_.settings);
+        KeepOnScreenWhenShown(*popup_);
         // Each button carries its tool; the click needs no parsing of its key.
         connect(&popup_->tbrOne(), &ToolBar::ToolClick, this, &frmMapEditMain::ToolClick);
         connect(popup_, &frmPopupControl::LevelChangeRequested, view_, &MapView::SetLevel);
@@ -184,6 +185,7 @@ frmSectors& frmMapEditMain::SectorsWindow() {
     if (!sectors_) {
         sectors_ = new frmSectors(state_, platform_, this);
         sectors_->Load();
+        KeepOnScreenWhenShown(*sectors_);
     }
     return *sectors_;
 }
