@@ -142,7 +142,10 @@ TEST_F(HostedTest, KarteTestenWaitsWhileATestRunIsOn) {
     QRect buttonRect, buttonPlace;
     RunHosted([&](frmMapEditMain& w) {
         QAction* test = w.Action(QStringLiteral("mnuTestMap"));
+        bool playing = false;
         game.during = [&] {
+            if (playing) return;  // a second run inside this one: counted, not repeated
+            playing = true;
             enabledDuring = test->isEnabled();
             // F6 while the game plays, by its key and by the handler itself: no second run.
             w.activateWindow();
