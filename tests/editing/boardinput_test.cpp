@@ -28,6 +28,7 @@
 #include "view/boardcolors.h"
 #include "view/ui/boardwidget.h"
 #include "view/ui/mapview.h"
+#include "view/viewmodes.h"
 
 namespace mapedit {
 namespace {
@@ -269,6 +270,15 @@ TEST_F(BoardInput, ADragDrawsTheWallAlongItsWayOnThePointersSideAsOneStep) {
     SendMouse(Board(), QEvent::MouseButtonPress, edge, Qt::LeftButton);
     SendMouse(Board(), QEvent::MouseMove, edge + QPoint(4, 0), Qt::LeftButton);
     SendMouse(Board(), QEvent::MouseButtonRelease, edge + QPoint(4, 0), Qt::NoButton);
+    EXPECT_EQ(stack.count(), count);
+    EXPECT_EQ(WallsOn(map(), 0), (QStringList{"2,4", "3,4", "4,4", "5,4", "6,4"}));
+
+    // The sector map shows no walls: a drag there draws none.
+    View().ChangeViewMode(ViewSectorMap);
+    const QPoint from = at(2, 14, QPoint(2, 2)), to = at(9, 14, QPoint(2, 2));
+    SendMouse(Board(), QEvent::MouseButtonPress, from, Qt::LeftButton);
+    SendMouse(Board(), QEvent::MouseMove, to, Qt::LeftButton);
+    SendMouse(Board(), QEvent::MouseButtonRelease, to, Qt::NoButton);
     EXPECT_EQ(stack.count(), count);
     EXPECT_EQ(WallsOn(map(), 0), (QStringList{"2,4", "3,4", "4,4", "5,4", "6,4"}));
 }

@@ -48,7 +48,8 @@ signals:
     void cellClicked(int index, Qt::MouseButton button, QPoint globalPos);
     void textDropped(int index, const QString& text);
     // The pointer moved the drag distance with the left button held since it pressed on a
-    // shown cell: once per press. A click still follows if the button is released on the cell.
+    // shown cell: once per press. A handler that starts an object drag calls TakePress; else
+    // a click still follows if the button is released on the cell.
     void cellDragStarted(int index);
     // Placed-object data (kObjectMimeType) dropped on a shown cell.
     void objectDropped(int index, const QByteArray& data);

@@ -294,6 +294,8 @@ void MapView::SetLevel(qint32 level) {
 }
 
 void MapView::OnCellDragged(int index, QPoint pixel) {
+    // The sector map shows no walls, so a drag there draws none.
+    if (ViewMode == ViewSectorMap) return;
     if (!board_.IsCell(index) || !board_.Cell(index).HasTag) return;
     const QPoint to(board_.Cell(index).TagX, board_.Cell(index).TagY);
     if (!dragLast_) {

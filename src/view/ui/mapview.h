@@ -156,7 +156,8 @@ signals:
     // in the upper half of the cell, else the south wall; along a column the west wall in the
     // left half, else the east wall. Every square the drag passes gets it, those between two
     // pointer positions filled in, so a fast move leaves none out; where the drag turns, the
-    // square gets the walls of both ways. dragFinished: the button was released.
+    // square gets the walls of both ways. Not in the sector map, which shows no walls.
+    // dragFinished: the button was released.
     void squareDragged(qint32 x, qint32 y, int wall);
     void dragFinished();
     // A key the board answers: an arrow, Page Up, Page Down, Home or Escape.
