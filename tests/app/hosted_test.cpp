@@ -1,12 +1,15 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
+#include <QToolBar>
+#include <QtTest/QTest>
 
 #include "app/ui/frmloading.h"
 #include "app/ui/frmmapeditmain.h"
@@ -131,6 +134,47 @@ TEST_F(HostedTest, TestRunStartsTheGameOnTheSelectedSquare) {
     EXPECT_EQ(editor.Splash().findChild<QLabel*>(QStringLiteral("lblStatus"))->text(),
               QStringLiteral("Spiel startet"));
     EXPECT_FALSE(splashAfter);
+}
+
+TEST_F(HostedTest, KarteTestenWaitsWhileATestRunIsOn) {
+    bool enabledDuring = true, enabledAfterSave = true, enabledAfter = false;
+    bool toolboxAfter = false;
+    QRect buttonRect, buttonPlace;
+    RunHosted([&](frmMapEditMain& w) {
+        QAction* test = w.Action(QStringLiteral("mnuTestMap"));
+        bool playing = false;
+        game.during = [&] {
+            if (playing) return;  // a second run inside this one: counted, not repeated
+            playing = true;
+            enabledDuring = test->isEnabled();
+            // F6 while the game plays, by its key and by the handler itself: no second run.
+            w.activateWindow();
+            EXPECT_TRUE(QTest::qWaitFor([&w] { return QApplication::activeWindow() == &w; }));
+            QTest::keyClick(&w, Qt::Key_F6);
+            w.mnuTestMap_Click();
+            // A save meanwhile sets the map commands again, but not this one.
+            w.Action(QStringLiteral("mnuSave"))->trigger();
+            enabledAfterSave = test->isEnabled();
+        };
+        test->trigger();
+        enabledAfter = test->isEnabled();
+        // The toolbox is back where it was and tells accessibility tools so.
+        frmPopupControl& toolbox = w.PopupControl();
+        toolboxAfter = toolbox.isVisible();
+        QWidget* button = toolbox.findChild<QToolBar*>()->widgetForAction(
+            toolbox.findChild<QAction*>(QStringLiteral("Wall0")));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr);
+        buttonRect = accessible->rect();
+        buttonPlace = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+    });
+    EXPECT_EQ(game.calls.size(), 1);
+    EXPECT_FALSE(enabledDuring);
+    EXPECT_FALSE(enabledAfterSave);
+    EXPECT_TRUE(enabledAfter);
+    EXPECT_TRUE(toolboxAfter);
+    EXPECT_FALSE(buttonPlace.isEmpty());
+    EXPECT_EQ(buttonRect, buttonPlace);
 }
 
 TEST_F(HostedTest, NoSquareSelectedStartsOnZero) {

@@ -448,6 +448,42 @@ TEST_F(MainWindowTest, PositionAndViewSettingsAreRestoredOnLoadAndSavedOnUnload)
     EXPECT_EQ(Setting("Zoom"), QStringLiteral("200"));
 }
 
+TEST_F(MainWindowTest, EveryToolWindowShowsItsWholeFrameOnScreen) {
+    // Places stored past the screen's edges, and the class browser's first place right of the
+    // main window, which here ends at the screen's right edge.
+    SetSetting("frmPopupControl.Left", QStringLiteral("5000"));
+    SetSetting("frmPopupControl.Top", QStringLiteral("-300"));
+    SetSetting("frmSectors.Left", QStringLiteral("-90"));
+    SetSetting("frmSectors.Top", QStringLiteral("4000"));
+    const QRect screen = Window().screen()->availableGeometry();
+    Window().resize(400, 300);
+    Window().move(screen.right() - Window().frameGeometry().width() + 1, screen.top());
+    ASSERT_EQ(Window().frameGeometry().right(), screen.right());
+
+    for (const char* item : {"mnuViewToolbox", "mnuViewSectors", "mnuViewClasses"}) {
+        Item(item)->trigger();
+    }
+    QCoreApplication::processEvents();
+    for (const char* name : {"frmPopupControl", "frmSectors", "frmClasses"}) {
+        SCOPED_TRACE(name);
+        auto* tool = Window().findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(tool, nullptr);
+        ASSERT_TRUE(tool->isVisible());
+        const QRect frame = tool->frameGeometry();
+        const auto text = [](const QRect& r) {
+            return QStringLiteral("%1,%2 %3x%4")
+                .arg(r.x())
+                .arg(r.y())
+                .arg(r.width())
+                .arg(r.height())
+                .toStdString();
+        };
+        EXPECT_TRUE(screen.contains(frame)) << text(frame) << " on " << text(screen);
+        // The frame is the window's own plus the window system's edges: its buttons are in.
+        EXPECT_TRUE(frame.contains(tool->geometry()));
+    }
+}
+
 TEST_F(MainWindowTest, TheClassDatabasePathsSitInTheItemsAndEnableThemWhenPresent) {
     inst.registry().WriteValue(Hive::LocalMachine,
                                QString::fromLatin1(SettingsKeys::kEngineClassDbKey),

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <memory>
 
 #include "app/ui/frmmapeditmain.h"
@@ -27,6 +28,7 @@
 #include "view/boardcolors.h"
 #include "view/ui/boardwidget.h"
 #include "view/ui/mapview.h"
+#include "view/viewmodes.h"
 
 namespace mapedit {
 namespace {
@@ -185,48 +187,100 @@ TEST_F(BoardInput, TheRangeOutlineFollowsThePointerStaysAfterTheSecondCornerAndE
     EXPECT_TRUE(Sel().Is(2, 3, 1));
 }
 
-TEST_F(BoardInput, DraggingOverFiveCellsWithAWallTogglePressedPaintsFiveWallsAsOneStep) {
-    map().Square(10, 10, 1).Wall(0).SetEnabled(true);
-    ClickSquare(10, 10);  // its north wall is on: "Wand Norden" shows pressed
-    ASSERT_EQ(window->PopupControl().tbrOne().Value(QStringLiteral("Wall0")), 1);
-    QUndoStack& stack = state.Document.UndoStack();
-    const int before = stack.count();
-
-    // Down on (2, 4), through (3, 4), then a jump to (6, 4): (4, 4) and (5, 4) are passed too.
-    SendMouse(Board(), QEvent::MouseButtonPress, CellCentre(2, 4), Qt::LeftButton);
-    SendMouse(Board(), QEvent::MouseMove, CellCentre(2, 4) + QPoint(3, 0), Qt::LeftButton);
-    SendMouse(Board(), QEvent::MouseMove, CellCentre(3, 4), Qt::LeftButton);
-    SendMouse(Board(), QEvent::MouseMove, CellCentre(6, 4), Qt::LeftButton);
-    SendMouse(Board(), QEvent::MouseButtonRelease, CellCentre(6, 4), Qt::NoButton);
-
+// Every square of level 1 with wall `wall` on, as "x,y", row by row.
+QStringList WallsOn(Map& map, int wall) {
     QStringList on;
-    for (qint32 y = 1; y <= 30; ++y)
-        for (qint32 x = 1; x <= 40; ++x)
-            if (map().Square(x, y, 1).Wall(0).Enabled())
+    for (qint32 y = 1; y <= map.CountY(); ++y) {
+        for (qint32 x = 1; x <= map.CountX(); ++x) {
+            if (map.Square(x, y, 1).Wall(wall).Enabled())
                 on << QStringLiteral("%1,%2").arg(x).arg(y);
-    EXPECT_EQ(on, (QStringList{"2,4", "3,4", "4,4", "5,4", "6,4", "10,10"}));
-    EXPECT_EQ(stack.count(), before + 1);
-    EXPECT_EQ(stack.undoText(), QString::fromUtf8("Wände zeichnen"));
-    EXPECT_TRUE(Sel().Is(10, 10, 1));  // a drag is no click
-    EXPECT_EQ(Grab().pixel(CellCentre(4, 4).x(), 3 * 24), Red);
+        }
+    }
+    return on;
+}
 
+TEST_F(BoardInput, ADragDrawsTheWallAlongItsWayOnThePointersSideAsOneStep) {
+    // Square (10, 10) has its east and west walls; the toggles mirror whichever square was
+    // clicked last, and play no part in what a drag draws.
+    map().Square(10, 10, 1).Wall(2).SetEnabled(true);
+    map().Square(10, 10, 1).Wall(3).SetEnabled(true);
+    QUndoStack& stack = state.Document.UndoStack();
+    const struct {
+        qint32 x0, y0, x1, y1;
+        QPoint inCell;  // where in its cells the pointer runs
+        int wall;
+        QStringList squares;
+    } drags[] = {
+        // The same drag in two rows; (4, y) and (5, y) are passed by the jump to (6, y).
+        {2, 4, 6, 4, {5, 5}, 0, {"2,4", "3,4", "4,4", "5,4", "6,4"}},
+        {2, 5, 6, 5, {5, 5}, 0, {"2,5", "3,5", "4,5", "5,5", "6,5"}},
+        {6, 8, 3, 8, {5, 18}, 1, {"3,8", "4,8", "5,8", "6,8"}},
+        {12, 2, 12, 5, {5, 5}, 3, {"12,2", "12,3", "12,4", "12,5"}},
+        {13, 5, 13, 3, {18, 12}, 2, {"13,3", "13,4", "13,5"}},
+    };
+    const auto at = [this](qint32 x, qint32 y, QPoint inCell) {
+        return View().Geometry().CellRect(x, y).topLeft() + inCell;
+    };
+    QStringList expected[4] = {{}, {}, {"10,10"}, {"10,10"}};
+    bool clickWalls = true;
+    for (const auto& d : drags) {
+        SCOPED_TRACE(QStringLiteral("(%1, %2) to (%3, %4)")
+                         .arg(d.x0)
+                         .arg(d.y0)
+                         .arg(d.x1)
+                         .arg(d.y1)
+                         .toStdString());
+        // Between two drags a click on a square with walls, then on one without.
+        ClickSquare(clickWalls ? 10 : 20, 10);
+        clickWalls = !clickWalls;
+        const Selection clicked = Sel();
+        const int before = stack.count();
+        const int stepX = (d.x1 > d.x0) - (d.x1 < d.x0), stepY = (d.y1 > d.y0) - (d.y1 < d.y0);
+        SendMouse(Board(), QEvent::MouseButtonPress, at(d.x0, d.y0, d.inCell), Qt::LeftButton);
+        SendMouse(Board(), QEvent::MouseMove, at(d.x0 + stepX, d.y0 + stepY, d.inCell),
+                  Qt::LeftButton);
+        SendMouse(Board(), QEvent::MouseMove, at(d.x1, d.y1, d.inCell), Qt::LeftButton);
+        SendMouse(Board(), QEvent::MouseButtonRelease, at(d.x1, d.y1, d.inCell), Qt::NoButton);
+
+        expected[d.wall] = d.squares + expected[d.wall];
+        std::sort(expected[d.wall].begin(), expected[d.wall].end(),
+                  [](const QString& a, const QString& b) {
+                      const QStringList pa = a.split(u','), pb = b.split(u',');
+                      return std::pair(pa[1].toInt(), pa[0].toInt()) <
+                             std::pair(pb[1].toInt(), pb[0].toInt());
+                  });
+        for (int wall = 0; wall < 4; ++wall) EXPECT_EQ(WallsOn(map(), wall), expected[wall]);
+        EXPECT_EQ(stack.count(), before + 1);
+        EXPECT_EQ(stack.undoText(), QString::fromUtf8("Wände zeichnen"));
+        EXPECT_TRUE(Sel().Is(clicked.SelX, clicked.SelY, 1));  // a drag is no click
+    }
+    EXPECT_EQ(Grab().pixel(CellCentre(4, 5).x(), 4 * 24), Red);
+
+    for (int i = 0; i < 4; ++i) stack.undo();
+    EXPECT_EQ(WallsOn(map(), 0), (QStringList{"2,4", "3,4", "4,4", "5,4", "6,4"}));
+    EXPECT_EQ(Grab().pixel(CellCentre(4, 5).x(), 4 * 24), Face);
     stack.undo();
-    for (qint32 x = 2; x <= 6; ++x) EXPECT_FALSE(map().Square(x, 4, 1).Wall(0).Enabled()) << x;
-    EXPECT_EQ(Grab().pixel(CellCentre(4, 4).x(), 3 * 24), Face);
+    EXPECT_EQ(WallsOn(map(), 0), QStringList());
     stack.redo();
-    for (qint32 x = 2; x <= 6; ++x) EXPECT_TRUE(map().Square(x, 4, 1).Wall(0).Enabled()) << x;
+    EXPECT_EQ(WallsOn(map(), 0), (QStringList{"2,4", "3,4", "4,4", "5,4", "6,4"}));
 
-    // A second drag is a step of its own; with no toggle pressed a drag paints nothing.
-    SendMouse(Board(), QEvent::MouseButtonPress, CellCentre(2, 8), Qt::LeftButton);
-    SendMouse(Board(), QEvent::MouseMove, CellCentre(3, 8), Qt::LeftButton);
-    SendMouse(Board(), QEvent::MouseButtonRelease, CellCentre(3, 8), Qt::NoButton);
-    EXPECT_EQ(stack.count(), before + 2);
-    ClickSquare(8, 9);  // no walls: every toggle released
-    SendMouse(Board(), QEvent::MouseButtonPress, CellCentre(2, 12), Qt::LeftButton);
-    SendMouse(Board(), QEvent::MouseMove, CellCentre(5, 12), Qt::LeftButton);
-    SendMouse(Board(), QEvent::MouseButtonRelease, CellCentre(5, 12), Qt::NoButton);
-    EXPECT_EQ(stack.count(), before + 2);
-    EXPECT_FALSE(map().Square(3, 12, 1).Wall(0).Enabled());
+    // A press moved less than the drag distance draws nothing, even across a cell's edge.
+    const int count = stack.count();
+    const QPoint edge = at(2, 12, QPoint(22, 5));
+    SendMouse(Board(), QEvent::MouseButtonPress, edge, Qt::LeftButton);
+    SendMouse(Board(), QEvent::MouseMove, edge + QPoint(4, 0), Qt::LeftButton);
+    SendMouse(Board(), QEvent::MouseButtonRelease, edge + QPoint(4, 0), Qt::NoButton);
+    EXPECT_EQ(stack.count(), count);
+    EXPECT_EQ(WallsOn(map(), 0), (QStringList{"2,4", "3,4", "4,4", "5,4", "6,4"}));
+
+    // The sector map shows no walls: a drag there draws none.
+    View().ChangeViewMode(ViewSectorMap);
+    const QPoint from = at(2, 14, QPoint(2, 2)), to = at(9, 14, QPoint(2, 2));
+    SendMouse(Board(), QEvent::MouseButtonPress, from, Qt::LeftButton);
+    SendMouse(Board(), QEvent::MouseMove, to, Qt::LeftButton);
+    SendMouse(Board(), QEvent::MouseButtonRelease, to, Qt::NoButton);
+    EXPECT_EQ(stack.count(), count);
+    EXPECT_EQ(WallsOn(map(), 0), (QStringList{"2,4", "3,4", "4,4", "5,4", "6,4"}));
 }
 
 }  // namespace

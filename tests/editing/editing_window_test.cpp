@@ -197,10 +197,17 @@ TEST_F(EditingWindow, ClosingClearsThePanelsAndTheNextMapStartsWithTheWallToggle
     EXPECT_EQ(Panel(3), QStringLiteral("default"));
     EXPECT_EQ(Panel(4), U("Wähle Start!"));
     EXPECT_EQ(WallToggles(), (QList<int>{0, 1, 0, 1}));
+    ASSERT_FALSE(View().lblSquare()->SelectedOutline().isNull());
 
     inst.prompter.queueButton(MsgAnswer::Yes);
     ASSERT_TRUE(window->Commands().Close());
     for (int i = 1; i <= 4; ++i) EXPECT_EQ(Panel(i), QString()) << i;
+    // The empty board shows no outline of the closed map's selection.
+    EXPECT_TRUE(View().lblSquare()->SelectedOutline().isNull());
+    EXPECT_TRUE(View().lblSquare()->RangeOutline().isNull());
+    const QImage empty = Grab();
+    EXPECT_EQ(empty.pixel(CellAt(3, 4)), Face);
+    EXPECT_EQ(empty.pixel(CellAt(3, 4) + QPoint(23, 23)), Face);
     // The toggles keep showing the closed map's square; a click on a pressed one releases it
     // and says that no square is selected.
     EXPECT_EQ(WallToggles(), (QList<int>{0, 1, 0, 1}));

@@ -171,6 +171,26 @@ TEST_F(ObjectWindow, DeleteAndRestoreTheLastDeletionOnce) {
     EXPECT_EQ(files("Humans"), (QStringList{"h0001.inf", "h0002.bak", "h0003.inf", "h0004.inf"}));
 }
 
+TEST_F(ObjectWindow, LetztesLoeschenIsOfferedOnlyWhileItsBackupIsThere) {
+    OpenMenu(5, 5, "InsH");
+    inst.prompter.queueButton(MsgAnswer::Yes);
+    Element("mnuDelOld", 1)->trigger();
+    ASSERT_TRUE(Item("mnuUndoLast")->isEnabled());
+
+    // The deletion undone from the history: the file is back and its backup gone.
+    Item("mnuUndo")->trigger();
+    ASSERT_EQ(files("Humans"),
+              (QStringList{"h0001.inf", "h0002.inf", "h0003.inf", "h0004.inf"}));
+    EXPECT_FALSE(Item("mnuUndoLast")->isEnabled());
+    Item("mnuRedo")->trigger();
+    EXPECT_TRUE(Item("mnuUndoLast")->isEnabled());
+
+    // A backup removed outside the editor: the menu shows the item disabled when it opens.
+    ASSERT_TRUE(QFile::remove(path("Humans/h0002.bak")));
+    emit window->Menu(QStringLiteral("mnuEdit"))->aboutToShow();
+    EXPECT_FALSE(Item("mnuUndoLast")->isEnabled());
+}
+
 TEST_F(ObjectWindow, TheHeadingDoesNothing) {
     OpenMenu(5, 5, "InsH");
     Element("mnuDelOld", 0)->trigger();
@@ -252,6 +272,44 @@ TEST_F(ObjectWindow, DraggingAnIdMovesTheFirstObjectOfTheSquare) {
     SendMouse(board, QEvent::MouseMove, from + QPoint(20, 0), Qt::LeftButton);
     SendMouse(board, QEvent::MouseButtonRelease, from, Qt::NoButton);
     EXPECT_EQ(dragged, nullptr);
+}
+
+TEST_F(ObjectWindow, DraggingAnObjectDrawsNoWalls) {
+    map().Square(5, 5, 1).Wall(2).SetEnabled(true);
+    map().Square(5, 5, 1).Wall(3).SetEnabled(true);
+    ClickSquare(5, 5);
+    View().ChangeViewMode(ViewHumans);
+    std::unique_ptr<QMimeData> dragged;
+    window->Objects().SetDragRunner([&](QMimeData* data) { dragged.reset(data); });
+    const auto wallsOn = [this] {
+        QStringList on;
+        for (qint32 y = 1; y <= 30; ++y)
+            for (qint32 x = 1; x <= 40; ++x)
+                for (int i = 0; i < 4; ++i)
+                    if (map().Square(x, y, 1).Wall(i).Enabled())
+                        on << QStringLiteral("%1,%2:%3").arg(x).arg(y).arg(i);
+        return on;
+    };
+
+    // Pressed near the cell's right edge, the pointer is over the next cell before it has
+    // moved the drag distance; after the drag the window system may still report moves.
+    BoardWidget* board = View().lblSquare();
+    const QPoint from = CellAt(5, 5) + QPoint(22, 12);
+    SendMouse(board, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    SendMouse(board, QEvent::MouseMove, from + QPoint(4, 0), Qt::LeftButton);
+    SendMouse(board, QEvent::MouseMove, from + QPoint(QApplication::startDragDistance(), 0),
+              Qt::LeftButton);
+    ASSERT_NE(dragged, nullptr);
+    SendMouse(board, QEvent::MouseMove, CellAt(7, 3) + QPoint(5, 5), Qt::LeftButton);
+    SendMouse(board, QEvent::MouseMove, CellAt(8, 2) + QPoint(5, 5), Qt::LeftButton);
+    SendMouse(board, QEvent::MouseButtonRelease, CellAt(8, 2) + QPoint(5, 5), Qt::NoButton);
+    Drop(View().GetSquareIndexFromCoords(8, 2), *dragged);
+
+    EXPECT_EQ(read("Humans/h0002.inf"),
+              "HID=Wache1\r\nClass=wache\r\nPosX=8\r\nPosY=2\r\nPosL=1\r\n");
+    EXPECT_EQ(wallsOn(), (QStringList{"5,5:2", "5,5:3"}));
+    EXPECT_EQ(Item("mnuUndo")->text(), U("Rückgängig: Objekt \"Wache1\" verschieben"));
+    EXPECT_TRUE(window->Selection().Is(5, 5, 1));
 }
 
 TEST_F(ObjectWindow, DroppedObjectDataFromOutsideTheMapsFoldersMovesNothing) {

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "document/selection.h"
 #include "view/boardfixture.h"
 #include "view/ui/mapview.h"
 #include "view/viewmodes.h"
@@ -88,27 +89,48 @@ struct MenuFixture {
 
 }  // namespace
 
-TEST(ViewMenu, OptionTogglesTakeEffectWithTheNextRedraw) {
+TEST(ViewMenu, OptionTogglesRedrawTheBoardAtOnce) {
     MenuFixture f;
     MapView& view = f.View();
     view.resize(10 * 24 + view.ScrollBarExtent(), 10 * 24 + view.ScrollBarExtent());
+    Selection selection;
+    selection.SelX = 2;
+    selection.SelY = 1;
+    selection.SelL = 1;
+    view.SetSelection(&selection);
     f.window.show();
     view.UpdateMapBase();
     const int rebuilds = view.RebuildCount();
+    const auto pixel = [&view](int index) {
+        const QImage frame =
+            view.lblSquare()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return frame.pixel(24 * (index - 1) + 12, 12);
+    };
+    ASSERT_EQ(pixel(1), Bgr(ButtonFaceColor));
+    ASSERT_EQ(pixel(2), Bgr(ButtonFaceColor));
 
-    f.Item(QStringLiteral("mnuViewSectorColors"))->trigger();
-    EXPECT_TRUE(view.SectorColors);
-    EXPECT_TRUE(f.Item(QStringLiteral("mnuViewSectorColors"))->isChecked());
-    EXPECT_EQ(view.Board().Cell(1).BackColor, ButtonFaceColor);  // no redraw yet
-    f.Item(QStringLiteral("mnuUpdate"))->trigger();
-    EXPECT_EQ(view.Board().Cell(1).BackColor, 0x00FFFFFFu);
+    // Cell 1 shows square (1, 1), cell 2 the selected square (2, 1).
+    const struct {
+        const char* item;
+        bool sectorColors, mark;
+        quint32 cell1, cell2;
+    } steps[] = {
+        {"mnuViewSectorColors", true, false, 0x00FFFFFFu, 0x00FFFFFFu},
+        {"mnuViewMarkSelectedField", true, true, 0x00FFFFFFu, SelectedFieldColor},
+        {"mnuViewSectorColors", false, true, ButtonFaceColor, SelectedFieldColor},
+        {"mnuViewMarkSelectedField", false, false, ButtonFaceColor, ButtonFaceColor},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.item);
+        f.Item(QString::fromLatin1(step.item))->trigger();
+        EXPECT_EQ(view.SectorColors, step.sectorColors);
+        EXPECT_EQ(view.MarkSelectedField, step.mark);
+        EXPECT_EQ(view.Board().Cell(1).BackColor, step.cell1);
+        EXPECT_EQ(view.Board().Cell(2).BackColor, step.cell2);
+        EXPECT_EQ(pixel(1), Bgr(step.cell1));
+        EXPECT_EQ(pixel(2), Bgr(step.cell2));
+    }
     EXPECT_EQ(view.RebuildCount(), rebuilds);
-
-    f.Item(QStringLiteral("mnuViewMarkSelectedField"))->trigger();
-    EXPECT_TRUE(view.MarkSelectedField);
-    f.Item(QStringLiteral("mnuViewMarkSelectedField"))->trigger();
-    EXPECT_FALSE(view.MarkSelectedField);
-    EXPECT_FALSE(f.Item(QStringLiteral("mnuViewMarkSelectedField"))->isChecked());
 }
 
 TEST(ViewMenu, OpeningTheMenuSetsTheCheckMarksFromTheViewAndTheToolWindows) {

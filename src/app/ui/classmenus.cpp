@@ -9,6 +9,7 @@
 #include "toolkit/platform.h"
 #include "toolkit/prompter.h"
 #include "toolkit/systools.h"
+#include "toolkit/ui/windowposition.h"
 
 namespace mapedit {
 
@@ -16,6 +17,7 @@ frmClasses& frmMapEditMain::ClassBrowser() {
     if (!classes_) {
         classes_ = new frmClasses(state_, platform_, this);
         classes_->Load();
+        KeepOnScreenWhenShown(*classes_);
     }
     return *classes_;
 }

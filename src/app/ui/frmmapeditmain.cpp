@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "app/ui/progressbar.h"
+#include "app/ui/toolwindowkeys.h"
 #include "catalogue/ui/frmclasses.h"
 #include "document/map.h"
 #include "document/mapdocument.h"
@@ -108,6 +109,7 @@ frmMapEditMain::frmMapEditMain(ModMapEdit& state, Platform& platform, QWidget* p
     ConnectDocument();
     objects_ = std::make_unique<ObjectMenu>(*this, state_, platform_);
     ConnectTools();
+    new ToolWindowKeys(*this, [this] { return menuItems_.values(); });
 }
 
 frmMapEditMain::~frmMapEditMain() = default;
@@ -173,6 +175,7 @@ frmPopupControl& frmMapEditMain::PopupControl() {
     if (!popup_) {
         popup_ = new frmPopupControl(this);
         popup_->Load(platform_.settings);
+        KeepOnScreenWhenShown(*popup_);
         // Each button carries its tool; the click needs no parsing of its key.
         connect(&popup_->tbrOne(), &ToolBar::ToolClick, this, &frmMapEditMain::ToolClick);
         connect(popup_, &frmPopupControl::LevelChangeRequested, view_, &MapView::SetLevel);
@@ -190,6 +193,7 @@ frmSectors& frmMapEditMain::SectorsWindow() {
     if (!sectors_) {
         sectors_ = new frmSectors(state_, platform_, this);
         sectors_->Load();
+        KeepOnScreenWhenShown(*sectors_);
     }
     return *sectors_;
 }
@@ -514,17 +518,12 @@ void frmMapEditMain::BoardKey(int key) {
                  static_cast<qint32>(std::clamp<qint64>(y, 1, map->CountY())));
 }
 
-void frmMapEditMain::PaintDraggedSquare(qint32 x, qint32 y) {
+void frmMapEditMain::PaintDraggedSquare(qint32 x, qint32 y, int wall) {
     if (!dragging_) {
         dragging_ = true;
         dragNumber_ = dragNumber_ == UINT32_MAX ? 1 : dragNumber_ + 1;
-        dragWalls_ = 0;
-        for (int i = 0; popup_ && i < 4; ++i) {
-            if (popup_->tbrOne().Value(QStringLiteral("Wall%1").arg(i)) == 1)
-                dragWalls_ |= 1u << i;
-        }
     }
-    if (dragWalls_ != 0) walls_->PaintWalls(x, y, view_->Level, dragWalls_, dragNumber_);
+    walls_->PaintWalls(x, y, view_->Level, 1u << wall, dragNumber_);
 }
 
 QPoint frmMapEditMain::SquareAtCell(int Index) const {

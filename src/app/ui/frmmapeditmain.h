@@ -206,8 +206,8 @@ private:
     void UpdateStatusLine();
     // The opened map goes to the top of the game's recent maps.
     void RememberRecentMap(const QString& name);
-    // A wall-painting drag passed square (x, y).
-    void PaintDraggedSquare(qint32 x, qint32 y);
+    // A wall-painting drag draws wall `wall` of square (x, y).
+    void PaintDraggedSquare(qint32 x, qint32 y, int wall);
 
     void ResolveMapDir();
     void StoreClassDBPaths();
@@ -225,10 +225,8 @@ private:
     QLabel* statusLevel_;
     QLabel* statusZoom_;
     QLabel* statusSector_;
-    // The walls a drag paints (bit i: wall i), taken from the toggles when it starts; the
-    // drag's number joins its edits into one undo step.
+    // A wall-painting drag is on; its number joins its edits into one undo step.
     bool dragging_ = false;
-    unsigned dragWalls_ = 0;
     quint32 dragNumber_ = 0;
     std::unique_ptr<ProgressBarProgress> progress_;
     MapView* view_;
@@ -247,6 +245,8 @@ private:
     bool menusBusy_ = false;
     // "Karte testen" was disabled for good (the "Extras" menu opened stand-alone).
     bool testMapBlocked_ = false;
+    // A test run is on: "Karte testen" waits for it to end.
+    bool testRunning_ = false;
     // (objectName, element) to item.
     QHash<std::pair<QString, int>, QAction*> menuItems_;
 };

@@ -350,7 +350,7 @@ void frmMapEditMain::UpdateMenuStates() {
             }
         }
     }
-    if (testMapBlocked_) Action(QStringLiteral("mnuTestMap"))->setEnabled(false);
+    if (testMapBlocked_ || testRunning_) Action(QStringLiteral("mnuTestMap"))->setEnabled(false);
 }
 
 void frmMapEditMain::RefreshRecentMenu(bool dropMissing) {

@@ -1,6 +1,7 @@
 // The "Extras" menu's own behaviour: the test run, which only a hosting game engine offers.
 #include <QAction>
 #include <QMenu>
+#include <QScopeGuard>
 
 #include "app/ui/frmmapeditmain.h"
 #include "document/modmapedit.h"
@@ -25,6 +26,14 @@ void frmMapEditMain::mnuTools_Click() {
 }
 
 void frmMapEditMain::mnuTestMap_Click() {
+    // The game plays while the editor's window stays live: one run at a time.
+    if (testRunning_) return;
+    testRunning_ = true;
+    UpdateMenuStates();
+    const auto ended = qScopeGuard([this] {
+        testRunning_ = false;
+        UpdateMenuStates();
+    });
     class WindowHost : public TestRunHost {
     public:
         explicit WindowHost(frmMapEditMain& window) : w_(window) {}

@@ -9,6 +9,7 @@
 #include "app/ui/frmmapeditmain.h"
 #include "document/modmapedit.h"
 #include "editing/ui/frmpopupcontrol.h"
+#include "toolkit/filetools.h"
 #include "toolkit/platform.h"
 #include "toolkit/tooltips.h"
 #include "view/objectoverlay.h"
@@ -59,8 +60,20 @@ ObjectMenu::ObjectMenu(frmMapEditMain& window, ModMapEdit& state, Platform& plat
     connect(board, &BoardWidget::cellDragStarted, this, &ObjectMenu::StartDrag);
     connect(board, &BoardWidget::objectDropped, this, &ObjectMenu::DropObject);
     // Object files change on disk at once: the board shows each change, undo and redo.
-    connect(&state_.Document, &MapDocument::objectsChanged, this,
-            [this] { window_.View().UpdateMapCnt(true, true, false, false, false); });
+    connect(&state_.Document, &MapDocument::objectsChanged, this, [this] {
+        window_.View().UpdateMapCnt(true, true, false, false, false);
+        UpdateUndoLast();
+    });
+    // A backup can also go outside the editor; the menu shows the item as it is now.
+    if (QMenu* edit = window_.Menu(QStringLiteral("mnuEdit"))) {
+        connect(edit, &QMenu::aboutToShow, this, &ObjectMenu::UpdateUndoLast);
+    }
+}
+
+void ObjectMenu::UpdateUndoLast() {
+    window_.Action(QStringLiteral("mnuUndoLast"))
+        ->setEnabled(!window_.UndoBakFile.isEmpty() &&
+                     FileTools::FileExists(window_.UndoBakFile));
 }
 
 QPoint ObjectMenu::SquareOfCell(int Index) const {
@@ -148,15 +161,12 @@ void ObjectMenu::mnuDelOld_Click(int k) {
     window_.UndoFile = object.path;
     window_.UndoBakFile = backup;
     window_.UndoCaption = object.Caption();
-    window_.Action(QStringLiteral("mnuUndoLast"))->setEnabled(true);
+    UpdateUndoLast();
 }
 
 void ObjectMenu::mnuUndoLast_Click() {
-    if (tool_.Restore(window_.UndoFile, window_.UndoBakFile, window_.UndoCaption) !=
-        ObjectTool::Result::Done) {
-        return;
-    }
-    window_.Action(QStringLiteral("mnuUndoLast"))->setEnabled(false);
+    tool_.Restore(window_.UndoFile, window_.UndoBakFile, window_.UndoCaption);
+    UpdateUndoLast();
 }
 
 void ObjectMenu::StartDrag(int Index) {
@@ -167,6 +177,8 @@ void ObjectMenu::StartDrag(int Index) {
     const QList<PlacedObject> objects =
         state_.Objects.ObjectsAt(*kind, square.x(), square.y(), view.Level);
     if (objects.isEmpty()) return;
+    // The press is the object's now: moving it paints no wall and its release is no click.
+    window_.View().lblSquare()->TakePress();
     auto* data = new QMimeData;
     // The file's path only, no text: a drop elsewhere must not take it for a class.
     data->setData(QString::fromLatin1(BoardWidget::kObjectMimeType),

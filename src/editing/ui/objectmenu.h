@@ -63,6 +63,9 @@ public:
     void mnuEditOld_Click(int k);
     void mnuDelOld_Click(int k);
     void mnuUndoLast_Click();
+    // "Letztes Löschen rückgängig" is enabled exactly while the backup it would restore is
+    // there: an undone deletion, a restore or a backup gone outside the editor disable it.
+    void UpdateUndoLast();
 
 private:
     QPoint SquareOfCell(int Index) const;

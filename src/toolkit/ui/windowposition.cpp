@@ -1,5 +1,6 @@
 #include "toolkit/ui/windowposition.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -69,6 +70,57 @@ void KeepOnScreen(QWidget& window) {
     const QRect placed = FitInside(frame, screen->availableGeometry());
     if (placed.topLeft() != frame.topLeft())
         window.move(window.pos() + (placed.topLeft() - frame.topLeft()));
+}
+
+namespace {
+
+// Watches one window: from its show until the window system has framed it, every move and
+// resize brings the frame back inside the screen.
+class ShownOnScreen : public QObject {
+public:
+    explicit ShownOnScreen(QWidget& window) : QObject(&window), window_(window) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &window_) return false;
+        switch (event->type()) {
+            case QEvent::Show:
+                settling_ = true;
+                Fit();
+                break;
+            case QEvent::Move:
+            case QEvent::Resize:
+                if (settling_) Fit();
+                break;
+            case QEvent::Hide:
+                settling_ = false;
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    void Fit() {
+        KeepOnScreen(window_);
+        // A frameless window is whole as it is; any other is framed once its frame is larger.
+        if ((window_.windowFlags() & Qt::FramelessWindowHint) ||
+            window_.frameGeometry() != window_.geometry()) {
+            settling_ = false;
+        }
+    }
+
+    QWidget& window_;
+    bool settling_ = false;
+};
+
+}  // namespace
+
+void KeepOnScreenWhenShown(QWidget& window) {
+    new ShownOnScreen(window);
 }
 
 bool SaveWindowPosition(const QWidget& window, SettingsStore& store) {

@@ -26,6 +26,12 @@ QRect FitInside(const QRect& frame, const QRect& available);
 // screen that holds its centre, or of its own screen when none does.
 void KeepOnScreen(QWidget& window);
 
+// Keeps the window's whole frame on the screen (KeepOnScreen) each time it is shown: at the
+// show, and again as the window system puts its frame around it, which it may do only once the
+// window is on screen, so the frame's edges and title-bar buttons never end up past the
+// screen's edge. Moves the user makes after that are left alone.
+void KeepOnScreenWhenShown(QWidget& window);
+
 // Writes the window's current place; false when the widget has no objectName or a value could
 // not be stored.
 bool SaveWindowPosition(const QWidget& window, SettingsStore& store);

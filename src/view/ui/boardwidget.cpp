@@ -93,25 +93,32 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
 }
 
 void BoardWidget::mouseMoveEvent(QMouseEvent* event) {
-    const int index = VisibleCellAt(event->position().toPoint());
-    if (pressedIndex_ != 0 && !dragReported_ && (event->buttons() & Qt::LeftButton) &&
-        (event->position().toPoint() - pressedAt_).manhattanLength() >=
-            QApplication::startDragDistance()) {
-        dragReported_ = true;
-        emit cellDragStarted(pressedIndex_);
-    }
+    const QPoint at = event->position().toPoint();
+    const int index = VisibleCellAt(at);
     if (index != 0) emit cellHovered(index);
     hoveredIndex_ = index;
-    if (!(event->buttons() & Qt::LeftButton) || pressedIndex_ == 0 || index == 0) return;
+    if (!(event->buttons() & Qt::LeftButton) || pressedIndex_ == 0) return;
+    if (!dragReported_) {
+        // Nothing is painted before the press is known to be no object drag.
+        if ((at - pressedAt_).manhattanLength() < QApplication::startDragDistance()) return;
+        dragReported_ = true;
+        emit cellDragStarted(pressedIndex_);
+        if (pressedIndex_ == 0) return;  // taken by an object drag
+    }
+    if (index == 0) return;
     if (!dragging_ && index != pressedIndex_) {
         dragging_ = true;
         dragIndex_ = pressedIndex_;
-        emit cellDragged(pressedIndex_);
+        emit cellDragged(pressedIndex_, at);
     }
     if (dragging_ && index != dragIndex_) {
         dragIndex_ = index;
-        emit cellDragged(index);
+        emit cellDragged(index, at);
     }
+}
+
+void BoardWidget::TakePress() {
+    pressedIndex_ = 0;
 }
 
 void BoardWidget::mousePressEvent(QMouseEvent* event) {

@@ -32,6 +32,8 @@ public:
 
     // The visible cell under a pixel, 0 for none.
     int VisibleCellAt(QPoint pixel) const;
+    // An object drag took the press in progress: it makes no click and no cellDragged.
+    void TakePress();
 
     // The selected square's cell: a thin outline under the walls (null: none).
     void SetSelectedOutline(const QRect& cell);
@@ -46,13 +48,15 @@ signals:
     void cellClicked(int index, Qt::MouseButton button, QPoint globalPos);
     void textDropped(int index, const QString& text);
     // The pointer moved the drag distance with the left button held since it pressed on a
-    // shown cell: once per press. A click still follows if the button is released on the cell.
+    // shown cell: once per press. A handler that starts an object drag calls TakePress; else
+    // a click still follows if the button is released on the cell.
     void cellDragStarted(int index);
     // Placed-object data (kObjectMimeType) dropped on a shown cell.
     void objectDropped(int index, const QByteArray& data);
-    // The left button went down on a cell and the pointer has left it: that cell first, then
-    // every visible cell the pointer enters, until dragEnded (the release, which is no click).
-    void cellDragged(int index);
+    // The press has moved the drag distance, no object drag took it (cellDragStarted) and the
+    // pointer has left the pressed cell: that cell first, then every visible cell the pointer
+    // enters, with the pointer's pixel, until dragEnded (the release, which is no click).
+    void cellDragged(int index, QPoint pixel);
     void dragEnded();
 
 protected:

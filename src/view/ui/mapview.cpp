@@ -293,18 +293,28 @@ void MapView::SetLevel(qint32 level) {
     emit levelChanged(level);
 }
 
-void MapView::OnCellDragged(int index) {
+void MapView::OnCellDragged(int index, QPoint pixel) {
+    // The sector map shows no walls, so a drag there draws none.
+    if (ViewMode == ViewSectorMap) return;
     if (!board_.IsCell(index) || !board_.Cell(index).HasTag) return;
     const QPoint to(board_.Cell(index).TagX, board_.Cell(index).TagY);
     if (!dragLast_) {
-        dragLast_ = to;
-        emit squareDragged(to.x(), to.y());
+        dragLast_ = to;  // the pressed square: its wall follows from the first step's way
         return;
     }
-    // Step from the last square to this one, one square at a time along the straighter axis.
     const QPoint from = *dragLast_;
     const int dx = to.x() - from.x(), dy = to.y() - from.y();
     const int steps = std::max(std::abs(dx), std::abs(dy));
+    if (steps == 0) return;
+    // Which wall depends only on the way of the drag and the pointer's place in its cell, so
+    // the same drag draws the same walls wherever it runs.
+    const QRect cell = Geometry().CellRect(to.x(), to.y());
+    const bool alongRow = std::abs(dx) >= std::abs(dy);
+    const int wall = alongRow ? (pixel.y() - cell.top() < cell.height() / 2 ? 0 : 1)
+                              : (pixel.x() - cell.left() < cell.width() / 2 ? 3 : 2);
+    emit squareDragged(from.x(), from.y(), wall);
+    if (!dragLast_) return;  // a handler ended the drag
+    // Step from the last square to this one, one square at a time along the straighter axis.
     QPoint last = from;
     for (int i = 1; i <= steps; ++i) {
         const QPoint p(from.x() + static_cast<int>(std::lround(double(dx) * i / steps)),
@@ -312,7 +322,7 @@ void MapView::OnCellDragged(int index) {
         if (p == last) continue;
         last = p;
         dragLast_ = p;
-        emit squareDragged(p.x(), p.y());
+        emit squareDragged(p.x(), p.y(), wall);
         if (!dragLast_) return;  // a handler ended the drag
     }
 }
@@ -347,6 +357,9 @@ void MapView::ClearBoard() {
     floorTiles_.clear();
     ReplaceToolTips(nullptr);
     ++generation_;
+    // No cell is left for an outline to mark.
+    lblSquare_->SetSelectedOutline(QRect());
+    lblSquare_->SetRangeOutline(QRect());
     lblSquare_->Invalidate();
 }
 

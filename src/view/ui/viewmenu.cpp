@@ -28,13 +28,18 @@ ViewMenu::ViewMenu(QWidget& window, MapView& view, ItemLookup items, QObject* pa
     }
 
     if (menu_) connect(menu_, &QMenu::aboutToShow, this, &ViewMenu::mnuView_Click);
+    // Both options change what the cells show: the board follows at once.
     if (markSelectedField_) {
-        connect(markSelectedField_, &QAction::triggered, this,
-                [this](bool checked) { view_.MarkSelectedField = checked; });
+        connect(markSelectedField_, &QAction::triggered, this, [this](bool checked) {
+            view_.MarkSelectedField = checked;
+            view_.UpdateMapCnt(true, true, false, false, false);
+        });
     }
     if (sectorColors_) {
-        connect(sectorColors_, &QAction::triggered, this,
-                [this](bool checked) { view_.SectorColors = checked; });
+        connect(sectorColors_, &QAction::triggered, this, [this](bool checked) {
+            view_.SectorColors = checked;
+            view_.UpdateMapCnt(true, true, false, false, false);
+        });
     }
     if (toolbox_) {
         connect(toolbox_, &QAction::triggered, this,
