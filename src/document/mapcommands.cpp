@@ -623,7 +623,19 @@ bool MapCommands::OpenRecent(const QString& name) {
     return true;
 }
 
+void MapCommands::DiscardObjectChanges() {
+    // Object edits wrote their files at once; the map's changes are dropped, so theirs go too.
+    QStringList failures;
+    if (state_.Document.RestoreSavedObjectFiles(&failures)) return;
+    prompter_.message(QStringLiteral("Die Objektdateien konnten nicht auf den gespeicherten "
+                                     "Stand zurückgesetzt werden:") +
+                          kLineBreak + failures.join(kLineBreak),
+                      MsgStyle::Exclamation, QStringLiteral("Fehler"));
+}
+
 void MapCommands::CloseUnguarded() {
+    // Saved ("Ja") or never changed, the object files are as saved already.
+    DiscardObjectChanges();
     // The host's MapClosed closes every graphic view in Displays and shuts their engine down.
     state_.GeoFile.clear();
     state_.MapName.clear();

@@ -93,6 +93,9 @@ public:
     bool OpenRecent(const QString& name);
     // Before the program ends with a map open: asks about unsaved changes; false = keep running.
     bool ConfirmDiscard(const QString& title);
+    // The open map's changes are dropped ("Nein" to saving, closing or ending): every object
+    // file changed since the last save gets its bytes at that save back; says which could not.
+    void DiscardObjectChanges();
 
     // True while a conversion, export or save runs. Such a command lets the window process
     // events, and a map command started meanwhile (from a menu, a shortcut or the progress hook)

@@ -1,9 +1,15 @@
 #include "document/mapdocument.h"
 
-#include <algorithm>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
 
 #include "document/map.h"
 #include "document/modmapedit.h"
+#include "toolkit/atomicfile.h"
+#include "toolkit/syserror.h"
 
 namespace mapedit {
 
@@ -50,19 +56,12 @@ void MapDocument::Redo() {
 }
 
 bool MapDocument::IsModified() const {
-    if (changedOutside_) return true;
-    const int clean = stack_.cleanIndex();
-    if (clean < 0) return true;
-    // Between the saved state and now, only commands that changed the map itself count.
-    const int from = std::min(clean, stack_.index()), to = std::max(clean, stack_.index());
-    for (int i = from; i < to; ++i) {
-        if (!dynamic_cast<const FileOnlyCommand*>(stack_.command(i))) return true;
-    }
-    return false;
+    return changedOutside_ || !stack_.isClean();
 }
 
 void MapDocument::SetSaved() {
     changedOutside_ = false;
+    savedObjectFiles_.clear();
     stack_.setClean();
     UpdateModified();
 }
@@ -76,8 +75,45 @@ void MapDocument::Reset() {
     CheckMap();
     stack_.clear();
     changedOutside_ = false;
+    savedObjectFiles_.clear();
     Settle();
     UpdateModified();
+}
+
+bool MapDocument::KeepSavedObjectFile(const QString& path, QString* error) {
+    if (savedObjectFiles_.contains(path)) return true;
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
+        savedObjectFiles_.insert(path, std::nullopt);
+        return true;
+    }
+    QByteArray bytes;
+    if (!AtomicFile::read(path, &bytes, error)) return false;
+    savedObjectFiles_.insert(path, bytes);
+    return true;
+}
+
+bool MapDocument::RestoreSavedObjectFiles(QStringList* failures) {
+    for (auto it = savedObjectFiles_.cbegin(); it != savedObjectFiles_.cend(); ++it) {
+        const QString& path = it.key();
+        QString error;
+        if (!it.value()) {
+            const QByteArray name = QFile::encodeName(path);
+            if (::unlink(name.constData()) != 0 && errno != ENOENT) {
+                failures->append(SystemErrorFor(path, errno));
+            }
+            continue;
+        }
+        // A file already as it was keeps its inode and times.
+        QByteArray now;
+        if (QFileInfo(path).isFile() && AtomicFile::read(path, &now) && now == *it.value()) {
+            continue;
+        }
+        if (!AtomicFile::write(path, *it.value(), &error)) {
+            failures->append(path + QStringLiteral(": ") + error);
+        }
+    }
+    savedObjectFiles_.clear();
+    return failures->isEmpty();
 }
 
 void MapDocument::Settle() {

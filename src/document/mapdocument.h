@@ -1,22 +1,18 @@
 #pragma once
 
+#include <QByteArray>
+#include <QMap>
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QUndoStack>
+#include <optional>
 
 namespace mapedit {
 
 class Map;
 struct ModMapEdit;
-
-// A command whose change is written to disk at once, outside the map held in memory (the files
-// of placed objects): it moves the history, but saving has nothing to write for it, so it never
-// makes the map count as changed.
-class FileOnlyCommand : public QUndoCommand {
-public:
-    using QUndoCommand::QUndoCommand;
-};
 
 // The one path every change of the open map takes: each edit is a command pushed onto the
 // document's undo stack, and the document tells whoever listens what changed. The map itself
@@ -24,7 +20,10 @@ public:
 // while a map is open.
 //
 // "Changed" means "not at the saved state": the undo stack away from its clean index, or a
-// change made outside the history (MarkChanged) since the last save.
+// change made outside the history (MarkChanged) since the last save. Object edits count like
+// any other: their files are written when the edit is made, so the document keeps each object
+// file's bytes as they were at the last save (or at opening) from its first change on, and
+// discarding the changes puts them back.
 class MapDocument : public QObject {
     Q_OBJECT
 public:
@@ -48,6 +47,15 @@ public:
     void MarkChanged();
     // A map was loaded or closed: the history and the changed state start afresh.
     void Reset();
+
+    // Called by an object command before it changes the file at path: the first time since
+    // the last save, its bytes (or that there is none) are kept. False, with the reason in
+    // *error, when the file is there but cannot be read; the command must then leave it.
+    bool KeepSavedObjectFile(const QString& path, QString* error);
+    // The user discarded the changes: every object file changed since the last save gets its
+    // kept bytes back, a file that was not there is removed. The paths and reasons of those
+    // that could not be put back come in *failures ("path: reason").
+    bool RestoreSavedObjectFiles(QStringList* failures);
 
     // Whether the history's commands were made on `map` and may still touch it (their pins
     // included); false once that map was replaced behind the document's back.
@@ -92,6 +100,8 @@ private:
     bool orphaned_ = false;
     bool changedOutside_ = false;
     bool modified_ = false;  // as last told through modifiedChanged
+    // Object files as they were at the last save; nullopt: there was none.
+    QMap<QString, std::optional<QByteArray>> savedObjectFiles_;
 };
 
 }  // namespace mapedit

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QUndoCommand>
+#include <optional>
 
 #include "document/mapdocument.h"
 #include "document/placedobjects.h"
@@ -9,65 +12,82 @@ namespace mapedit {
 
 class Prompter;
 
-// The undoable changes of placed objects. Each acts on the object's file at once, so each is
-// made after its change was carried out: the first redo only tells the board. A later undo or
-// redo that cannot be done (the file went, its name is taken again, the disk refuses) says why
-// and leaves the history without the command, changing nothing.
+// The undoable changes of placed objects. Each redo changes the object's file on disk through
+// the checked writes (a game sees the change at once) and each undo puts back the bytes that
+// were there. Before a file first changes after a save the document keeps its bytes, so
+// discarding the changes brings it back. A redo or undo that cannot be done (the file went,
+// its name is taken again, the disk refuses) changes nothing and leaves the history without
+// the command: later ones say why; the first redo leaves the reason in *failure instead, for
+// the edit that made the command to say in its own words.
+class ObjectCommand : public QUndoCommand {
+public:
+    void undo() override;
+    void redo() override;
 
-// An object file that is there (`file`) or moved aside to its backup (`backup`, the name with
-// ".bak" in place of "inf"), as a deletion leaves it. Insert, delete and restore are the three
-// ways of going between the two; each goes the other way on undo.
-class ObjectFileCommand : public FileOnlyCommand {
+protected:
+    ObjectCommand(MapDocument& document, Prompter& prompter, const QString& text,
+                  QString* failure);
+    // The change (redo) or its reverse (undo); false with the reason in *reason.
+    virtual bool Apply(bool undo, QString* reason) = 0;
+    // Tells the listeners where the object is after the change or its reverse.
+    virtual void Notify(bool undo) = 0;
+
+    MapDocument& document_;
+
+private:
+    Prompter& prompter_;
+    QString* failure_;
+};
+
+// An object file made, moved aside to its backup (the name with ".bak" in place of "inf") or
+// put back from it. Insert writes the new file and its undo removes it again (no backup is
+// left, so its number is free again); delete renames the file to its backup, keeping the bytes
+// of an older backup it replaces, which its undo restores; restore renames the backup back.
+class ObjectFileCommand : public ObjectCommand {
 public:
     enum class Change { Insert, Delete, Restore };
 
+    // bytes: the new file's content (Insert only).
     ObjectFileCommand(MapDocument& document, Prompter& prompter, Change change,
-                      const PlacedObject& object, const QString& backup);
-
-    void undo() override;
-    void redo() override;
+                      const PlacedObject& object, const QString& backup,
+                      const QByteArray& bytes = {}, QString* failure = nullptr);
 
     Change Kind() const { return change_; }
 
-private:
-    // Puts the file in place (true) or aside (false); false when that failed and was said.
-    bool Place(bool present, bool undo);
+protected:
+    bool Apply(bool undo, QString* reason) override;
+    void Notify(bool undo) override;
 
-    MapDocument& document_;
-    Prompter& prompter_;
+private:
+    // Puts the file in place (true) or aside (false).
+    bool Place(bool present, QString* reason);
+    bool PlaceAside(QString* reason);
+    bool PlaceBack(QString* reason);
+
     Change change_;
     PlacedObject object_;
     QString backup_;
-    bool done_ = true;  // carried out before it was pushed
+    QByteArray bytes_;                       // Insert: the file's content while it is not there
+    std::optional<QByteArray> olderBackup_;  // the backup the file replaced while aside
 };
 
 // An object moved to another square: only the values of its "PosX" and "PosY" lines change,
-// every other byte of the file stays.
-class MoveObjectCommand : public FileOnlyCommand {
+// every other byte of the file stays; undo puts the file's bytes back as they were.
+class MoveObjectCommand : public ObjectCommand {
 public:
     MoveObjectCommand(MapDocument& document, Prompter& prompter, const PlacedObject& object,
-                      const QString& oldX, const QString& oldY, qint32 newX, qint32 newY);
+                      qint32 newX, qint32 newY, QString* failure = nullptr);
 
-    void undo() override;
-    void redo() override;
+protected:
+    bool Apply(bool undo, QString* reason) override;
+    void Notify(bool undo) override;
 
 private:
-    bool Write(const QString& x, const QString& y, bool undo);
-
-    MapDocument& document_;
-    Prompter& prompter_;
     PlacedObject object_;
-    QString oldX_, oldY_;
     qint32 newX_, newY_;
-    bool done_ = true;
+    QString oldX_, oldY_;
+    QByteArray before_, after_;
 };
-
-// Gives the file's "PosX" and "PosY" lines the values x and y, keeping every other byte, in
-// one atomic write. The old values come back in *oldX and *oldY when given. False, with the
-// reason in *error, when the file cannot be read or written or lacks one of the two lines.
-bool WriteObjectPosition(const QString& path, const QString& x, const QString& y,
-                         QString* oldX = nullptr, QString* oldY = nullptr,
-                         QString* error = nullptr);
 
 // The undo history's names of the object changes: "Objekt \"Guard1\" einfügen" and so on.
 QString ObjectChangeText(ObjectFileCommand::Change change, const QString& id);

@@ -9,11 +9,10 @@
 #include <QFileInfo>
 
 #include "document/modmapedit.h"
+#include "document/objectfile.h"
 #include "toolkit/atomicfile.h"
-#include "toolkit/conv.h"
 #include "toolkit/fileseek.h"
 #include "toolkit/filetools.h"
-#include "toolkit/inifile.h"
 
 namespace mapedit {
 
@@ -31,13 +30,6 @@ const std::array<ObjectKindInfo, 4>& KindTable() {
 
 size_t KindIndex(ObjectKind kind) {
     return static_cast<size_t>(kind);
-}
-
-// A position key: the leading number of its text, rounded half to even; 0 when there is none
-// or it does not fit, so such an object lies on no square of the board.
-qint32 Position(const IniFile& file, const char* key) {
-    return Conv::toInt32Or(file.flatValue(QString::fromLatin1(key)).value_or(QStringLiteral("0")),
-                           0);
 }
 
 }  // namespace
@@ -123,16 +115,11 @@ PlacedObjects::Entry* PlacedObjects::Lookup(ObjectKind kind, const QString& path
     QByteArray bytes;
     if (!AtomicFile::read(path, &bytes)) return nullptr;
     ++reads_;
-    const IniFile file = IniFile::parse(bytes);
+    const ObjectFile::Fields fields = ObjectFile::Read(bytes, KindInfo(kind).idKey);
     Entry& entry = found != cache.end() ? *found : cache[path];
     entry.stamp = *stamp;
-    entry.object.kind = kind;
-    entry.object.path = path;
-    entry.object.l = Position(file, "PosL");
-    entry.object.x = Position(file, "PosX");
-    entry.object.y = Position(file, "PosY");
-    entry.object.className = file.flatValue(QStringLiteral("Class")).value_or(QStringLiteral("?"));
-    entry.object.id = file.flatValue(KindInfo(kind).idKey).value_or(QStringLiteral("?"));
+    entry.object = PlacedObject{kind, fields.id, fields.className, fields.x, fields.y, fields.l,
+                                path};
     return &entry;
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QByteArray>
-#include <QChar>
 #include <QString>
 #include <optional>
 
@@ -15,8 +13,9 @@ struct ModMapEdit;
 
 // The edits of placed objects behind the object menu, the board's drop and the object drag:
 // insert a new object file, open one in the text editor, delete one to its backup, restore the
-// last deletion and move one to another square. Every change of a file goes onto the map
-// document's undo history. Nothing is ever written outside the open map's object folders.
+// last deletion and move one to another square. Each asks and checks what the user gave, then
+// pushes the change as a command onto the map document's undo history, whose redo changes the
+// file. Nothing is ever written outside the open map's object folders.
 class ObjectTool {
 public:
     ObjectTool(ModMapEdit& state, Prompter& prompter, Launcher& launcher);
@@ -34,7 +33,7 @@ public:
 
     // A new object of the insert target's kind on square (X, Y) of `level`: asks for the id
     // (preset with a fresh unique name) and, when NewClass is empty, for the class, then writes
-    // the object file (NewObjectFileName) atomically. *written gets its path.
+    // the object file (ObjectFile::NewFileName) atomically. *written gets its path.
     Result InsertNewThing(const QString& NewClass, qint32 X, qint32 Y, qint32 level,
                           QString* written = nullptr);
 
@@ -52,20 +51,6 @@ public:
 
     // Moves the object to square (x, y) of its level: only its "PosX" and "PosY" lines change.
     Result Move(const PlacedObject& object, qint32 x, qint32 y);
-
-    // The first free name of the folder for the kind's letter: letter + 0001..0999 + ".inf",
-    // taking no number whose object file or backup is there, so an undone insert never
-    // replaces the backup of a deleted object; after 0999 letter + UniqueName + ".inf".
-    static QString NewObjectFileName(const QString& folder, QChar letter);
-    // The object file: the five lines (CR LF) and then the template's bytes unchanged.
-    static QByteArray ObjectFileBytes(const QString& idKey, const QString& id,
-                                      const QString& className, qint32 x, qint32 y, qint32 l,
-                                      const QByteArray& templateBytes);
-    // Whether an id or class can stand in an object file's line: no line break or other
-    // control character, no "=" at its start and every character in the file's code page.
-    static bool IsValidObjectText(const QString& text);
-    // The backup of an object file: its name without the last three characters, then "bak".
-    static QString BackupName(const QString& path);
 
 private:
     void Error(const QString& text, int icon);

@@ -10,11 +10,13 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QMap>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 #include "app/ui/frmmapeditmain.h"
@@ -86,6 +88,56 @@ protected:
         }
         return out;
     }
+    // Every object file of the map with its bytes, by path below the map folder.
+    QMap<QString, QByteArray> ObjectFiles() const {
+        QMap<QString, QByteArray> all;
+        for (const char* folder : {"Humans", "Sprites"}) {
+            for (const QString& name : files(QLatin1String(folder))) {
+                const QString relative = QLatin1String(folder) + u'/' + name;
+                all.insert(relative, read(relative));
+            }
+        }
+        return all;
+    }
+    QString Title() const { return window->windowTitle(); }
+    // "Speichern" of the open map, its files named as opening names them.
+    void Save() {
+        state.InfoFile = state.InfoFileFor(state.MapName);
+        state.GeoFile = state.GeoFileFor(state.MapName);
+        Item("mnuSave")->trigger();
+        ASSERT_EQ(Title(), "Orvo! Map Editor - Burg");
+    }
+    // The three object edits as the user makes them: a new human on (4, 9), Wirt1 dragged
+    // from (11, 4) to (8, 2), Wache1 deleted from (5, 5).
+    void Insert() {
+        OpenMenu(4, 9, "InsH");
+        inst.prompter.queueText("Guard1");
+        inst.prompter.queueText("Soldier");
+        Item("mnuInsNew")->trigger();
+        ASSERT_TRUE(QFile::exists(path("Humans/h0005.inf")));
+    }
+    void Move() {
+        QMimeData data;
+        data.setData(BoardWidget::kObjectMimeType, path("Humans/h0001.inf").toUtf8());
+        Drop(View().GetSquareIndexFromCoords(8, 2), data);
+        ASSERT_TRUE(read("Humans/h0001.inf").contains("PosX=8\r\nPosY=2\r\n"));
+    }
+    void Delete() {
+        OpenMenu(5, 5, "InsH");
+        inst.prompter.queueButton(MsgAnswer::Yes);
+        Element("mnuDelOld", 1)->trigger();
+        ASSERT_TRUE(QFile::exists(path("Humans/h0002.bak")));
+    }
+    // "Schließen", "Karte schließen?" answered Yes and the question about the changes with
+    // `answer`; the prompts' texts.
+    QStringList CloseAnswering(int answer) {
+        inst.prompter.clear();
+        inst.prompter.queueButton(MsgAnswer::Yes);
+        inst.prompter.queueButton(answer);
+        Item("mnuClose")->trigger();
+        return inst.prompter.texts();
+    }
+
     void Drop(qint32 cellIndex, QMimeData& data) {
         const BoardCell& cell = View().Board().Cell(cellIndex);
         QDropEvent drop(QPointF(cell.Left + 3, cell.Top + 3), Qt::CopyAction | Qt::MoveAction,
@@ -131,14 +183,73 @@ TEST_F(ObjectWindow, NewObjectFromTheMenuShowsOnTheBoard) {
         read("Humans/h0005.inf"),
         "HID=Guard1\r\nClass=Soldier\r\nPosX=4\r\nPosY=9\r\nPosL=1\r\nName=\r\nHealth=100\r\n");
     EXPECT_EQ(View().Board().Caption(View().GetSquareIndexFromCoords(4, 9)), "Guard1");
-    EXPECT_FALSE(window->windowTitle().endsWith(" *"));
-    // Undone and redone from the "Bearbeiten" menu, the board following.
+    // Undone and redone from the "Bearbeiten" menu, the board following; no backup is left.
     Item("mnuUndo")->trigger();
-    EXPECT_EQ(files("Humans"),
-              (QStringList{"h0001.inf", "h0002.inf", "h0003.inf", "h0004.inf", "h0005.bak"}));
+    EXPECT_EQ(files("Humans"), (QStringList{"h0001.inf", "h0002.inf", "h0003.inf", "h0004.inf"}));
     EXPECT_EQ(View().Board().Caption(View().GetSquareIndexFromCoords(4, 9)), "");
     Item("mnuRedo")->trigger();
     EXPECT_EQ(View().Board().Caption(View().GetSquareIndexFromCoords(4, 9)), "Guard1");
+}
+
+TEST_F(ObjectWindow, EveryObjectEditAfterASaveMarksTheTitle) {
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        {"insert", [this] { Insert(); }},
+        {"move", [this] { Move(); }},
+        {"delete", [this] { Delete(); }},
+    };
+    for (const auto& [what, edit] : edits) {
+        SCOPED_TRACE(what);
+        Save();
+        edit();
+        EXPECT_EQ(Title(), "Orvo! Map Editor - Burg *");
+        // Undone back to the save, the map is as saved again.
+        Item("mnuUndo")->trigger();
+        EXPECT_EQ(Title(), "Orvo! Map Editor - Burg");
+        Item("mnuRedo")->trigger();
+    }
+}
+
+TEST_F(ObjectWindow, ClosingWithNeinBringsTheObjectFilesBackAsSaved) {
+    Save();
+    const QMap<QString, QByteArray> saved = ObjectFiles();
+    Insert();
+    Move();
+    Delete();
+    EXPECT_EQ(CloseAnswering(MsgAnswer::No),
+              (QStringList{U("Karte schließen?"),
+                           U("Die Karte wurde geändert. Sollen die Änderungen gespeichert "
+                             "werden?")}));
+    EXPECT_EQ(state.MapName, "");
+    EXPECT_EQ(ObjectFiles(), saved);
+    EXPECT_FALSE(QFile::exists(path("Humans/h0005.inf")));
+}
+
+TEST_F(ObjectWindow, ClosingWithJaKeepsTheObjectEdits) {
+    Save();
+    Insert();
+    Move();
+    Delete();
+    const QMap<QString, QByteArray> edited = ObjectFiles();
+    EXPECT_EQ(CloseAnswering(MsgAnswer::Yes).size(), 2);
+    EXPECT_EQ(state.MapName, "");
+    EXPECT_EQ(ObjectFiles(), edited);
+    EXPECT_TRUE(QFile::exists(path("Humans/h0005.inf")));
+}
+
+TEST_F(ObjectWindow, OpeningAMapWithNeinBringsTheObjectFilesBackAsSaved) {
+    Save();
+    const QMap<QString, QByteArray> saved = ObjectFiles();
+    Delete();
+    Insert();
+    Item("mnuUndo")->trigger();  // the insert: no file and no backup left
+    Move();
+    inst.prompter.clear();
+    inst.prompter.queueButton(MsgAnswer::No);
+    ASSERT_TRUE(window->Commands().OpenRecent("Burg"));
+    EXPECT_EQ(inst.prompter.texts(),
+              QStringList{U("Die Karte wurde geändert. Sollen die Änderungen gespeichert werden?")});
+    EXPECT_EQ(ObjectFiles(), saved);
+    EXPECT_EQ(Title(), "Orvo! Map Editor - Burg");
 }
 
 TEST_F(ObjectWindow, EditOpensTheFileInTheTextEditor) {

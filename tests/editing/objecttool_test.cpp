@@ -6,12 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 
 #include "document/map.h"
 #include "document/modmapedit.h"
 #include "document/objectcommands.h"
-#include "document/wallcommand.h"
 #include "support/installation.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -71,33 +71,6 @@ struct ToolFixture {
     }
 };
 
-TEST(ObjectTool, NewFileNamesTakeTheFirstFreeNumber) {
-    ToolFixture f;
-    const QString humans = f.folder_("Humans");
-    EXPECT_EQ(ObjectTool::NewObjectFileName(humans, u'h'), humans + "/h0001.inf");
-    f.write("Humans/h0001.inf", "");
-    f.write("Humans/h0003.inf", "");
-    EXPECT_EQ(ObjectTool::NewObjectFileName(humans, u'h'), humans + "/h0002.inf");
-    // A backup keeps its number, and names differing in case only are taken.
-    f.write("Humans/h0002.bak", "");
-    f.write("Humans/H0004.INF", "");
-    EXPECT_EQ(ObjectTool::NewObjectFileName(humans, u'h'), humans + "/h0005.inf");
-}
-
-TEST(ObjectTool, AfterTheLastNumberAUniqueName) {
-    ToolFixture f;
-    for (int n = 1; n <= 999; ++n) {
-        QFile file(f.path(QStringLiteral("Items/i%1.inf").arg(n, 4, 10, QChar(u'0'))));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    const QString name = ObjectTool::NewObjectFileName(f.folder_("Items"), u'i');
-    ASSERT_TRUE(name.startsWith(f.folder_("Items") + "/i{")) << name.toStdString();
-    ASSERT_TRUE(name.endsWith(".inf"));
-    EXPECT_TRUE(kGuid.match(name.mid(f.folder_("Items").size() + 2).chopped(4)).hasMatch())
-        << name.toStdString();
-    EXPECT_FALSE(QFile::exists(f.path("Items/i1000.inf")));
-}
-
 TEST(ObjectTool, InsertWritesTheFiveLinesThenTheTemplate) {
     ToolFixture f;
     // The template is copied byte for byte: LF line ends and a Windows-1252 umlaut stay.
@@ -120,8 +93,8 @@ TEST(ObjectTool, InsertWritesTheFiveLinesThenTheTemplate) {
     EXPECT_TRUE(kGuid.match(t[0].preset).hasMatch()) << t[0].preset.toStdString();
     EXPECT_EQ(f.shown()[1], QString::fromUtf8("Einfügen|Klasse:|default"));
     EXPECT_EQ(f.stack().undoText(), QString::fromUtf8("Objekt \"Guard1\" einfügen"));
-    // Object files are written at once: nothing is left for "Speichern".
-    EXPECT_FALSE(f.state.Document.IsModified());
+    // Written at once, and still a change of the map like any other edit.
+    EXPECT_TRUE(f.state.Document.IsModified());
 }
 
 TEST(ObjectTool, AGivenClassIsNotAskedForAndAMissingTemplateAddsNothing) {
@@ -210,19 +183,25 @@ TEST(ObjectTool, WithoutAChosenKindNothingIsAskedOrWritten) {
     }
 }
 
-TEST(ObjectTool, InsertUndoneMovesTheFileAsideAndRedoBringsItBack) {
+TEST(ObjectTool, AnUndoneInsertLeavesNoBackupSoItsNumberIsFreeAgain) {
     ToolFixture f;
     f.state.Objects.SetInsertTarget(ObjectKind::Human);
     f.inst.prompter.queueText("Guard1");
     ASSERT_EQ(f.tool.InsertNewThing("Soldier", 4, 9, 2), ObjectTool::Result::Done);
     const QByteArray bytes = f.read("Humans/h0001.inf");
     f.state.Document.Undo();
-    EXPECT_EQ(f.files("Humans"), QStringList{"h0001.bak"});
-    EXPECT_EQ(f.read("Humans/h0001.bak"), bytes);
+    EXPECT_EQ(f.files("Humans"), QStringList());
+    EXPECT_FALSE(f.state.Document.IsModified());
     f.state.Document.Redo();
     EXPECT_EQ(f.files("Humans"), QStringList{"h0001.inf"});
     EXPECT_EQ(f.read("Humans/h0001.inf"), bytes);
-    EXPECT_FALSE(f.state.Document.IsModified());
+
+    f.state.Document.Undo();
+    f.inst.prompter.queueText("Guard2");
+    QString written;
+    ASSERT_EQ(f.tool.InsertNewThing("Soldier", 1, 1, 1, &written), ObjectTool::Result::Done);
+    EXPECT_EQ(written, f.path("Humans/h0001.inf"));
+    EXPECT_EQ(f.files("Humans"), QStringList{"h0001.inf"});
 }
 
 TEST(ObjectTool, DeleteAsksThenRenamesToTheBackupAndUndoRestores) {
@@ -244,10 +223,14 @@ TEST(ObjectTool, DeleteAsksThenRenamesToTheBackupAndUndoRestores) {
     EXPECT_EQ(f.read("Humans/h0002.bak").left(11), "HID=Wache1\r");
     EXPECT_EQ(f.stack().undoText(), QString::fromUtf8("Objekt \"Wache1\" löschen"));
 
+    // Undone, the file is back and so is the older backup it replaced, byte for byte.
     f.state.Document.Undo();
-    EXPECT_EQ(f.files("Humans"), QStringList{"h0002.inf"});
+    EXPECT_EQ(f.files("Humans"), (QStringList{"h0002.bak", "h0002.inf"}));
+    EXPECT_EQ(f.read("Humans/h0002.bak"), "HID=Older\r\n");
+    EXPECT_EQ(f.read("Humans/h0002.inf").left(11), "HID=Wache1\r");
     f.state.Document.Redo();
     EXPECT_EQ(f.files("Humans"), QStringList{"h0002.bak"});
+    EXPECT_EQ(f.read("Humans/h0002.bak").left(11), "HID=Wache1\r");
 }
 
 TEST(ObjectTool, RestoreAsksAndRenamesBack) {
@@ -305,7 +288,7 @@ TEST(ObjectTool, MoveRewritesOnlyThePositionValues) {
     EXPECT_EQ(f.read("Humans/h0001.inf"), before);
     f.state.Document.Redo();
     EXPECT_EQ(f.read("Humans/h0001.inf"), moved);
-    EXPECT_FALSE(f.state.Document.IsModified());
+    EXPECT_TRUE(f.state.Document.IsModified());
 }
 
 TEST(ObjectTool, AnUndoThatCannotBeDoneSaysWhyAndLeavesTheHistory) {
@@ -324,23 +307,51 @@ TEST(ObjectTool, AnUndoThatCannotBeDoneSaysWhyAndLeavesTheHistory) {
     EXPECT_EQ(f.files("Humans"), QStringList());
 }
 
-TEST(ObjectTool, ObjectEditsBesideAWallEditKeepTheMapsSavedState) {
+// Every file of the map's Humans folder with its bytes.
+QMap<QString, QByteArray> Snapshot(const ToolFixture& f) {
+    QMap<QString, QByteArray> files;
+    for (const QString& name : f.files("Humans")) files.insert(name, f.read("Humans/" + name));
+    return files;
+}
+
+TEST(ObjectTool, DiscardingBringsEveryObjectFileBackAsAtTheLastSave) {
     ToolFixture f;
+    f.write("Humans/h0001.inf", "HID=Wirt\r\nPosX = 3\r\nPosY=3\r\nPosL=1\r\n");
+    f.write("Humans/h0002.inf", "HID=Wache1\r\nPosX=5\r\nPosY=5\r\nPosL=1\r\n");
+    f.write("Humans/h0002.bak", "HID=Older\r\n");
+    f.write("Humans/h0003.bak", "HID=Koch\r\nPosX=2\r\nPosY=2\r\nPosL=1\r\n");
     f.state.Document.Reset();
-    f.state.Document.SetSaved();
+    const QMap<QString, QByteArray> opened = Snapshot(f);
+
+    // Insert, move, delete over an older backup and restore, each an edit of the map.
     f.state.Objects.SetInsertTarget(ObjectKind::Human);
-    f.inst.prompter.queueText("Guard1");
-    ASSERT_EQ(f.tool.InsertNewThing("Soldier", 4, 9, 2), ObjectTool::Result::Done);
-    EXPECT_FALSE(f.state.Document.IsModified());
-    f.state.Document.Push(
-        MakeWallCommand(f.state.Document, "Wand", 1, QRect(1, 1, 1, 1), 0, [](WallData& w) {
-            w.Enabled = !w.Enabled;
-        }).release());
+    f.inst.prompter.queueText("Neu1");
+    ASSERT_EQ(f.tool.InsertNewThing("Soldier", 4, 9, 1), ObjectTool::Result::Done);
+    ASSERT_EQ(f.tool.Move(f.object("Humans/h0001.inf"), 7, 8), ObjectTool::Result::Done);
+    f.inst.prompter.queueButton(MsgAnswer::Yes);
+    ASSERT_EQ(f.tool.Delete(f.object("Humans/h0002.inf")), ObjectTool::Result::Done);
+    f.inst.prompter.queueButton(MsgAnswer::Yes);
+    ASSERT_EQ(f.tool.Restore(f.path("Humans/h0003.inf"), f.path("Humans/h0003.bak"), "Koch"),
+              ObjectTool::Result::Done);
+    ASSERT_NE(Snapshot(f), opened);
     EXPECT_TRUE(f.state.Document.IsModified());
+    QStringList failures;
+    EXPECT_TRUE(f.state.Document.RestoreSavedObjectFiles(&failures));
+    EXPECT_EQ(failures, QStringList());
+    EXPECT_EQ(Snapshot(f), opened);
+
+    // After a save only what changed since goes back.
+    f.state.Document.Reset();
+    f.inst.prompter.queueText("Neu1");
+    ASSERT_EQ(f.tool.InsertNewThing("Soldier", 4, 9, 1), ObjectTool::Result::Done);
+    f.state.Document.SetSaved();
+    const QMap<QString, QByteArray> saved = Snapshot(f);
+    ASSERT_EQ(f.tool.Move(f.object("Humans/h0001.inf"), 1, 2), ObjectTool::Result::Done);
     f.state.Document.Undo();
-    EXPECT_FALSE(f.state.Document.IsModified());
-    f.state.Document.Undo();  // the insert: the map is still as saved
-    EXPECT_FALSE(f.state.Document.IsModified());
+    f.state.Document.Undo();  // the insert, made before the save
+    EXPECT_TRUE(f.state.Document.IsModified());
+    EXPECT_TRUE(f.state.Document.RestoreSavedObjectFiles(&failures));
+    EXPECT_EQ(Snapshot(f), saved);
 }
 
 }  // namespace

@@ -232,6 +232,8 @@ bool frmMapEditMain::QueryUnload(bool byUser) {
         hide();
         return false;
     }
+    // The program ends: what was not saved is dropped, the object files' changes too.
+    if (state_.IsMapOpen()) commands_->DiscardObjectChanges();
     return true;
 }
 
