@@ -57,8 +57,8 @@ bool SetPosition(QByteArray* bytes, const QString& path, const QString& x, const
     const std::optional<QString> beforeY = file.flatValue(QStringLiteral("PosY"));
     if (!beforeX || !beforeY) {
         if (error) {
-            *error = QStringLiteral("Die Datei \"%1\" nennt kein Kartenfeld (PosX, PosY).")
-                         .arg(path);
+            *error =
+                QStringLiteral("Die Datei \"%1\" nennt kein Kartenfeld (PosX, PosY).").arg(path);
         }
         return false;
     }

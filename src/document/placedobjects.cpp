@@ -118,8 +118,8 @@ PlacedObjects::Entry* PlacedObjects::Lookup(ObjectKind kind, const QString& path
     const ObjectFile::Fields fields = ObjectFile::Read(bytes, KindInfo(kind).idKey);
     Entry& entry = found != cache.end() ? *found : cache[path];
     entry.stamp = *stamp;
-    entry.object = PlacedObject{kind, fields.id, fields.className, fields.x, fields.y, fields.l,
-                                path};
+    entry.object =
+        PlacedObject{kind, fields.id, fields.className, fields.x, fields.y, fields.l, path};
     return &entry;
 }
 

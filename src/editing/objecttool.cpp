@@ -112,9 +112,8 @@ ObjectTool::Result ObjectTool::Delete(const PlacedObject& object, QString* backu
     if (!state_.Objects.KindOfFile(object.path)) return Result::Failed;
     const QString bak = ObjectFile::BackupName(object.path);
     QString error;
-    state_.Document.Push(new ObjectFileCommand(state_.Document, prompter_,
-                                               ObjectFileCommand::Change::Delete, object, bak,
-                                               {}, &error));
+    state_.Document.Push(new ObjectFileCommand(
+        state_.Document, prompter_, ObjectFileCommand::Change::Delete, object, bak, {}, &error));
     if (!error.isEmpty()) {
         Error(QStringLiteral("Das Objekt konnte nicht gelöscht werden: ") + error,
               MsgStyle::Critical);
@@ -153,8 +152,8 @@ ObjectTool::Result ObjectTool::Restore(const QString& file, const QString& backu
     object.path = file;
     QString error;
     state_.Document.Push(new ObjectFileCommand(state_.Document, prompter_,
-                                               ObjectFileCommand::Change::Restore, object,
-                                               backup, {}, &error));
+                                               ObjectFileCommand::Change::Restore, object, backup,
+                                               {}, &error));
     if (!error.isEmpty()) {
         Error(QStringLiteral("Das Objekt konnte nicht wiederhergestellt werden: ") + error,
               MsgStyle::Critical);

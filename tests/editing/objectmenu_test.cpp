@@ -246,8 +246,9 @@ TEST_F(ObjectWindow, OpeningAMapWithNeinBringsTheObjectFilesBackAsSaved) {
     inst.prompter.clear();
     inst.prompter.queueButton(MsgAnswer::No);
     ASSERT_TRUE(window->Commands().OpenRecent("Burg"));
-    EXPECT_EQ(inst.prompter.texts(),
-              QStringList{U("Die Karte wurde geändert. Sollen die Änderungen gespeichert werden?")});
+    EXPECT_EQ(
+        inst.prompter.texts(),
+        QStringList{U("Die Karte wurde geändert. Sollen die Änderungen gespeichert werden?")});
     EXPECT_EQ(ObjectFiles(), saved);
     EXPECT_EQ(Title(), "Orvo! Map Editor - Burg");
 }
