@@ -3,10 +3,12 @@
 // and the drag of an object from one cell to another.
 #include "editing/ui/objectmenu.h"
 
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -251,6 +253,24 @@ TEST_F(ObjectWindow, OpeningAMapWithNeinBringsTheObjectFilesBackAsSaved) {
         QStringList{U("Die Karte wurde geändert. Sollen die Änderungen gespeichert werden?")});
     EXPECT_EQ(ObjectFiles(), saved);
     EXPECT_EQ(Title(), "Orvo! Map Editor - Burg");
+}
+
+TEST_F(ObjectWindow, EndingTheEditorWithNeinBringsTheObjectFilesBackAsSaved) {
+    Save();
+    const QMap<QString, QByteArray> saved = ObjectFiles();
+    Insert();
+    Move();
+    inst.prompter.clear();
+    inst.prompter.queueButton(MsgAnswer::Yes);
+    inst.prompter.queueButton(MsgAnswer::No);
+    QCloseEvent event;
+    QSpontaneKeyEvent::setSpontaneous(&event);  // the title bar's close, as the user does it
+    QApplication::instance()->notify(window.get(), &event);
+    EXPECT_TRUE(event.isAccepted());
+    EXPECT_EQ(inst.prompter.texts(),
+              (QStringList{"Beenden?", U("Die Karte wurde geändert. Sollen die Änderungen "
+                                         "gespeichert werden?")}));
+    EXPECT_EQ(ObjectFiles(), saved);
 }
 
 TEST_F(ObjectWindow, EditOpensTheFileInTheTextEditor) {
