@@ -634,7 +634,7 @@ void MapCommands::DiscardObjectChanges() {
 }
 
 void MapCommands::CloseUnguarded() {
-    // Saved ("Ja") or never changed, the object files are as saved already.
+    // After "Ja" the object files are as saved already; after "Nein" they go back to it.
     DiscardObjectChanges();
     // The host's MapClosed closes every graphic view in Displays and shuts their engine down.
     state_.GeoFile.clear();
