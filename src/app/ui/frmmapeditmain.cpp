@@ -106,7 +106,7 @@ frmMapEditMain::frmMapEditMain(ModMapEdit& state, Platform& platform, QWidget* p
             [this] { mnuSectorSelection_Click(0); });
     ConnectBoard();
     ConnectDocument();
-    objects_ = std::make_unique<ObjectMenu>(*this, state_, platform_);
+    objects_ = std::make_unique<ObjectMenu>(*this, state_, platform_, this);
     ConnectTools();
 }
 
