@@ -290,7 +290,8 @@ void LoadClassImages(ModMapEdit& state, const QString& letter, const QString& ca
         if (!ok || !game) continue;
         const QString path = CallByName(game, "GetPckFile", {category, icon}, &ok).toString();
         if (!ok) continue;
-        AddClassPicture(CatalogueOf(state), ClassPictureKey(letter, key), pictures.Load(path), path);
+        AddClassPicture(CatalogueOf(state), ClassPictureKey(letter, key), pictures.Load(path),
+                        path);
     }
 }
 
