@@ -98,14 +98,14 @@ void BM_LoadClassCatalogue(benchmark::State& st) {
     Installation inst(st.range(0) != 0);
     int pictures = 0;
     for (auto _ : st) {
-        ClassCatalogue& catalogue = inst.state.Catalogue;
+        ClassCatalogue& catalogue = CatalogueOf(inst.state);
         catalogue.imlIconsSmall.Clear();
         catalogue.imlIconsLarge.Clear();
         LoadClassCatalogue(inst.state, *inst.sys, catalogue, false, true);
         pictures = catalogue.imlIconsLarge.Count();
     }
     int classes = 0;
-    for (ClassKind kind : kClassKinds) classes += inst.state.Catalogue.List(kind).Count();
+    for (ClassKind kind : kClassKinds) classes += CatalogueOf(inst.state).List(kind).Count();
     if (classes != kClasses) st.SkipWithError("not every class file was found");
     st.counters["classes"] = classes;
     st.counters["pictures"] = pictures;

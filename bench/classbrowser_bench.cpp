@@ -97,7 +97,7 @@ struct Installation {
                           "Klasse mit einigen Zeilen, wie sie die Spiele haben\r\n");
             }
         }
-        LoadClassCatalogue(state, *sys, state.Catalogue, false, true);
+        LoadClassCatalogue(state, *sys, CatalogueOf(state), false, true);
         browser = std::make_unique<frmClasses>(state, *platform, nullptr);
     }
 

@@ -193,6 +193,11 @@ ClassCatalogue::ClassCatalogue() {
     }
 }
 
+ClassCatalogue& CatalogueOf(ModMapEdit& state) {
+    if (!state.CatalogueSlot) state.CatalogueSlot = std::make_shared<ClassCatalogue>();
+    return *state.CatalogueSlot;
+}
+
 ClassList& ClassCatalogue::List(ClassKind kind) {
     switch (kind) {
         case ClassKind::Bottom:
@@ -285,12 +290,13 @@ void LoadClassImages(ModMapEdit& state, const QString& letter, const QString& ca
         if (!ok || !game) continue;
         const QString path = CallByName(game, "GetPckFile", {category, icon}, &ok).toString();
         if (!ok) continue;
-        AddClassPicture(state.Catalogue, ClassPictureKey(letter, key), pictures.Load(path), path);
+        AddClassPicture(CatalogueOf(state), ClassPictureKey(letter, key), pictures.Load(path),
+                        path);
     }
 }
 
 void LoadCatalogueFromEngine(ModMapEdit& state, bool withImages) {
-    ClassCatalogue& catalogue = state.Catalogue;
+    ClassCatalogue& catalogue = CatalogueOf(state);
     for (ClassKind kind : kClassKinds) {
         const ClassKindInfo& info = KindInfo(kind);
         const QVariant source =
@@ -384,7 +390,7 @@ void OnClassesChanged(ModMapEdit& state, Prompter& prompter) {
     }
     if (state.CurrentHook) CallByName(state.CurrentHook, "HideSplash");
     LoadCatalogueFromEngine(state, false);
-    emit state.Catalogue.UpdateViewRequested();
+    emit CatalogueOf(state).UpdateViewRequested();
 }
 
 }  // namespace mapedit

@@ -73,7 +73,7 @@ const ClassKindInfo& KindInfo(ClassKind kind);
 // The class catalogue: one list per kind and the class pictures in two image lists,
 // imlIconsSmall (16 x 16, with the five built-in icons "default", "h_default", "c_default",
 // "i_default" and "s_default") and imlIconsLarge (32 x 32, empty at start). ModMapEdit holds
-// the one catalogue of a run as ModMapEdit::Catalogue; the main window reaches it there.
+// the one catalogue of a run; CatalogueOf reaches it.
 class ClassCatalogue : public QObject {
     Q_OBJECT
 public:
@@ -108,6 +108,9 @@ signals:
     // LoadClassCatalogue (not for pictures only) or LoadCatalogueFromEngine has run.
     void Loaded();
 };
+
+// The run's catalogue, which the state holds; made on the first call.
+ClassCatalogue& CatalogueOf(ModMapEdit& state);
 
 // Scans the class folders of the game's data folder (GamePath + "/Data") and of the shared data
 // folder (the registry's "SharedPath", read afresh, + "/Data"). Unless imagesOnly, the six

@@ -5,12 +5,13 @@
 #include <QString>
 #include <memory>
 
-#include "catalogue/classcatalogue.h"
 #include "document/map.h"
 #include "document/mapdocument.h"
 #include "document/placedobjects.h"
 
 namespace mapedit {
+
+class ClassCatalogue;
 
 // The editor's state for the whole run: the chosen game, its folders and the open map. One
 // object, owned by the application and handed to whoever needs it.
@@ -36,8 +37,9 @@ struct ModMapEdit {
     QList<QObject*> Displays;           // the open graphic views of the map
     QObject* GraphicsEngine = nullptr;  // renders the graphic views; none until one is opened
     QObject* CurrentHook = nullptr;     // the engine hook while a game engine hosts the editor
-    // The class lists and class pictures of the run (stand-alone or from the engine).
-    ClassCatalogue Catalogue;
+    // The class lists and class pictures of the run (stand-alone or from the engine). Only held
+    // here: the catalogue layer makes it on first use and reaches it through CatalogueOf.
+    std::shared_ptr<ClassCatalogue> CatalogueSlot;
 
     bool IsMapOpen() const { return !MapName.isEmpty(); }
 

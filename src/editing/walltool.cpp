@@ -1,7 +1,5 @@
 #include "editing/walltool.h"
 
-#include <limits>
-
 #include "document/map.h"
 #include "document/modmapedit.h"
 #include "document/wallcommand.h"
@@ -26,10 +24,6 @@ qint32 Get(const Wall& wall, WallValue value) {
     return 0;
 }
 
-bool IsBlank(QChar c) {
-    return c == u' ' || c == u'\t';
-}
-
 }  // namespace
 
 QString WallValueTitle(WallValue value) {
@@ -44,30 +38,6 @@ QString WallValueTitle(WallValue value) {
             return QStringLiteral("Hitze");
     }
     return {};
-}
-
-std::optional<qint32> ParseWholeNumber(const QString& text) {
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
-    bool negative = false;
-    if (begin < end && (text[begin] == u'+' || text[begin] == u'-')) {
-        negative = text[begin] == u'-';
-        ++begin;
-    }
-    if (begin == end) return std::nullopt;
-    // Accumulate the magnitude in 64 bits and stop as soon as it leaves the 32-bit range, so
-    // any number of digits is safe.
-    const qint64 limit = negative ? -qint64(std::numeric_limits<qint32>::min())
-                                  : qint64(std::numeric_limits<qint32>::max());
-    qint64 magnitude = 0;
-    for (qsizetype i = begin; i < end; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9') return std::nullopt;
-        magnitude = magnitude * 10 + (c - u'0');
-        if (magnitude > limit) return std::nullopt;
-    }
-    return static_cast<qint32>(negative ? -magnitude : magnitude);
 }
 
 QString WallSwitchText() {
@@ -177,7 +147,7 @@ bool WallTool::EditValue(WallValue value, int index) {
         prompter_.input(QStringLiteral("Neuer Wert:"), WallValueTitle(value), preset);
     // An input box cannot tell OK on an empty field from Cancel; both leave the walls alone.
     if (!answer || answer->trimmed().isEmpty()) return false;
-    const std::optional<qint32> number = ParseWholeNumber(*answer);
+    const std::optional<qint32> number = Conv::parseWholeNumber(*answer);
     // A wall cannot be thinner than nothing; a file's negative value is kept as it is.
     if (!number || (value == WallValue::Thickness && *number < 0)) {
         prompter_.message(QStringLiteral("Ungültige Daten."), MsgStyle::Exclamation,

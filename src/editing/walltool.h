@@ -22,11 +22,6 @@ enum class WallValue { Thickness, NameID, Stability, Heat };
 // "Namens-ID", "Stabilität", "Hitze".
 QString WallValueTitle(WallValue value);
 
-// A whole number as typed into an input box: blanks (spaces, tabs) around it, an optional "+"
-// or "-", then one or more digits 0-9, and nothing else; the value must fit a signed 32-bit
-// integer. Anything else ("1.5", "1e3", "&H10", "12abc", "", "2147483648") is nullopt.
-std::optional<qint32> ParseWholeNumber(const QString& text);
-
 // The wall tools: switching walls on or off and the editors of the wall menu, for the selected
 // square or, in wall-range state 13, for the same wall of every square of the range (walked
 // from the smaller to the larger corner, whichever was clicked first) on level SelL.

@@ -2,7 +2,6 @@
 
 #include "document/modmapedit.h"
 #include "document/sectorcommands.h"
-#include "editing/walltool.h"
 #include "toolkit/conv.h"
 #include "toolkit/prompter.h"
 #include "toolkit/textcodec.h"
@@ -202,7 +201,7 @@ bool SectorEditing::SetValue(const QString& name, const QString& key, const QStr
 
     switch (SectorRows::TypeOf(key)) {
         case SectorRows::Type::Number: {
-            const std::optional<qint32> n = ParseWholeNumber(text);
+            const std::optional<qint32> n = Conv::parseWholeNumber(text);
             if (!n) {
                 prompter_.message(InvalidDataText(), MsgStyle::Exclamation,
                                   QStringLiteral("Fehler"));

@@ -160,6 +160,32 @@ std::optional<qint32> toWholeInt32(const QString& text) {
 
 qint32 toInt32Or(const QString& text, qint32 fallback) { return toInt32(text).value_or(fallback); }
 
+std::optional<qint32> parseWholeNumber(const QString& text) {
+    // Only spaces and tabs: a line break inside an answer is no blank here.
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && blank(text[begin])) ++begin;
+    while (end > begin && blank(text[end - 1])) --end;
+    bool negative = false;
+    if (begin < end && (text[begin] == u'+' || text[begin] == u'-')) {
+        negative = text[begin] == u'-';
+        ++begin;
+    }
+    if (begin == end) return std::nullopt;
+    // Accumulate the magnitude in 64 bits and stop as soon as it leaves the 32-bit range, so
+    // any number of digits is safe.
+    const qint64 limit = negative ? -qint64(std::numeric_limits<qint32>::min())
+                                  : qint64(std::numeric_limits<qint32>::max());
+    qint64 magnitude = 0;
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return std::nullopt;
+        magnitude = magnitude * 10 + (c - u'0');
+        if (magnitude > limit) return std::nullopt;
+    }
+    return static_cast<qint32>(negative ? -magnitude : magnitude);
+}
+
 std::optional<bool> toFlag(const QString& text) {
     // The words stand alone: " true " is no flag. The file form "#TRUE#" is upper case only.
     if (text == u"#TRUE#") return true;

@@ -34,6 +34,11 @@ std::optional<qint32> toWholeInt32(const QString& text);
 // As toInt32, with a fallback for a value out of range.
 qint32 toInt32Or(const QString& text, qint32 fallback);
 
+// A whole number as typed into an input box: blanks (spaces, tabs) around it, an optional "+"
+// or "-", then one or more digits 0-9, and nothing else; the value must fit a signed 32-bit
+// integer. Anything else ("1.5", "1e3", "&H10", "12abc", "", "2147483648") is nullopt.
+std::optional<qint32> parseWholeNumber(const QString& text);
+
 // A flag word: "True"/"False", "Wahr"/"Falsch", "Vrai"/"Faux" in any case, the file form
 // "#TRUE#"/"#FALSE#" (upper case only), or a number, blanks around it allowed (0 is false, any
 // other number true). A word with blanks around it (" True ") and any other text: nullopt.

@@ -3,14 +3,13 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
-#include "app/about.h"
 #include "document/modmapedit.h"
 #include "toolkit/latebinding.h"
 
 namespace mapedit {
 
-EngineHook::EngineHook(ModMapEdit& state, Prompter& prompter, HookEditor& editor, QObject* parent)
-    : QObject(parent), state_(state), prompter_(prompter), editor_(editor) {
+EngineHook::EngineHook(ModMapEdit& state, HookEditor& editor, QObject* parent)
+    : QObject(parent), state_(state), editor_(editor) {
     setObjectName(QStringLiteral("EngineHook"));
 }
 
@@ -59,7 +58,7 @@ QVariant EngineHook::GetGameFunctions(const QVariant& index) {
 }
 
 QVariant EngineHook::CallGameFunction(const QVariant& index) {
-    if (index.toInt() == 1) ShowAbout(prompter_, state_.GameKey);
+    if (index.toInt() == 1) editor_.ShowAbout();
     return {};
 }
 

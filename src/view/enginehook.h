@@ -9,11 +9,10 @@
 
 namespace mapedit {
 
-class Prompter;
 struct ModMapEdit;
 
 // What the hook needs of the editor's windows, which live in the window library: its splash
-// window, the class catalogue from the engine's lists and the main window.
+// window, the class catalogue from the engine's lists, the main window and the about box.
 class HookEditor {
 public:
     virtual ~HookEditor() = default;
@@ -27,6 +26,8 @@ public:
     virtual bool MainWindowVisible() const = 0;
     // Unloads the main window and drops it.
     virtual void UnloadMainWindow() = 0;
+    // The about box ("Über...") for the game the hook runs.
+    virtual void ShowAbout() = 0;
 };
 
 // The object a running game engine creates to host the editor: it fills the members below and
@@ -48,8 +49,7 @@ class EngineHook : public QObject {
 
 public:
     // The splash window is made with the hook (hidden until DebugMsg) and unloaded with it.
-    EngineHook(ModMapEdit& state, Prompter& prompter, HookEditor& editor,
-               QObject* parent = nullptr);
+    EngineHook(ModMapEdit& state, HookEditor& editor, QObject* parent = nullptr);
     ~EngineHook() override;
 
     QString Characters;  // set by the engine; not used by the editor
@@ -79,7 +79,6 @@ public:
 
 private:
     ModMapEdit& state_;
-    Prompter& prompter_;
     HookEditor& editor_;
     QPointer<QObject> game_;
     bool running_ = false;

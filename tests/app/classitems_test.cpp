@@ -173,7 +173,7 @@ TEST_F(ClassItemsTest, AnUnwritableRegistryIsReportedAndThePathsHoldForTheRun) {
 TEST_F(ClassItemsTest, AClassDraggedFromTheBrowserOntoABoardCellIsPlacedThere) {
     inst.dir().write("Games/Demo/Data/CClasses/cc_wolf.inf", "Key=wolf\r\nTitle=Wolf\r\n");
     inst.dir().write("Shared/Data/Bottoms/b_gras.inf", "Key=gras\r\n");
-    LoadClassCatalogue(state, inst.sysTools(), state.Catalogue, false, true);
+    LoadClassCatalogue(state, inst.sysTools(), CatalogueOf(state), false, true);
     QDir().mkpath(inst.mapDir() + QStringLiteral("/Burg/Creatures"));
     Window().resize(600, 500);
     Window().show();

@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <QtTest/QTest>
 
+#include "app/about.h"
 #include "app/ui/frmloading.h"
 #include "app/ui/frmmapeditmain.h"
 #include "app/ui/hostededitor.h"
@@ -231,6 +232,21 @@ TEST_F(HostedTest, AFailedSaveIsSaidAndTheLastSavedMapIsTested) {
     EXPECT_TRUE(titles.contains(QStringLiteral("Speichern")));  // the save's own message
 }
 
+TEST_F(HostedTest, TheGameFunctionShowsTheAboutBoxOfTheHostingGame) {
+    RunHosted(
+        [&](frmMapEditMain&) {
+            inst.prompter.clear();
+            CallByName(&editor.Hook(), "CallGameFunction", {1});
+        },
+        false);
+    const auto& t = inst.prompter.transcript();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].text, AboutText(inst.game()));
+    EXPECT_TRUE(t[0].text.contains(QStringLiteral("\r\nGame: ") + inst.game() + "\r\n"));
+    EXPECT_EQ(t[0].title, QStringLiteral("Info"));
+    EXPECT_EQ(t[0].style, 64);
+}
+
 TEST_F(HostedTest, ClosingTheWindowOnlyHidesItAndEndsHookProc) {
     QObject guard;
     guard.setProperty("Key", QStringLiteral("wache"));
@@ -238,7 +254,7 @@ TEST_F(HostedTest, ClosingTheWindowOnlyHidesItAndEndsHookProc) {
     bool classBrowserEnabled = false, testMapEnabled = false, classTaken = false;
     QTimer::singleShot(0, [&] {
         frmMapEditMain& w = *editor.MainWindow();
-        const ClassRef* wache = State().Catalogue.HClasses.Find(QStringLiteral("wache"));
+        const ClassRef* wache = CatalogueOf(State()).HClasses.Find(QStringLiteral("wache"));
         classTaken = wache && wache->Object == &guard;
         classBrowserEnabled = w.Action(QStringLiteral("mnuClassManager"))->isEnabled();
         emit w.Menu(QStringLiteral("mnuTools"))->aboutToShow();

@@ -63,7 +63,7 @@ protected:
         inst.dir().write("Shared/Data/CClasses/cc_wolf.inf", "Key=wolf\r\nTitle=Grauer Wolf\r\n");
         inst.dir().write("Games/Demo/Data/IClasses/ic_axt.inf", "Title=Axt\r\n");
         inst.dir().write("Shared/Data/SClasses/sc_fackel.inf", "Key=fackel\r\n");
-        LoadClassCatalogue(state, inst.sysTools(), state.Catalogue, false, true);
+        LoadClassCatalogue(state, inst.sysTools(), CatalogueOf(state), false, true);
     }
 
     void SavePicture(const char* relative, QSize size, Qt::GlobalColor color) {
@@ -260,7 +260,7 @@ TEST_F(BrowserTest, AKindItemShowsThatKindAsLargeIconsAndMovesTheOneMark) {
         EXPECT_TRUE(Browser().Item(QStringLiteral("mnuClassViewThis"), c.index)->isChecked());
     }
     // The first list view loads the pictures' flag once.
-    EXPECT_TRUE(state.Catalogue.ClassImagesLoaded);
+    EXPECT_TRUE(CatalogueOf(state).ClassImagesLoaded);
 
     Browser().Item(QStringLiteral("mnuClassViewTree"))->trigger();
     EXPECT_TRUE(Tree().isVisible());
@@ -412,7 +412,7 @@ TEST_F(BrowserTest, AKeySavedWithBlanksShowsItsPictureInBothViews) {
     inst.dir().write("Games/Demo/Data/SClasses/sc_kerze.inf",
                      "Key= kerze \r\nTitle=Kerze\r\nIcon=kerze.bmp\r\n");
     SavePicture("Games/Demo/Data/Images/SpriteIcons/kerze.bmp", QSize(32, 32), Qt::blue);
-    LoadClassCatalogue(state, inst.sysTools(), state.Catalogue, false, true);
+    LoadClassCatalogue(state, inst.sysTools(), CatalogueOf(state), false, true);
     QTreeWidgetItem* kerze = Node(5, 0);
     EXPECT_EQ(kerze->text(0), QStringLiteral(" kerze       (Kerze)"));
     EXPECT_EQ(kerze->data(0, frmClasses::ImageKeyRole).toString(), QStringLiteral("s_kerze"));

@@ -34,7 +34,7 @@ struct CatalogueStandAlone : ::testing::Test {
         state.SharedPath = inst.sharedPath();
         state.ResPath = inst.resPath();
     }
-    void Load() { LoadClassCatalogue(state, inst.sysTools(), state.Catalogue, false, true); }
+    void Load() { LoadClassCatalogue(state, inst.sysTools(), CatalogueOf(state), false, true); }
 };
 
 // The game object of a hosting engine: its package files and its reload calls.
@@ -138,7 +138,7 @@ TEST_F(CatalogueStandAlone, ListsKindsInOrderWithoutTexturesAndCreaturesOfBothFo
     inst.dir().write("Shared/Data/IClasses/ic_fackel.inf", "Key=fackel\r\n");
     inst.dir().write("Shared/Data/SClasses/sc_fass.inf", "Key=fass\r\n");
     Load();
-    const ClassCatalogue& cat = state.Catalogue;
+    const ClassCatalogue& cat = CatalogueOf(state);
     EXPECT_TRUE(cat.Bottoms.IsEmpty());
     EXPECT_TRUE(cat.Ceilings.IsEmpty());
     EXPECT_EQ(cat.HClasses.Files(),
@@ -162,7 +162,7 @@ TEST_F(CatalogueStandAlone, ListsKindsInOrderWithoutTexturesAndCreaturesOfBothFo
         for (int j = 0; j < i; ++j) EXPECT_NE(*icon, *cat.imlIconsSmall.Find(builtIn[j]));
     }
 
-    LoadClassCatalogue(state, inst.sysTools(), state.Catalogue, true, false);
+    LoadClassCatalogue(state, inst.sysTools(), CatalogueOf(state), true, false);
     EXPECT_TRUE(cat.ClassImagesLoaded);
     EXPECT_EQ(cat.HClasses.Count(), 2);
 }
@@ -184,7 +184,7 @@ TEST_F(CatalogueStandAlone, LoadsClassPicturesSharedFolderFirstThenTheGame) {
     inst.dir().write("Games/Demo/Data/Images/HumanIcons/wirt.png",
                      PictureBytes(16, qRgb(1, 2, 3)));
     Load();
-    const ClassCatalogue& cat = state.Catalogue;
+    const ClassCatalogue& cat = CatalogueOf(state);
     EXPECT_EQ(cat.imlIconsLarge.Keys(), (QStringList{"b_gras", "d_wolf", "h_wirt", "c_wolf"}));
     EXPECT_EQ(cat.imlIconsSmall.Keys(),
               (QStringList{"default", "h_default", "c_default", "i_default", "s_default", "b_gras",
@@ -226,7 +226,7 @@ TEST_F(CatalogueEngine, CopiesTheEngineListsByKeyWithPictures) {
     hook.setProperty("IClasses", QVariant());  // an unset list
 
     LoadCatalogueFromEngine(state, true);
-    const ClassCatalogue& cat = state.Catalogue;
+    const ClassCatalogue& cat = CatalogueOf(state);
     EXPECT_TRUE(cat.ClassImagesLoaded);
     EXPECT_EQ(Keys(cat.Bottoms), QStringList{"gras"});
     EXPECT_EQ(Keys(cat.Ceilings), QStringList{"wolf"});
@@ -307,7 +307,7 @@ TEST_F(CatalogueStandAlone, ClassesChangedAsksForARestart) {
     Load();
     inst.dir().write("Shared/Data/CClasses/cc_ratte.inf", "Key=ratte\r\n");
     int updates = 0;
-    QObject::connect(&state.Catalogue, &ClassCatalogue::UpdateViewRequested, [&] { ++updates; });
+    QObject::connect(&CatalogueOf(state), &ClassCatalogue::UpdateViewRequested, [&] { ++updates; });
     OnClassesChanged(state, inst.prompter);
     ASSERT_EQ(inst.prompter.transcript().size(), 1u);
     const PromptRecord& shown = inst.prompter.transcript()[0];
@@ -317,7 +317,7 @@ TEST_F(CatalogueStandAlone, ClassesChangedAsksForARestart) {
               "angezeigt werden.");
     EXPECT_EQ(shown.title, "Klassen geändert");
     EXPECT_EQ(shown.style, 64);
-    EXPECT_EQ(state.Catalogue.CClasses.Count(), 1);
+    EXPECT_EQ(CatalogueOf(state).CClasses.Count(), 1);
     EXPECT_EQ(updates, 0);
 }
 
@@ -328,13 +328,13 @@ TEST_F(CatalogueEngine, ClassesChangedReloadsTheEngineAndTheLists) {
     QObject* fischer = Class("fischer", "");
     game.onReload = [&] { SetList("HClasses", {classes[0].get(), fischer}); };
     int updates = 0;
-    QObject::connect(&state.Catalogue, &ClassCatalogue::UpdateViewRequested, [&] { ++updates; });
+    QObject::connect(&CatalogueOf(state), &ClassCatalogue::UpdateViewRequested, [&] { ++updates; });
     OnClassesChanged(state, prompter);
     EXPECT_EQ(game.calls, (QStringList{"ReloadPackage(HClasses)", "ReloadPackage(CClasses)",
                                        "ReloadPackage(IClasses)", "ReloadPackage(SClasses)",
                                        "ReloadPackage(Bottoms)", "ReloadPackage(Ceilings)",
                                        "ReloadClasses", "HideSplash"}));
-    EXPECT_EQ(Keys(state.Catalogue.HClasses), (QStringList{"wirt", "fischer"}));
+    EXPECT_EQ(Keys(CatalogueOf(state).HClasses), (QStringList{"wirt", "fischer"}));
     EXPECT_EQ(updates, 1);
     EXPECT_TRUE(prompter.texts().isEmpty());
 }

@@ -47,7 +47,7 @@ struct DemoFloors : ::testing::Test {
     void SetUp() override {
         CopyDemo(inst);
         inst.fillState(state);
-        LoadClassCatalogue(state, inst.sysTools(), state.Catalogue, false, true);
+        LoadClassCatalogue(state, inst.sysTools(), CatalogueOf(state), false, true);
         window = std::make_unique<frmMapEditMain>(state, inst.platform());
         window->Load();
         window->show();
@@ -57,7 +57,7 @@ struct DemoFloors : ::testing::Test {
 }  // namespace
 
 TEST_F(DemoFloors, EveryDemoClassHasItsOwnPicture) {
-    const ClassCatalogue& cat = state.Catalogue;
+    const ClassCatalogue& cat = CatalogueOf(state);
     int classes = 0;
     for (ClassKind kind : kClassKinds) {
         const QString letter = QLatin1String(KindInfo(kind).pictureLetter) + u'_';
@@ -117,7 +117,7 @@ TEST_F(DemoFloors, TheFloorModePaintsTheDemoMapsFloorPictures) {
                 expected = FloorPictures::MissingPicture(side);
             } else {
                 const ClassRef* ref = nullptr;
-                for (const ClassRef& r : state.Catalogue.Bottoms) {
+                for (const ClassRef& r : CatalogueOf(state).Bottoms) {
                     if (GetClassSetting(r, "Key", "") == sector->Bottom) ref = &r;
                 }
                 ASSERT_NE(ref, nullptr) << sector->Bottom.toStdString();

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "catalogue/classcatalogue.h"
 #include "document/modmapedit.h"
 #include "support/installation.h"
 
@@ -45,7 +46,7 @@ struct PropEditFile : ::testing::Test {
         state.ResPath = inst.resPath();
         inst.dir().write("Resources/ccprops.txt", kProps);
         inst.dir().write(wolf, kWolf);
-        QObject::connect(&state.Catalogue, &ClassCatalogue::UpdateViewRequested,
+        QObject::connect(&CatalogueOf(state), &ClassCatalogue::UpdateViewRequested,
                          [this] { ++updates; });
         Open();
     }

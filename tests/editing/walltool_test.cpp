@@ -263,37 +263,6 @@ TEST(WallEdits, TheNoticeNamesTheLevelAndTheSquaresOfTheEdit) {
               (QList<std::pair<qint32, QRect>>{{2, range}, {2, range}, {1, QRect(7, 8, 1, 1)}}));
 }
 
-TEST(ParseWholeNumber, AcceptsSignedDigitsWithBlanksAroundWithin32Bits) {
-    struct Case {
-        const char* text;
-        std::optional<qint32> value;
-    };
-    const Case cases[] = {
-        {"7", 7},
-        {"  -12\t", -12},
-        {"+5", 5},
-        {"007", 7},
-        {"2147483647", 2147483647},
-        {"-2147483648", std::numeric_limits<qint32>::min()},
-        {"2147483648", {}},
-        {"-2147483649", {}},
-        {"99999999999999999999999", {}},
-        {"", {}},
-        {"  ", {}},
-        {"-", {}},
-        {"1.5", {}},
-        {"1e3", {}},
-        {"&H10", {}},
-        {"12abc", {}},
-        {"1 2", {}},
-        {"--1", {}},
-        {"٣", {}},  // a digit of another script
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ParseWholeNumber(QString::fromUtf8(c.text)), c.value) << c.text;
-    }
-}
-
 struct ValueCase {
     const char* name;
     WallValue value;

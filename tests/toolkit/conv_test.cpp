@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace mapedit;
 
 TEST(ConvTest, LeadingNumberReadsTheNumericPrefix) {
@@ -81,5 +83,36 @@ TEST(ConvTest, WholeNumberTextRefusesTrailingCharacters) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Conv::toWholeInt32(QString::fromUtf8(c.text)), c.value) << c.text;
+    }
+}
+
+TEST(ConvTest, WholeNumberAsTypedTakesSignedDigitsWithBlanksAroundWithin32Bits) {
+    struct Case {
+        const char* text;
+        std::optional<qint32> value;
+    };
+    const Case cases[] = {
+        {"7", 7},
+        {"  -12\t", -12},
+        {"+5", 5},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", std::numeric_limits<qint32>::min()},
+        {"2147483648", {}},
+        {"-2147483649", {}},
+        {"99999999999999999999999", {}},
+        {"", {}},
+        {"  ", {}},
+        {"-", {}},
+        {"1.5", {}},
+        {"1e3", {}},
+        {"&H10", {}},
+        {"12abc", {}},
+        {"1 2", {}},
+        {"--1", {}},
+        {"٣", {}},  // a digit of another script
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Conv::parseWholeNumber(QString::fromUtf8(c.text)), c.value) << c.text;
     }
 }

@@ -4,10 +4,8 @@
 
 #include <QTimer>
 
-#include "app/about.h"
 #include "document/modmapedit.h"
 #include "toolkit/latebinding.h"
-#include "toolkit/prompter.h"
 
 void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -37,13 +35,13 @@ struct FakeEditor : HookEditor {
     }
     bool MainWindowVisible() const override { return visible; }
     void UnloadMainWindow() override { calls << QStringLiteral("unload"); }
+    void ShowAbout() override { calls << QStringLiteral("about"); }
 };
 
 struct HookFixture : ::testing::Test {
     ModMapEdit state;
-    ScriptedPrompter prompter;
     FakeEditor editor;
-    EngineHook hook{state, prompter, editor};
+    EngineHook hook{state, editor};
     QObject game;
 
     HookFixture() {
@@ -74,16 +72,11 @@ TEST_F(HookFixture, MembersByName) {
 }
 
 TEST_F(HookFixture, GameFunctionOneShowsTheAboutBox) {
-    state.GameKey = QStringLiteral("Demo");
     CallByName(&hook, "CallGameFunction", {2});
     CallByName(&hook, "CallGameFunction", {0});
-    EXPECT_TRUE(prompter.transcript().empty());
+    EXPECT_TRUE(editor.calls.isEmpty());
     CallByName(&hook, "CallGameFunction", {1});
-    ASSERT_EQ(prompter.transcript().size(), 1u);
-    EXPECT_EQ(prompter.transcript()[0].text, AboutText(QStringLiteral("Demo")));
-    EXPECT_TRUE(prompter.transcript()[0].text.contains(QStringLiteral("\r\nGame: Demo\r\n")));
-    EXPECT_EQ(prompter.transcript()[0].title, QStringLiteral("Info"));
-    EXPECT_EQ(prompter.transcript()[0].style, 64);
+    EXPECT_EQ(editor.calls, QStringList{QStringLiteral("about")});
 }
 
 TEST_F(HookFixture, HookProcRunsTheEditorUntilItsWindowIsHidden) {

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -21,13 +19,6 @@ using namespace mapedit;
 using namespace mapedit::test;
 
 namespace {
-
-// Lets events run for ms milliseconds.
-void Wait(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 int VisibleCells(const BoardModel& board) {
     int n = 0;
@@ -246,26 +237,43 @@ TEST(MapView, DraggingTheThumbLeavesWallsToTheDeferredRebuildInScrollingMode1) {
 
 TEST(MapView, ScheduledRebuildsWithinASecondRunOnceASecondAfterTheLast) {
     BoardFixture f(20, 20, 5, 5);
+    qint64 now = 0;
+    f.view->SetClock([&now] { return now; });
+    QTimer* timer = f.view->tmrAutoUpdate();
+    // The timer's own signal, as its event would send it; the clock says what time it is.
+    const auto fireAt = [&](qint64 ms) {
+        now = ms;
+        ASSERT_TRUE(timer->isActive());
+        ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
+    };
     const int before = f.view->RebuildCount();
-    QElapsedTimer clock;
-    qint64 lastCall = 0;
-    clock.start();
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i) {  // five requests 150 ms apart; the last at 600
+        now = i * 150;
         f.view->ScheduleUpdateDraw();
-        lastCall = clock.elapsed();
-        Wait(150);
     }
-    EXPECT_EQ(f.view->RebuildCount(), before);
-    qint64 rebuiltAt = -1;
-    QObject::connect(f.view.get(), &MapView::boardRebuilt, [&] { rebuiltAt = clock.elapsed(); });
-    Wait(1500);
+    EXPECT_EQ(timer->interval(), 1000);
+
+    // Woken a second after the first request, or 1 ms early: the rest of the delay is waited.
+    const struct {
+        qint64 at;
+        int interval;
+    } early[] = {{1000, 600}, {1599, 1}};
+    for (const auto& e : early) {
+        fireAt(e.at);
+        EXPECT_EQ(f.view->RebuildCount(), before) << e.at;
+        EXPECT_EQ(timer->interval(), e.interval) << e.at;
+    }
+    fireAt(1600);
     EXPECT_EQ(f.view->RebuildCount(), before + 1);
-    EXPECT_GE(rebuiltAt - lastCall, 990);
+    EXPECT_FALSE(timer->isActive());
+    QMetaObject::invokeMethod(timer, "timeout");  // a stray wake-up rebuilds nothing more
+    EXPECT_EQ(f.view->RebuildCount(), before + 1);
 
     f.state.MapName.clear();  // no map open: the timer rebuilds nothing
     f.view->ScheduleUpdateDraw();
-    Wait(1200);
+    fireAt(2600);
     EXPECT_EQ(f.view->RebuildCount(), before + 1);
+    EXPECT_FALSE(timer->isActive());
 }
 
 TEST(MapView, PassesRequestedDuringAPassAreDroppedAndARebuildWaitsForItsEnd) {

@@ -18,7 +18,7 @@ struct EditorSession {
     ~EditorSession();
 
     ModMapEdit state;
-    ClassCatalogue& catalogue = state.Catalogue;  // the state's, named for the session
+    ClassCatalogue& catalogue = CatalogueOf(state);  // the state's, named for the session
     std::unique_ptr<frmMapEditMain> mainWindow;
 };
 

@@ -72,7 +72,7 @@ frmMapEditMain::frmMapEditMain(ModMapEdit& state, Platform& platform, QWidget* p
     view_->SetSelection(&selection_);
     // Floors show the catalogue's floor pictures: the files their "b_" keys were loaded from.
     view_->SetPictureResolver(
-        [this](const QString& key) { return state_.Catalogue.imlIconsLarge.Tag(key); });
+        [this](const QString& key) { return CatalogueOf(state_).imlIconsLarge.Tag(key); });
     layout->addWidget(view_, 1);
     pbrOp_ = new QProgressBar(central);
     pbrOp_->setObjectName(QStringLiteral("pbrOp"));
@@ -107,7 +107,7 @@ frmMapEditMain::frmMapEditMain(ModMapEdit& state, Platform& platform, QWidget* p
             [this] { mnuSectorSelection_Click(0); });
     ConnectBoard();
     ConnectDocument();
-    objects_ = std::make_unique<ObjectMenu>(*this, state_, platform_);
+    objects_ = std::make_unique<ObjectMenu>(*this, state_, platform_, this);
     ConnectTools();
     new ToolWindowKeys(*this, [this] { return menuItems_.values(); });
 }
@@ -140,10 +140,10 @@ void frmMapEditMain::Load() {
     // Description lines the property editor skips are named once for each load of the
     // catalogue, the one at start-up included.
     const auto showDescriptionWarnings = [this] {
-        const QStringList& warnings = state_.Catalogue.DescriptionWarnings;
+        const QStringList& warnings = CatalogueOf(state_).DescriptionWarnings;
         if (!warnings.isEmpty()) StatusLine().showMessage(warnings.join(u' '));
     };
-    connect(&state_.Catalogue, &ClassCatalogue::Loaded, this, showDescriptionWarnings);
+    connect(&CatalogueOf(state_), &ClassCatalogue::Loaded, this, showDescriptionWarnings);
     showDescriptionWarnings();
 }
 

@@ -12,6 +12,7 @@
 #include "app/ui/menutable.h"
 #include "document/mapcommands.h"
 #include "document/selection.h"
+#include "editing/ui/objectmenu.h"
 
 class QAction;
 class QMenu;
@@ -25,7 +26,6 @@ class FileSeek;
 class FileTools;
 class GfxDisplays;
 class MapView;
-class ObjectMenu;
 class ProgressBarProgress;
 class ViewMenu;
 class WallTool;
@@ -46,7 +46,7 @@ struct Platform;
 // same name, so both findChild<QMenu*> and findChild<QAction*> reach it. Elements of a menu array
 // (mnuViewMode, mnuShowClassDB, ...) share the array's name and carry their element number in
 // the dynamic property "index"; MenuElement finds one.
-class frmMapEditMain : public QMainWindow, public MapCommandsHost {
+class frmMapEditMain : public QMainWindow, public MapCommandsHost, public ObjectMenuHost {
     Q_OBJECT
 public:
     static constexpr const char* kCaption = "Orvo! Map Editor";
@@ -61,13 +61,13 @@ public:
     static const std::vector<MenuTable>& MenuTables();
 
     // The menu item or menu of that name; nullptr when there is none.
-    QAction* Action(const QString& name) const;
+    QAction* Action(const QString& name) const override;
     QAction* MenuElement(const QString& name, int index) const;
-    QMenu* Menu(const QString& name) const;
+    QMenu* Menu(const QString& name) const override;
 
     MapCommands& Commands() { return *commands_; }
     // The toolbox; made and placed the first time anything uses it.
-    frmPopupControl& PopupControl();
+    frmPopupControl& PopupControl() override;
     bool HasPopupControl() const { return popup_ != nullptr; }
     // The class browser; made and loaded on first use (classmenus.cpp).
     frmClasses& ClassBrowser();
@@ -104,9 +104,9 @@ public:
 
     // The board with the view state (OriginX, OriginY, Level, ViewMode, MarkSelectedField,
     // SectorColors) and the redraw entry points.
-    MapView& View() { return *view_; }
+    MapView& View() override { return *view_; }
     // The selected square and the range selection; 0 in any of SelX, SelY, SelL: none.
-    mapedit::Selection& Selection() { return selection_; }
+    mapedit::Selection& Selection() override { return selection_; }
     // The wall tools; CfgWall is the wall the wall menu works on.
     WallTool& Walls() { return *walls_; }
     // The graphic views and their engine.
@@ -127,7 +127,7 @@ public:
     ObjectMenu& Objects() { return *objects_; }
     // The square a board cell stands for by its place on the board: (column, row) from the
     // origin, whatever its Tag says.
-    QPoint SquareAtCell(int Index) const;
+    QPoint SquareAtCell(int Index) const override;
     // The board's keys: arrows move the selected square by one, Page Up and Page Down change
     // the level, Home selects square (1, 1), Escape cancels a range waiting for a corner.
     void BoardKey(int key);
@@ -168,11 +168,6 @@ public:
     // text while there is one.
     static QString UndoItemCaption() { return QStringLiteral("Rückgängig"); }
     static QString RedoItemCaption() { return QStringLiteral("Wiederherstellen"); }
-
-    // The last deleted object, for "Letztes Löschen rückgängig".
-    QString UndoFile;
-    QString UndoBakFile;
-    QString UndoCaption;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,5 +1,6 @@
 #include "app/ui/hostededitor.h"
 
+#include "app/about.h"
 #include "app/ui/frmloading.h"
 #include "app/ui/frmmapeditmain.h"
 #include "catalogue/classcatalogue.h"
@@ -10,7 +11,7 @@ namespace mapedit {
 
 HostedEditor::HostedEditor(Platform& platform)
     : platform_(platform), splash_(std::make_unique<frmLoading>()) {
-    hook_ = std::make_unique<EngineHook>(session_.state, platform_.prompter, *this);
+    hook_ = std::make_unique<EngineHook>(session_.state, *this);
     ready_ = RunEntryRoutine(platform_, session_, false);
 }
 
@@ -49,6 +50,10 @@ void HostedEditor::UnloadMainWindow() {
     // The program's own close asks nothing and runs the window's unload.
     session_.mainWindow->close();
     session_.mainWindow.reset();
+}
+
+void HostedEditor::ShowAbout() {
+    mapedit::ShowAbout(platform_.prompter, session_.state.GameKey);
 }
 
 }  // namespace mapedit

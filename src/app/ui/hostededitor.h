@@ -35,6 +35,7 @@ public:
     void ShowMainWindow() override;
     bool MainWindowVisible() const override;
     void UnloadMainWindow() override;
+    void ShowAbout() override;
 
 private:
     Platform& platform_;

@@ -109,7 +109,7 @@ frmClasses::frmClasses(ModMapEdit& state, Platform& platform, QWidget* mainWindo
     picBottomPreview_->installEventFilter(this);
 
     BuildMenus();
-    connect(&state_.Catalogue, &ClassCatalogue::UpdateViewRequested, this,
+    connect(&CatalogueOf(state_), &ClassCatalogue::UpdateViewRequested, this,
             &frmClasses::UpdateView);
 }
 
@@ -280,7 +280,7 @@ void frmClasses::BuildClassTree() {
     const QString currentText = current ? current->text(0) : QString();
     const int scrolled = trvClasses_->verticalScrollBar()->value();
     trvClasses_->clear();
-    const ImageList& pictures = state_.Catalogue.imlIconsSmall;
+    const ImageList& pictures = CatalogueOf(state_).imlIconsSmall;
     // Many classes share a picture key; each icon is made once per build.
     QHash<QString, QIcon> icons;
     auto icon = [&](const QString& key) -> const QIcon* {
@@ -296,7 +296,7 @@ void frmClasses::BuildClassTree() {
         auto* root = new QTreeWidgetItem(QStringList{U(info.rootText)});
         root->setData(0, KeyRole, QLatin1String(info.rootKey));
         trvClasses_->addTopLevelItem(root);
-        const QList<ClassNode> nodes = ClassBrowser::Nodes(state_.Catalogue, info.kind);
+        const QList<ClassNode> nodes = ClassBrowser::Nodes(CatalogueOf(state_), info.kind);
         const QString defaultImage = QLatin1String(info.defaultImage);
         QList<QTreeWidgetItem*> children;
         children.reserve(nodes.size());
@@ -343,7 +343,7 @@ QTreeWidgetItem* frmClasses::FindNode(const QString& rootKey, const QString& tag
 
 void frmClasses::BuildKindList() {
     const ClassKind kind = kListKinds[CheckedKindIndex()];
-    ClassCatalogue& catalogue = state_.Catalogue;
+    ClassCatalogue& catalogue = CatalogueOf(state_);
     if (!catalogue.ClassImagesLoaded) {
         LoadClassCatalogue(state_, platform_.sysTools, catalogue, true, false);
     }
@@ -424,7 +424,7 @@ void frmClasses::trvClasses_DblClick() {
     picBottomPreview_->clear();
     QPixmap picture;
     const QString pictureFile =
-        state_.Catalogue.imlIconsSmall.Tag(ClassPictureKey(QStringLiteral("b"), key));
+        CatalogueOf(state_).imlIconsSmall.Tag(ClassPictureKey(QStringLiteral("b"), key));
     // The picture file as it is on disk, not the list's small copy.
     if (!key.trimmed().isEmpty() && !pictureFile.isEmpty() && picture.load(pictureFile)) {
         picBottomPreview_->setPixmap(picture);
@@ -487,7 +487,7 @@ void frmClasses::mnuClassReload_Click() {
         OnClassesChanged();
         return;
     }
-    LoadClassCatalogue(state_, platform_.sysTools, state_.Catalogue, false, true);
+    LoadClassCatalogue(state_, platform_.sysTools, CatalogueOf(state_), false, true);
     UpdateView();
 }
 

@@ -172,10 +172,10 @@ void frmPropEdit::InitFromObject(PropertyObject& Obj, const QString& ObjType, co
     EditObject_ = &Obj;
     if (state_.EngineHooked) {
         const QString kind = ObjType.toLower();
-        const ClassList* list = kind == u"hc"   ? &state_.Catalogue.HClasses
-                                : kind == u"cc" ? &state_.Catalogue.CClasses
-                                : kind == u"ic" ? &state_.Catalogue.IClasses
-                                : kind == u"sc" ? &state_.Catalogue.SClasses
+        const ClassList* list = kind == u"hc"   ? &CatalogueOf(state_).HClasses
+                                : kind == u"cc" ? &CatalogueOf(state_).CClasses
+                                : kind == u"ic" ? &CatalogueOf(state_).IClasses
+                                : kind == u"sc" ? &CatalogueOf(state_).SClasses
                                                 : nullptr;
         const ClassRef* ref = list ? list->Find(Key) : nullptr;
         if (ref && ref->Object) {
@@ -308,7 +308,7 @@ void frmPropEdit::Leave() {
         }
         OnClassesChanged(state_, prompter_);
     } else {
-        emit state_.Catalogue.UpdateViewRequested();
+        emit CatalogueOf(state_).UpdateViewRequested();
     }
     ClearState();
 }

@@ -6,8 +6,8 @@
 #include <QMenu>
 #include <QMimeData>
 
-#include "app/ui/frmmapeditmain.h"
 #include "document/modmapedit.h"
+#include "document/selection.h"
 #include "editing/ui/frmpopupcontrol.h"
 #include "toolkit/filetools.h"
 #include "toolkit/platform.h"
@@ -34,8 +34,9 @@ const QString kDelOld = QStringLiteral("mnuDelOld");
 
 }  // namespace
 
-ObjectMenu::ObjectMenu(frmMapEditMain& window, ModMapEdit& state, Platform& platform)
-    : QObject(&window),
+ObjectMenu::ObjectMenu(ObjectMenuHost& window, ModMapEdit& state, Platform& platform,
+                       QObject* parent)
+    : QObject(parent),
       window_(window),
       state_(state),
       platform_(platform),

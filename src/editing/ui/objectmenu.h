@@ -4,21 +4,45 @@
 #include <QChar>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <functional>
 
 #include "document/placedobjects.h"
 #include "editing/objecttool.h"
 
+class QAction;
+class QMenu;
 class QMimeData;
 
 namespace mapedit {
 
 class MapView;
-class frmMapEditMain;
+class frmPopupControl;
 struct ModMapEdit;
 struct Platform;
+struct Selection;
 struct VisibleRange;
+
+// What the object menu needs of the window it lives in: the board, the menus and items it fills
+// and enables (found by objectName), the selected square, the toolbox's status panel, and the
+// object that "Letztes Löschen rückgängig" brings back.
+class ObjectMenuHost {
+public:
+    virtual ~ObjectMenuHost() = default;
+    virtual MapView& View() = 0;
+    virtual QAction* Action(const QString& name) const = 0;
+    virtual QMenu* Menu(const QString& name) const = 0;
+    // The square a board cell stands for; null outside the map.
+    virtual QPoint SquareAtCell(int Index) const = 0;
+    virtual mapedit::Selection& Selection() = 0;
+    virtual frmPopupControl& PopupControl() = 0;
+
+    // The last deleted object: its file, the backup it was moved to and its caption.
+    QString UndoFile;
+    QString UndoBakFile;
+    QString UndoCaption;
+};
 
 // The placed-object overlay of a redraw pass (installed as the board's object overlay): fresh
 // tooltips in the object views' style, the ids of the mode's objects on their cells (none read
@@ -32,7 +56,8 @@ void RunObjectOverlay(MapView& view, const VisibleRange& range, PlacedObjects& o
 class ObjectMenu : public QObject {
     Q_OBJECT
 public:
-    ObjectMenu(frmMapEditMain& window, ModMapEdit& state, Platform& platform);
+    ObjectMenu(ObjectMenuHost& window, ModMapEdit& state, Platform& platform,
+               QObject* parent = nullptr);
 
     ObjectTool& Tool() { return tool_; }
 
@@ -71,7 +96,7 @@ private:
     QPoint SquareOfCell(int Index) const;
     void SetStatus(const QString& text);
 
-    frmMapEditMain& window_;
+    ObjectMenuHost& window_;
     ModMapEdit& state_;
     Platform& platform_;
     ObjectTool tool_;

@@ -42,9 +42,9 @@ GfxDisplays::GfxDisplays(ModMapEdit& state, Prompter& prompter, MapView& view,
       placedObjects_(std::make_unique<GfxPlacedObjects>(state.Objects)) {
     objects_ = placedObjects_.get();
     pictures_.SetCatalogue(
-        [this](const QString& key) { return GfxCataloguePicture(state_.Catalogue, key); });
+        [this](const QString& key) { return GfxCataloguePicture(CatalogueOf(state_), key); });
     // The catalogue was loaded afresh: its pictures may have changed.
-    connect(&state_.Catalogue, &ClassCatalogue::UpdateViewRequested, this, [this] {
+    connect(&CatalogueOf(state_), &ClassCatalogue::UpdateViewRequested, this, [this] {
         pictures_.Clear();
         Notify({GfxChange::Kind::Sectors, 0, QRect()});
     });

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "document/map.h"
@@ -18,6 +19,13 @@
 #include "view/viewmodes.h"
 
 namespace mapedit {
+
+namespace {
+
+// The deferred rebuild runs this long after the last request, in milliseconds.
+constexpr int kRebuildDelay = 1000;
+
+}  // namespace
 
 MapView::MapView(ModMapEdit& state, QWidget* parent) : QWidget(parent), state_(state) {
     lblSquare_ = new BoardWidget(board_, floorTiles_, wallRects_, this);
@@ -35,8 +43,13 @@ MapView::MapView(ModMapEdit& state, QWidget* parent) : QWidget(parent), state_(s
     tmrAutoUpdate_->setObjectName(QStringLiteral("tmrAutoUpdate"));
     tmrAutoUpdate_->setSingleShot(true);
     tmrAutoUpdate_->setTimerType(Qt::PreciseTimer);
-    tmrAutoUpdate_->setInterval(1000);
+    tmrAutoUpdate_->setInterval(kRebuildDelay);
     connect(tmrAutoUpdate_, &QTimer::timeout, this, &MapView::OnTimer);
+    clock_ = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
 
     // A change (arrow, page, released thumb) repaints contents and walls at once; dragging the
     // thumb goes through sliderMoved instead.
@@ -342,11 +355,19 @@ void MapView::keyPressEvent(QKeyEvent* event) {
 }
 
 void MapView::ScheduleUpdateDraw() {
-    tmrAutoUpdate_->stop();
-    tmrAutoUpdate_->start();
+    rebuildDue_ = clock_() + kRebuildDelay;
+    rebuildScheduled_ = true;
+    tmrAutoUpdate_->start(kRebuildDelay);
 }
 
 void MapView::OnTimer() {
+    if (!rebuildScheduled_) return;
+    const qint64 left = rebuildDue_ - clock_();
+    if (left > 0) {
+        tmrAutoUpdate_->start(static_cast<int>(std::min<qint64>(left, kRebuildDelay)));
+        return;
+    }
+    rebuildScheduled_ = false;
     tmrAutoUpdate_->stop();
     if (!state_.MapName.isEmpty()) UpdateMapBase();
 }

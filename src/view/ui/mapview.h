@@ -99,6 +99,10 @@ public:
     qint32 GetSquareIndexFromCoords(qint32 X, qint32 Y) const;
     // (Re)starts the one-second delay after which the board is rebuilt.
     void ScheduleUpdateDraw();
+    // The clock the delay is measured on, in milliseconds (a steady clock unless set): a test
+    // moves its own by hand and fires tmrAutoUpdate itself, so nothing waits in real time.
+    using Clock = std::function<qint64()>;
+    void SetClock(Clock clock) { clock_ = std::move(clock); }
     // Removes every cell but the template ("Schließen").
     void ClearBoard();
     // Switches the view mode: rebuild when the cell size changes, else a full redraw.
@@ -178,6 +182,8 @@ private:
     void ReplaceToolTips(std::unique_ptr<ToolTips> tips);
     void OnCellHovered(int index);
     void OnCellDragged(int index, QPoint pixel);
+    // tmrAutoUpdate fired: the rebuild once the delay has passed on the clock, else the timer
+    // again for the rest of it.
     void OnTimer();
     int CurrentWindowState() const;
     ContentsPass MakeContentsPass(Map& map, const BoardGeometry& geometry);
@@ -199,6 +205,9 @@ private:
     QScrollBar* hscVP_ = nullptr;
     QScrollBar* vscVP_ = nullptr;
     QTimer* tmrAutoUpdate_ = nullptr;
+    Clock clock_;
+    qint64 rebuildDue_ = 0;  // on clock_
+    bool rebuildScheduled_ = false;
     int barExtent_ = 16;
     QWidget* watchedWindow_ = nullptr;
 
