@@ -9,9 +9,9 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <csignal>
 
 #include "toolkit/regularfile.h"
 #include "toolkit/syserror.h"
@@ -129,7 +129,7 @@ bool Writer::open(QString* error) {
         setError(error, EISDIR);
         return false;
     }
-    // A file of our own making (a staged file) was made writable for this very write.
+    // A staged file (a temporary name of ours) carries its target's mode, checked when staged.
     if (existed && !isSiblingName(QFileInfo(target_).fileName())) {
         if (const int why = replaceProblem(target_)) {
             setError(error, why);
