@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString root = freshFolder("classfiles_fuzz", QStringLiteral("root"));
     const QString game = root + QStringLiteral("/Game");
     const QString hFile = game + QStringLiteral("/Data/HClasses/hc_a.inf");
-    const QString cFile = game + QStringLiteral("/Data/CClasses/Sub/cc_b.inf");
+    const QString cFile = game + QStringLiteral("/Data/CClasses/cc_b.inf");
     writeFile(hFile, human);
     writeFile(cFile, creature);
     writeFile(game + QStringLiteral("/Data/Images/HumanIcons/Face.BMP"), picture());
@@ -107,6 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     prompter.queueButton(MsgAnswer::Yes);
     check(files.DeleteClass(QStringLiteral("b"), cFile));
     check(!QFile::exists(cFile));
-    check(readFile(game + QStringLiteral("/Data/CClasses/Sub/cc_b.bak")) == creature);
+    check(readFile(game + QStringLiteral("/Data/CClasses/cc_b.bak")) == creature);
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <vector>
 
 #include "document/map.h"
 #include "document/modmapedit.h"
@@ -33,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(map.CreateSquares(1));
     map.Sectors().Add(QStringLiteral("default"));
     map.Sectors().Add(QStringLiteral("Hof"));
-    const mapedit::Sectors before = map.Sectors();
+    std::vector<Sector> before;
+    for (int i = 1; i <= map.Sectors().Count(); ++i) before.push_back(map.Sectors().Item(i));
 
     ScriptedPrompter prompter;
     SectorEditing editing(state, prompter);
@@ -58,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     if (!changed) {
-        check(map.Sectors().Count() == before.Count());
-        for (int i = 1; i <= before.Count(); ++i) check(map.Sectors().Item(i) == before.Item(i));
+        check(map.Sectors().Count() == static_cast<int>(before.size()));
+        for (int i = 1; i <= map.Sectors().Count(); ++i) check(map.Sectors().Item(i) == before[i - 1]);
         return 0;
     }
 
