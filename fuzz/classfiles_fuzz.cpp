@@ -50,13 +50,12 @@ QByteArray picture() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = (qInstallMessageHandler([](QtMsgType, const QMessageLogContext&,
-                                                         const QString&) {}),
-                               true);
+    static const bool quiet =
+        (qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {}),
+         true);
     (void)quiet;
     const QList<QByteArray> parts =
-        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))
-            .split('\0');
+        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)).split('\0');
     const QByteArray human = parts.value(0), creature = parts.value(1);
     const QString typed = TextCodec::decode(parts.value(2));
 
@@ -79,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     state.GamePath = game;
     LoadClassCatalogue(state, sys, state.Catalogue, false, false);
     check(state.Catalogue.HClasses.Count() == 1 && state.Catalogue.CClasses.Count() == 1);
-    for (const ImageList* list : {&state.Catalogue.imlIconsSmall, &state.Catalogue.imlIconsLarge}) {
+    for (const ImageList* list :
+         {&state.Catalogue.imlIconsSmall, &state.Catalogue.imlIconsLarge}) {
         for (const QString& key : list->Keys()) {
             const QImage* image = list->Find(key);
             check(image && image->width() == list->Side() && image->height() == list->Side());
@@ -91,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     prompter.queueText(typed);
     const QString copyName = typed.trimmed();
     const bool copied = files.CopyClass(ClassKind::Human, QStringLiteral("a"), hFile);
-    const QString copy = game + QStringLiteral("/Data/HClasses/hc_") + copyName +
-                         QStringLiteral(".inf");
+    const QString copy =
+        game + QStringLiteral("/Data/HClasses/hc_") + copyName + QStringLiteral(".inf");
     check(readFile(hFile) == human);
     if (copied) {
         IniFile expected = IniFile::parse(human);

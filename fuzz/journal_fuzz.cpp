@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeFile(maps + QStringLiteral("/M/M.dat.old-c3"), "geometry old");
     writeFile(maps + QStringLiteral("/M/Humans/x.inf"), "object");
     const QString journal = MapJournalPath(maps, QStringLiteral("M"));
-    writeFile(journal, QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    writeFile(journal,
+              QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
 
     QSet<QByteArray> contents;
     for (const auto& [name, bytes] : filesBelow(maps)) {

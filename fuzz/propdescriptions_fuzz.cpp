@@ -18,9 +18,9 @@ using namespace mapedit;
 using namespace fuzzsupport;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = (qInstallMessageHandler([](QtMsgType, const QMessageLogContext&,
-                                                         const QString&) {}),
-                               true);
+    static const bool quiet =
+        (qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {}),
+         true);
     (void)quiet;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QString res = freshFolder("propdescriptions_fuzz", QStringLiteral("Res"));
@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ModMapEdit state;
     state.ResPath = res;
     ScriptedPrompter prompter;
-    const QString text = NewClassFileText(state, prompter, QStringLiteral("h"), QStringLiteral("K"));
+    const QString text =
+        NewClassFileText(state, prompter, QStringLiteral("h"), QStringLiteral("K"));
     check(prompter.transcript().empty());
     const QStringList lines = TextCodec::splitLines(text);
     check(text.isEmpty() || text.endsWith(QStringLiteral("\r\n")));

@@ -17,8 +17,7 @@ using namespace fuzzsupport;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QList<QByteArray> parts =
-        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))
-            .split('\0');
+        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)).split('\0');
     const QString res = freshFolder("scriptlists_fuzz", QStringLiteral("Res"));
     const QString events = MapScript::EventsFile(res);
     const QString descs = MapScript::EventDescFile(res);

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const int row = data[0] % 14;
     // Typed texts are UTF-16 in the window: take the bytes as UTF-8 as well as Windows-1252.
-    const QByteArray raw(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
+    const QByteArray raw(reinterpret_cast<const char*>(data + 1),
+                         static_cast<qsizetype>(size - 1));
     const QString text = (data[0] & 0x80) ? QString::fromUtf8(raw) : TextCodec::decode(raw);
 
     ModMapEdit state;
@@ -51,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } else {
         prompter.queueText(text);
-        const QString name = row == 12 ? editing.AddSector()
-                                       : editing.RenameSector(QStringLiteral("Hof"));
+        const QString name =
+            row == 12 ? editing.AddSector() : editing.RenameSector(QStringLiteral("Hof"));
         changed = !name.isEmpty();
         if (changed) {
             check(name == text);
@@ -61,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!changed) {
         check(map.Sectors().Count() == static_cast<int>(before.size()));
-        for (int i = 1; i <= map.Sectors().Count(); ++i) check(map.Sectors().Item(i) == before[i - 1]);
+        for (int i = 1; i <= map.Sectors().Count(); ++i)
+            check(map.Sectors().Item(i) == before[i - 1]);
         return 0;
     }
 

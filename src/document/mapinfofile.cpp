@@ -201,11 +201,14 @@ bool Map::LoadInfo(const QString& path, int /*mode*/) {
     };
     bool failed = false;
     QString error;
-    const bool read = RegularFile::forEachLine(path, kInfoFileCaps, [&](QByteArrayView line) {
-        ++lineNo;
-        failed = !take(TextCodec::decode(line.toByteArray()));
-        return !failed;
-    }, &error);
+    const bool read = RegularFile::forEachLine(
+        path, kInfoFileCaps,
+        [&](QByteArrayView line) {
+            ++lineNo;
+            failed = !take(TextCodec::decode(line.toByteArray()));
+            return !failed;
+        },
+        &error);
     if (failed) return false;
     if (!read) {
         lastError_ = QStringLiteral("%1: %2").arg(path, error);

@@ -8,9 +8,9 @@
 #include <QFileInfo>
 #include <QStringView>
 #include <algorithm>
-#include <optional>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -167,8 +167,7 @@ QString FileTools::ReadFileValue(const QString& file, const QString& key,
         while (!left.isEmpty() && blank(left.back())) left.chop(1);
         // One byte per character in the file's code page: only names of the key's length can be.
         if (left.size() != wanted.size() ||
-            TextCodec::decode(left.toByteArray())
-                    .compare(wanted, Qt::CaseInsensitive) != 0) {
+            TextCodec::decode(left.toByteArray()).compare(wanted, Qt::CaseInsensitive) != 0) {
             return true;
         }
         found = TextCodec::decode(line.sliced(eq + 1).toByteArray());

@@ -76,8 +76,8 @@ bool openRegular(const QString& path, qint64 maxBytes, Descriptor* d, qint64* si
     if (path.isEmpty()) return fail(NotRegularReason(Kind::Missing));
     // Non-blocking, so that opening a FIFO without a writer returns at once; the descriptor is
     // only read after fstat has shown a regular file, which never blocks anyway.
-    d->fd = ::open(QFile::encodeName(path).constData(),
-                   O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    d->fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (d->fd < 0) {
         const int code = errno;
         return fail(code == ENOENT ? NotRegularReason(Kind::Missing) : SystemErrorText(code));
@@ -153,6 +153,9 @@ public:
         return true;
     }
 
+    // True once onLine asked to stop.
+    bool stopped() const { return stopped_; }
+
     // The last line when it has no line end.
     bool finish(QString* error) {
         if (pending_.isEmpty()) return true;
@@ -185,10 +188,6 @@ private:
         return false;
     }
 
-public:
-    bool stopped() const { return stopped_; }
-
-private:
     const LineCaps& caps_;
     const std::function<bool(QByteArrayView)>& onLine_;
     QByteArray pending_;

@@ -46,8 +46,7 @@ struct LineCaps {
 // what read refuses and for a file past the caps as far as it was read: "Datei zu groß (mehr
 // als N Zeilen)", "Zeile N zu lang (mehr als M Bytes)".
 bool forEachLine(const QString& path, const LineCaps& caps,
-                 const std::function<bool(QByteArrayView line)>& onLine,
-                 QString* error = nullptr);
+                 const std::function<bool(QByteArrayView line)>& onLine, QString* error = nullptr);
 
 // As read, and false as well for a file past the caps' lines.
 bool read(const QString& path, QByteArray* bytes, QString* error, const LineCaps& caps);

@@ -321,7 +321,7 @@ TEST_F(ClassFilesTest, AKillAtEveryWriteLeavesTheClassUnderOneOfItsNames) {
          [this] {
              inst.prompter.queueText(QStringLiteral("hund"));
              files.CopyClass(ClassKind::Creature, QStringLiteral("wolf"),
-                               inst.file(QStringLiteral("Games/Demo/Data/CClasses/cc_wolf.inf")));
+                             inst.file(QStringLiteral("Games/Demo/Data/CClasses/cc_wolf.inf")));
          },
          {{"cc_wolf.inf", wolf}, {"cc_hund.inf", "Key=hund\r\nTitle=Wolf\r\n"}},
          5},
@@ -330,7 +330,7 @@ TEST_F(ClassFilesTest, AKillAtEveryWriteLeavesTheClassUnderOneOfItsNames) {
              inst.prompter.queueButton(MsgAnswer::Ok);
              inst.prompter.queueButton(MsgAnswer::Yes);
              files.DeleteClass(QStringLiteral("wolf"),
-                                 inst.file(QStringLiteral("Games/Demo/Data/CClasses/cc_wolf.inf")));
+                               inst.file(QStringLiteral("Games/Demo/Data/CClasses/cc_wolf.inf")));
          },
          {{"cc_wolf.bak", wolf}},
          7},  // the backup written (5), the class removed, the folder synced
@@ -346,7 +346,8 @@ TEST_F(ClassFilesTest, AKillAtEveryWriteLeavesTheClassUnderOneOfItsNames) {
     const auto present = [&] {
         Snapshot found;
         for (const QString& name : Files(folder)) {
-            if (!AtomicFile::isSiblingName(name)) found[name] = inst.dir().read(folder + u'/' + name);
+            if (!AtomicFile::isSiblingName(name))
+                found[name] = inst.dir().read(folder + u'/' + name);
         }
         return found;
     };
