@@ -9,6 +9,7 @@
 #include "document/map.h"
 #include "document/modmapedit.h"
 #include "toolkit/atomicfile.h"
+#include "toolkit/filetools.h"
 #include "toolkit/syserror.h"
 
 namespace mapedit {
@@ -97,8 +98,8 @@ bool MapDocument::RestoreSavedObjectFiles(QStringList* failures) {
         const QString& path = it.key();
         QString error;
         if (!it.value()) {
-            const QByteArray name = QFile::encodeName(path);
-            if (::unlink(name.constData()) != 0 && errno != ENOENT) {
+            errno = 0;
+            if (!FileTools::RemoveFile(path) && errno != ENOENT) {
                 failures->append(SystemErrorFor(path, errno));
             }
             continue;

@@ -7,9 +7,11 @@
 #include <cerrno>
 
 #include "document/objectfile.h"
+#include "document/placedobjects.h"
 #include "toolkit/atomicfile.h"
 #include "toolkit/filetools.h"
 #include "toolkit/prompter.h"
+#include "toolkit/regularfile.h"
 #include "toolkit/syserror.h"
 
 namespace mapedit {
@@ -154,7 +156,8 @@ bool ObjectFileCommand::PlaceAside(QString* reason) {
             *reason = path + QStringLiteral(": ") + error;
             return false;
         }
-        if (::unlink(QFile::encodeName(path).constData()) != 0) {
+        errno = 0;
+        if (!FileTools::RemoveFile(path)) {
             *reason = SystemErrorFor(path, errno);
             return false;
         }
@@ -196,7 +199,7 @@ bool MoveObjectCommand::Apply(bool undo, QString* reason) {
         return false;
     }
     QByteArray now;
-    if (!AtomicFile::read(path, &now, reason)) return false;
+    if (!RegularFile::read(path, &now, reason, kObjectFileCaps)) return false;
     QByteArray target = now;
     if (!undo) {
         if (!ObjectFile::SetPosition(&target, path, QString::number(newX_), QString::number(newY_),
