@@ -1,7 +1,7 @@
 #!/bin/sh
-# Builds the hostile map files that once cost minutes and gigabytes and runs
-# "orvo-mapedit convert" on each under /usr/bin/time -v, printing exit code, elapsed time and
-# peak memory. Each must be refused or converted within 2 s and 200 MB.
+# Builds the hostile map files that once cost minutes and gigabytes and runs "orvo-mapedit
+# convert" (or "info", "render") on each under /usr/bin/time -v, printing exit code, elapsed
+# time and peak memory. Each must be refused or done within 2 s and 200 MB.
 #   tools/hostile-files.sh [path/to/orvo-mapedit]     (default: build/orvo-mapedit)
 set -eu
 exe=${1:-build/orvo-mapedit}
@@ -33,13 +33,41 @@ mkdir -p "$work/huge"
     head -c 4029 /dev/zero | tr '\0' ' '
 } > "$work/huge/M.inf"
 
-for case in sectors fifo zero huge; do
+# A current info file of 60 MB of short "k=v" lines, under the 64 MB cap but far past the
+# line cap.
+"$exe" new "$work/lines" M 1 1 1 > /dev/null
+{
+    printf '[General]\r\nCountX=1\r\nCountY=1\r\nCountL=1\r\nVersion=1.25\r\n'
+    head -c 15000000 /dev/zero | tr '\0' '\n' | sed 's/^$/k=v/'
+} > "$work/lines/M.inf"
+
+# A 1.1 info file of 6 million lines.
+mkdir -p "$work/lines11/M"
+{
+    printf 'CountX=1\r\nCountY=1\r\nCountL=1\r\nVersion=1.1\r\n'
+    head -c 6000000 /dev/zero | tr '\0' '\n' | sed 's/^$/k=v/'
+} > "$work/lines11/M.inf"
+printf '[L1_Y1_X1]\r\nwall1.enabled=1\r\n' > "$work/lines11/M/M.dat"
+
+# A current map with an object file of 100 MB of short lines.
+"$exe" new "$work/objects" M 3 3 1 > /dev/null
+head -c 25000000 /dev/zero | tr '\0' '\n' | sed 's/^$/k=v/' > "$work/objects/M/Humans/h0001.inf"
+
+run() {
+    case=$1
+    shift
     set +e
-    /usr/bin/time -v "$exe" convert "$work/$case" M --yes > "$work/out" 2> "$work/err"
+    /usr/bin/time -v "$exe" "$@" > "$work/out" 2> "$work/err"
     code=$?
     set -e
     elapsed=$(sed -n 's/.*Elapsed (wall clock) time.*: //p' "$work/err")
     peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/err")
     echo "$case: exit $code, ${elapsed} s, peak ${peak} KB"
     grep '^orvo-mapedit:' "$work/err" | head -n 2 | sed 's/^/    /'
+}
+
+for case in sectors fifo zero huge lines11; do
+    run "$case" convert "$work/$case" M --yes
 done
+run lines info "$work/lines" M
+run objects render "$work/objects" M "$work/objects.png"

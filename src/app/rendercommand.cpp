@@ -248,7 +248,10 @@ bool WriteImage(const QImage& image, const QString& path, const QByteArray& form
         return false;
     }
     AtomicFile::Writer file(path);
-    return file.open(error) && file.append(bytes) && file.commit(false, error);
+    if (!file.open(error)) return false;
+    // A failed append keeps its reason for the commit, which then reports it.
+    file.append(bytes);
+    return file.commit(false, error);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstdio>
 
 #include "document/modmapedit.h"
 #include "toolkit/atomicfile.h"
@@ -199,7 +198,7 @@ bool ClassFiles::DeleteClass(const QString& nodeText, const QString& file) {
         Fail(U("Die Klasse konnte nicht gelöscht werden:"), file, SystemErrorText(ENOENT), title);
         return false;
     }
-    if (std::remove(QFile::encodeName(file).constData()) != 0) {
+    if (!FileTools::RemoveFile(file)) {
         Fail(U("Die Klasse konnte nicht gelöscht werden:"), file, SystemErrorText(errno), title);
         return false;
     }

@@ -42,7 +42,7 @@ ConversionResult Convert11To12(const QString& geoFile, const QString& infoFile,
                                ConversionContext& ctx) {
     QByteArray oldInfo, oldGeo;
     QString error;
-    if (!AtomicFile::read(infoFile, &oldInfo, &error)) {
+    if (!RegularFile::read(infoFile, &oldInfo, &error, kInfoFileCaps)) {
         return ConversionResult::failure(
             QStringLiteral("Die Karten-Datei kann nicht gelesen werden: %1 (%2)")
                 .arg(infoFile, error));

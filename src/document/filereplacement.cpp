@@ -107,6 +107,10 @@ QString FileReplacement::stage(const QString& target, QString* error) {
         if (error) *error = SystemErrorFor(target, EISDIR);
         return {};
     }
+    if (const int why = AtomicFile::replaceProblem(target)) {
+        if (error) *error = SystemErrorFor(target, why);
+        return {};
+    }
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString temp = AtomicFile::siblingName(target, "new");
         struct stat old {};
@@ -199,10 +203,12 @@ bool FileReplacement::writeJournal(const std::vector<JournalLine>& lines, QStrin
     text += "end " + QByteArray::number(static_cast<qint64>(lines.size())) + '\n';
     AtomicFile::Writer writer(journal_);
     QString why;
-    if (!writer.open(&why) || !writer.append(text)) {
+    if (!writer.open(&why)) {
         if (error) *error = journal_ + QStringLiteral(": ") + why;
         return false;
     }
+    // A failed append keeps its reason for the commit, which then reports it.
+    writer.append(text);
     CrashPointForTests();
     if (!writer.commit(true, &why)) {
         if (error) *error = journal_ + QStringLiteral(": ") + why;

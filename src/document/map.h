@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "toolkit/regularfile.h"
+
 namespace mapedit {
 
 class Map;
@@ -115,6 +117,14 @@ bool SetSectorProperty(Sector& sector, const QString& name, const QString& value
 
 // The most sectors a map may have; every reader refuses a file with more.
 inline constexpr int kMaxSectors = 65535;
+
+// What an info file may hold: 65,535 sectors of 15 lines each (about a million lines) and
+// texts of a few hundred characters stay far below these caps.
+inline constexpr RegularFile::LineCaps kInfoFileCaps{
+    qint64(64) << 20,  // bytes
+    qint64(1) << 21,   // lines: 2,097,152
+    qint64(1) << 16,   // bytes in one line: 65,536
+};
 
 // The map's sectors in insertion order, indexed from 1.
 class Sectors {

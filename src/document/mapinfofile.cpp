@@ -15,9 +15,6 @@ namespace mapedit {
 
 namespace {
 
-// No info file of a valid map comes near this: 65,535 sectors of a few hundred bytes each.
-constexpr qint64 kMaxInfoBytes = qint64(64) << 20;
-
 QString flagValue(bool value) {
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
@@ -106,16 +103,6 @@ bool Map::SaveInfo(const QString& path) const {
 }
 
 bool Map::LoadInfo(const QString& path, int /*mode*/) {
-    QByteArray bytes;
-    QString error;
-    if (!RegularFile::read(path, &bytes, &error, kMaxInfoBytes)) {
-        lastError_ = QStringLiteral("%1: %2").arg(path, error);
-        return false;
-    }
-    const QString text = TextCodec::decode(bytes);
-    bytes.clear();
-    const QStringList lines = TextCodec::splitLines(text);
-
     int lineNo = 0;
     const auto fail = [&](const QString& what) {
         lastError_ = QStringLiteral("%1, Zeile %2: %3").arg(path).arg(lineNo).arg(what);
@@ -143,10 +130,10 @@ bool Map::LoadInfo(const QString& path, int /*mode*/) {
     enum class In { General, Sector, Other } in = In::General;  // key lines before any header
     Sector* sector = nullptr;                                   // are map-wide, as in 1.1 files
 
-    for (const QString& raw : lines) {
-        ++lineNo;
+    // Line by line as the file is read: a file of millions of short lines never sits in memory.
+    const auto take = [&](const QString& raw) {
         const QString trimmed = raw.trimmed();
-        if (trimmed.isEmpty()) continue;
+        if (trimmed.isEmpty()) return true;
         if (trimmed.size() > 1 && trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
             const QString inner = trimmed.mid(1, trimmed.size() - 2).trimmed();
             if (inner.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) {
@@ -160,10 +147,10 @@ bool Map::LoadInfo(const QString& path, int /*mode*/) {
             } else {
                 in = In::Other;
             }
-            continue;
+            return true;
         }
         const qsizetype eq = raw.indexOf(u'=');
-        if (eq < 0 || in == In::Other) continue;
+        if (eq < 0 || in == In::Other) return true;
         const QString key = raw.left(eq).trimmed();
         const QString value = raw.mid(eq + 1);
         const auto badValue = [&] {
@@ -174,7 +161,7 @@ bool Map::LoadInfo(const QString& path, int /*mode*/) {
             if (SectorProperty(*sector, key) && !SetSectorProperty(*sector, key, value)) {
                 return badValue();
             }
-            continue;
+            return true;
         }
         const QString k = key.toLower();
         std::optional<qint32>* number = k == u"countx"    ? &g.countX
@@ -210,6 +197,19 @@ bool Map::LoadInfo(const QString& path, int /*mode*/) {
             *textValue = value;
         }
         // Version and unknown keys: nothing to keep.
+        return true;
+    };
+    bool failed = false;
+    QString error;
+    const bool read = RegularFile::forEachLine(path, kInfoFileCaps, [&](QByteArrayView line) {
+        ++lineNo;
+        failed = !take(TextCodec::decode(line.toByteArray()));
+        return !failed;
+    }, &error);
+    if (failed) return false;
+    if (!read) {
+        lastError_ = QStringLiteral("%1: %2").arg(path, error);
+        return false;
     }
     lineNo = 0;
 

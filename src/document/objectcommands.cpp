@@ -95,7 +95,7 @@ bool WriteObjectPosition(const QString& path, const QString& x, const QString& y
             *error = QStringLiteral("Die Datei %1 ist nicht mehr vorhanden.").arg(Quoted(path));
         return false;
     }
-    if (!AtomicFile::read(path, &bytes, error)) return false;
+    if (!RegularFile::read(path, &bytes, error, kObjectFileCaps)) return false;
     IniFile file = IniFile::parse(bytes);
     const std::optional<QString> beforeX = file.flatValue(QStringLiteral("PosX"));
     const std::optional<QString> beforeY = file.flatValue(QStringLiteral("PosY"));

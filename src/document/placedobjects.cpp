@@ -121,7 +121,7 @@ PlacedObjects::Entry* PlacedObjects::Lookup(ObjectKind kind, const QString& path
     const auto found = cache.find(path);
     if (found != cache.end() && found->stamp == *stamp) return &*found;
     QByteArray bytes;
-    if (!AtomicFile::read(path, &bytes)) return nullptr;
+    if (!RegularFile::read(path, &bytes, nullptr, kObjectFileCaps)) return nullptr;
     ++reads_;
     const IniFile file = IniFile::parse(bytes);
     Entry& entry = found != cache.end() ? *found : cache[path];

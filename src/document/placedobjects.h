@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "document/mapdocument.h"
+#include "toolkit/regularfile.h"
 
 namespace mapedit {
 
@@ -37,6 +38,14 @@ std::optional<ObjectKind> KindForLetter(QChar letter);
 // The kind a view mode shows (1 to 4); nullopt for the other modes.
 std::optional<ObjectKind> KindForViewMode(int viewMode);
 int ViewModeForKind(ObjectKind kind);
+
+// What an object file may hold: the five lines the editor writes and a template of a few dozen
+// settings stay far below these caps.
+inline constexpr RegularFile::LineCaps kObjectFileCaps{
+    qint64(16) << 20,  // bytes
+    qint64(1) << 16,   // lines: 65,536
+    qint64(1) << 16,   // bytes in one line: 65,536
+};
 
 // One placed object as its file reads: the id and class as written ("?" when the key is
 // missing), the square and level as numbers (0 when missing or not a number), and the file.

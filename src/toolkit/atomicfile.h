@@ -35,6 +35,26 @@ QString siblingName(const QString& target, const char* kind);
 // True for a name that siblingName made (ends in ".new-..." or ".old-...").
 bool isSiblingName(const QString& fileName);
 
+// 0 when a file may be put in place of path, else the reason (an errno value): EACCES for a
+// file the user may not write. Replacing goes through the folder, which the system would allow
+// even for a write-protected file; a file without any write bit counts as protected for every
+// user, root included, as it would on the platform the maps come from.
+int replaceProblem(const QString& path);
+
+// Renames from to `to` in one step, replacing `to` when replace is true and never otherwise,
+// then forces both folders to disk, so a power cut afterwards finds the file under one of its
+// two names, never neither. False with errno set on failure (EXDEV across file systems).
+bool renameSynced(const QString& from, const QString& to, bool replace);
+
+// Removes a file (never a folder) and forces its folder to disk. False with errno set.
+bool removeSynced(const QString& path);
+
+// Crash tests: when the environment variable MAPEDIT_KILL_AT_WRITE holds N, the process kills
+// itself just before the Nth change that the checked writes make on disk (creating, writing,
+// syncing, renaming or removing a file, syncing a folder), so tests can show that a kill at
+// any of them loses nothing.
+void killPointForTests();
+
 // Streams a file's new contents into a temporary file beside the target; commit puts it in
 // place. Dropped without commit, it removes the temporary file and the target stays as it was.
 class Writer {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStringView>
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <cstdio>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "toolkit/conv.h"
 #include "toolkit/inifile.h"
 #include "toolkit/prompter.h"
+#include "toolkit/regularfile.h"
 #include "toolkit/settingsstore.h"
 #include "toolkit/textcodec.h"
 
@@ -89,6 +91,14 @@ bool isBlank(QChar c) {
     return c == u' ' || c == u'\t';
 }
 
+QString trimBlanks(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin])) ++begin;
+    while (end > begin && isBlank(text[end - 1])) --end;
+    return text.mid(begin, end - begin);
+}
+
 // The wildcard match of a name and a pattern both already case-folded.
 bool MatchesFolded(const QString& s, const QString& p) {
     qsizetype i = 0, j = 0, star = -1, mark = 0;
@@ -144,7 +154,27 @@ int FileTools::CountLines(const QString& path) {
 
 QString FileTools::ReadFileValue(const QString& file, const QString& key,
                                  const QString& fallback) {
-    return readIni(file).flatValue(key).value_or(fallback);
+    // Line by line up to the first match, the rules of IniFile::flatValue: a file of millions
+    // of lines costs no more memory than its longest line.
+    const QString wanted = trimBlanks(key);
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::optional<QString> found;
+    const bool read = RegularFile::forEachLine(file, {}, [&](QByteArrayView line) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq < 0) return true;
+        QByteArrayView left = line.first(eq);
+        while (!left.isEmpty() && blank(left.front())) left = left.sliced(1);
+        while (!left.isEmpty() && blank(left.back())) left.chop(1);
+        // One byte per character in the file's code page: only names of the key's length can be.
+        if (left.size() != wanted.size() ||
+            TextCodec::decode(left.toByteArray())
+                    .compare(wanted, Qt::CaseInsensitive) != 0) {
+            return true;
+        }
+        found = TextCodec::decode(line.sliced(eq + 1).toByteArray());
+        return false;
+    });
+    return read && found ? *found : fallback;
 }
 
 bool FileTools::WriteFileValue(const QString& file, const QString& key, const QString& value) {
@@ -181,14 +211,25 @@ bool FileTools::DuplicateFile(const QString& from, const QString& to, bool overw
 bool FileTools::MoveFile(const QString& from, const QString& to, bool overwrite) {
     const QFileInfo source(from);
     const QFileInfo target(to);
-    if (!isThere(source) || to.isEmpty()) return false;
-    if (isThere(target) && (!overwrite || target.isDir() || source.isDir())) return false;
-    // rename replaces an existing target in one step, so the target is never lost.
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) {
-        return true;
+    if (!isThere(source) || to.isEmpty()) {
+        errno = ENOENT;
+        return false;
     }
+    if (isThere(target) && (!overwrite || target.isDir() || source.isDir())) {
+        errno = target.isDir() ? EISDIR : EEXIST;
+        return false;
+    }
+    // One rename, replacing an existing target in the same step, so the file always has one of
+    // its two names; both folders are synced before this returns.
+    if (AtomicFile::renameSynced(from, to, overwrite)) return true;
     if (errno != EXDEV || !source.isFile()) return false;
-    return copyThroughTemp(from, to) && QFile::remove(from);
+    // Across file systems: the copy is whole and on disk before the source goes.
+    if (!copyThroughTemp(from, to)) return false;
+    return AtomicFile::removeSynced(from);
+}
+
+bool FileTools::RemoveFile(const QString& path) {
+    return AtomicFile::removeSynced(path);
 }
 
 QString FileTools::FileNameOf(const QString& path) {

@@ -54,7 +54,10 @@ public:
     static bool DuplicateFile(const QString& from, const QString& to, bool overwrite);
     // Renames (replacing the target atomically when overwrite is true); across file systems it
     // copies and then removes the source. A folder can be renamed but never replaces anything.
+    // Both folders are forced to disk before it returns. False with errno set on failure.
     static bool MoveFile(const QString& from, const QString& to, bool overwrite);
+    // Removes a file (never a folder) and forces its folder to disk; false with errno set.
+    static bool RemoveFile(const QString& path);
 
     // --- Path texts; "/" and "\" both separate ---
     static QString FileNameOf(const QString& path);   // name with extension

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <functional>
 
@@ -28,6 +29,31 @@ bool read(const QString& path, QByteArray* bytes, QString* error = nullptr,
 
 // The reason read gives for what is at path when it is no regular file ("" for a regular file).
 QString NotRegularReason(Kind kind);
+
+// Caps of a text file read line by line. A file of short lines costs far more to hold as lines
+// than its bytes, so the number of lines is capped as well as the bytes, and so is the length
+// of one line. The defaults are far above any text file the editor reads; readers of a kind of
+// file with a smaller bound of its own pass tighter caps.
+struct LineCaps {
+    qint64 maxBytes = kDefaultMaxBytes;
+    qint64 maxLines = qint64(1) << 22;      // 4,194,304
+    qint64 maxLineBytes = qint64(1) << 20;  // 1 MiB
+};
+
+// Calls onLine with every line of a regular file, without its line end (CR LF, LF or a lone
+// CR; a last line end adds no empty line), as the file is read, never holding more of it than
+// one line; onLine returns false to stop there. False, with a German reason in *error, for
+// what read refuses and for a file past the caps as far as it was read: "Datei zu groß (mehr
+// als N Zeilen)", "Zeile N zu lang (mehr als M Bytes)".
+bool forEachLine(const QString& path, const LineCaps& caps,
+                 const std::function<bool(QByteArrayView line)>& onLine,
+                 QString* error = nullptr);
+
+// As read, and false as well for a file past the caps' lines.
+bool read(const QString& path, QByteArray* bytes, QString* error, const LineCaps& caps);
+
+// Why bytes are past the caps' lines (the reasons of forEachLine); empty when they are not.
+QString LinesProblem(QByteArrayView bytes, const LineCaps& caps);
 
 }  // namespace RegularFile
 

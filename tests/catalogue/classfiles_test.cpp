@@ -6,9 +6,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <functional>
+#include <map>
+#include <vector>
 
 #include "document/modmapedit.h"
 #include "support/installation.h"
+#include "support/killpoints.h"
+#include "toolkit/atomicfile.h"
+#include "toolkit/filetools.h"
 
 using namespace mapedit;
 using mapedit::test::Installation;
@@ -332,3 +338,77 @@ TEST_F(DeleteClassTest, AClassFileThatIsGoneIsReportedNotDeleted) {
 }
 
 }  // namespace
+
+// A kill at every change on disk of a class copy, a delete with its backup and a key rename
+// (the rename the property editor makes) leaves the class whole under one of its names, never
+// under none; the last change of each is the folder's sync.
+TEST_F(ClassFilesTest, AKillAtEveryWriteLeavesTheClassUnderOneOfItsNames) {
+    const QByteArray wolf = "Key=wolf\r\nTitle=Wolf\r\n";
+    using Snapshot = std::map<QString, QByteArray>;
+    const QString folder = QStringLiteral("Games/Demo/Data/CClasses");
+    struct Case {
+        const char* what;
+        std::function<void()> op;
+        Snapshot after;
+        int changes;
+    };
+    const std::vector<Case> cases = {
+        {"copy",
+         [this] {
+             inst.prompter.queueText(QStringLiteral("hund"));
+             files.CopyClass(ClassKind::Creature, QStringLiteral("wolf"),
+                               inst.file(QStringLiteral("Games/Demo/Data/CClasses/cc_wolf.inf")));
+         },
+         {{"cc_wolf.inf", wolf}, {"cc_hund.inf", "Key=hund\r\nTitle=Wolf\r\n"}},
+         5},
+        {"delete with a backup",
+         [this] {
+             inst.prompter.queueButton(MsgAnswer::Ok);
+             inst.prompter.queueButton(MsgAnswer::Yes);
+             files.DeleteClass(QStringLiteral("wolf"),
+                                 inst.file(QStringLiteral("Games/Demo/Data/CClasses/cc_wolf.inf")));
+         },
+         {{"cc_wolf.bak", wolf}},
+         7},  // the backup written (5), the class removed, the folder synced
+        {"key rename",
+         [this] {
+             FileTools::MoveFile(inst.file(QStringLiteral("Games/Demo/Data/CClasses/cc_wolf.inf")),
+                                 inst.file(QStringLiteral("Games/Demo/Data/CClasses/cc_wulf.inf")),
+                                 true);
+         },
+         {{"cc_wulf.inf", wolf}},
+         2},
+    };
+    const auto present = [&] {
+        Snapshot found;
+        for (const QString& name : Files(folder)) {
+            if (!AtomicFile::isSiblingName(name)) found[name] = inst.dir().read(folder + u'/' + name);
+        }
+        return found;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int killed = 0;
+        for (int n = 1; n <= 10; ++n) {
+            SCOPED_TRACE(n);
+            QDir(inst.file(folder)).removeRecursively();
+            inst.dir().write(folder + QStringLiteral("/cc_wolf.inf"), wolf);
+            inst.prompter.clear();
+            if (!test::KilledAtWrite(n, [&] { c.op(); })) {
+                EXPECT_EQ(present(), c.after);
+                break;
+            }
+            ++killed;
+            const Snapshot now = present();
+            EXPECT_TRUE(now.count("cc_wolf.inf") || now == c.after);
+            for (const auto& [name, bytes] : now) {
+                EXPECT_EQ(bytes, c.after.count(name) ? c.after.at(name) : wolf)
+                    << name.toStdString();
+            }
+            if (n == c.changes) {
+                EXPECT_EQ(now, c.after);
+            }
+        }
+        EXPECT_EQ(killed, c.changes);
+    }
+}

@@ -166,6 +166,59 @@ TEST(CheckedWrites, ReasonsAreGerman) {
     }
 }
 
+// A file the user may not write is never replaced, though the folder would let a rename do it:
+// a file without any write bit counts as protected for root too. The write and a map save are
+// refused with the reason and leave every file as it was.
+TEST(CheckedWrites, WriteProtectedFilesAreNotReplaced) {
+    TempDir dir;
+    const QString settings = dir.file("settings.ini");
+    ASSERT_TRUE(AtomicFile::write(settings, "old=1\r\n"));
+    ASSERT_TRUE(QFile::setPermissions(settings, QFile::ReadOwner | QFile::ReadGroup));
+    QString error;
+    EXPECT_FALSE(AtomicFile::write(settings, "new=1\r\n", &error));
+    EXPECT_EQ(error, "Zugriff verweigert"_s);
+    EXPECT_EQ(Names(Take(dir.path())), "settings.ini"_s);
+    EXPECT_EQ(Take(dir.path())["settings.ini"_s], "old=1\r\n");
+
+    TempDir maps;
+    MakeMap(maps.path(), "Halle"_s, 3, 3, 1);
+    for (const char* file : {"Halle.inf", "Halle/Halle.dat"}) {
+        SCOPED_TRACE(file);
+        const QString path = maps.file(QString::fromUtf8(file));
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+        const Snapshot before = Take(maps.path());
+        {
+            Session s(maps.path());
+            ASSERT_TRUE(s.commands.LoadMap("Halle"_s, false));
+            s.state.CurrentMap->Title = "Neuer Titel"_s;
+            EXPECT_FALSE(s.commands.SaveMap());
+            EXPECT_EQ(s.prompter.texts().join(u'|'),
+                      "Die Karte konnte nicht gespeichert werden:\n"_s + path +
+                          "\nZugriff verweigert"_s);
+        }
+        EXPECT_TRUE(Take(maps.path()) == before) << Names(Take(maps.path())).toStdString();
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    }
+}
+
+// The journal of a change is written last, after every new file: when the disk fills just
+// then, the message still names the reason, and nothing has changed.
+TEST(CheckedWrites, AJournalThatCannotBeWrittenSaysWhy) {
+    SmallDisk disk("256k");
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    const QString target = disk.path() + "/Halle.inf"_s;
+    const QString journal = MapJournalPath(disk.path(), "Halle"_s);
+    ASSERT_TRUE(AtomicFile::write(target, "old\r\n"));
+    FileReplacement replacement(journal);
+    QString error;
+    ASSERT_FALSE(replacement.stageBytes(target, "new\r\n", &error).isEmpty());
+    disk.Fill();
+
+    EXPECT_FALSE(replacement.commit(&error));
+    EXPECT_EQ(error, journal + ": Nicht genügend Speicherplatz"_s);
+    EXPECT_EQ(Take(disk.path())["Halle.inf"_s], "old\r\n");
+}
+
 // Save, export, "Neu..." over a map and each conversion step on a full disk: the map's files stay
 // byte for byte, the user reads the reason, and no temporary file is left.
 TEST(CrashSafety, FullDiskChangesNothingAndSaysWhy) {

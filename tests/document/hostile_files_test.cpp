@@ -11,6 +11,7 @@
 #include "document/convert.h"
 #include "document/convert_support.h"
 #include "document/map.h"
+#include "toolkit/filetools.h"
 
 namespace mapedit {
 namespace {
@@ -194,6 +195,59 @@ TEST(HostileFiles, SpecialGeometryFilesAreRefusedByTheConversion) {
             QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
             QStringList({"M", "M.inf"}));
     }
+}
+
+// A file of short lines costs far more as lines than as bytes: past the caps on lines and on
+// the length of a line the info file is refused, by the loader and by the 1.1 step alike,
+// naming the cap; a file at the caps loads. A value lookup stops at its first match.
+TEST(HostileFiles, InfoFilesPastTheLineCapsAreRefused) {
+    const QByteArray head = "[General]\r\nCountX=1\r\nCountY=1\r\nCountL=1\r\nVersion=1.25\r\n";
+    const qint64 lines = kInfoFileCaps.maxLines;
+    const qint64 width = kInfoFileCaps.maxLineBytes;
+    const QString tooMany = QString(": Datei zu groß (mehr als %1 Zeilen)").arg(lines);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString error;  // after the path; empty: loads
+    } cases[] = {
+        {"at the line cap", head + QByteArray(lines - 5, '\n'), {}},
+        {"one line more", head + QByteArray(lines - 4, '\n'), tooMany},
+        {"lines of k=v", head + QByteArray("k=v\n").repeated(lines), tooMany},
+        {"a line at the cap", head + "Title=" + QByteArray(width - 6, 'x'), {}},
+        {"a longer line", head + "Title=" + QByteArray(width - 5, 'x') + "\r\n",
+         QString(": Zeile 6 zu lang (mehr als %1 Bytes)").arg(width)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("M.inf", c.bytes);
+        Map map;
+        map.Title = "alt";
+        EXPECT_EQ(map.LoadInfo(dir.file("M.inf"), 0), c.error.isEmpty());
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(map.CountX(), 1);
+        } else {
+            EXPECT_EQ(map.LastError(), dir.file("M.inf") + c.error);
+            EXPECT_EQ(map.Title, "alt");
+        }
+    }
+
+    // The 1.1 step reads the whole info file: refused before anything is written.
+    TempDir dir;
+    const QByteArray info = CrLf({"CountX=1", "CountY=1", "CountL=1", "Version=1.1"}) +
+                            QByteArray("k=v\n").repeated(lines);
+    dir.write("M.inf", info);
+    dir.write("M/M.dat", CrLf({"[L1_Y1_X1]", "wall1.enabled=1"}));
+    Converter conv;
+    const ConversionResult result =
+        Convert11To12(dir.file("M/M.dat"), dir.file("M.inf"), conv.ctx);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, "Die Karten-Datei kann nicht gelesen werden: " + dir.file("M.inf") +
+                                  " (" + tooMany.mid(2) + ")");
+    EXPECT_THAT(FilesBelow(dir.path()), ElementsAre("M.inf", "M/M.dat"));
+    // The version is found at its line, however many follow.
+    EXPECT_EQ(FileTools::ReadFileValue(dir.file("M.inf"), "version", "?"), "1.1");
+    EXPECT_EQ(FileTools::ReadFileValue(dir.file("M.inf"), "Title", "?"), "?");
 }
 
 }  // namespace

@@ -186,5 +186,21 @@ TEST(PlacedObjects, KindsByLetterAndViewMode) {
     EXPECT_EQ(KindInfo(ObjectKind::Item).TemplateName(), "IIDtpl.txt");
 }
 
+// An object file past the caps (more lines or a longer line than any template gives) is not
+// read: the object is left out, as an unreadable file is, and the others still show. One at
+// the caps is read.
+TEST(PlacedObjects, FilesPastTheLineCapsAreLeftOut) {
+    ObjectsFixture f;
+    const QByteArray head = "HID=A\r\nClass=c\r\nPosX=1\r\nPosY=1\r\nPosL=1\r\n";
+    const qint64 lines = kObjectFileCaps.maxLines;
+    const qint64 width = kObjectFileCaps.maxLineBytes;
+    f.write("Humans/h0001.inf", head + QByteArray(lines - 5, '\n'));
+    f.write("Humans/h0002.inf", head + QByteArray(lines - 4, '\n'));
+    f.write("Humans/h0003.inf", head + "Name=" + QByteArray(width - 5, 'x') + "\r\n");
+    f.write("Humans/h0004.inf", head + "Name=" + QByteArray(width - 4, 'x') + "\r\n");
+    EXPECT_EQ(Describe(f.objects().Objects(ObjectKind::Human)),
+              (QStringList{"A|c|1,1,1|h0001.inf", "A|c|1,1,1|h0003.inf"}));
+}
+
 }  // namespace
 }  // namespace mapedit

@@ -7,12 +7,17 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <functional>
+#include <map>
+#include <vector>
 
 #include "document/map.h"
 #include "document/modmapedit.h"
 #include "document/objectcommands.h"
 #include "document/wallcommand.h"
 #include "support/installation.h"
+#include "support/killpoints.h"
+#include "toolkit/atomicfile.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
@@ -341,6 +346,92 @@ TEST(ObjectTool, ObjectEditsBesideAWallEditKeepTheMapsSavedState) {
     EXPECT_FALSE(f.state.Document.IsModified());
     f.state.Document.Undo();  // the insert: the map is still as saved
     EXPECT_FALSE(f.state.Document.IsModified());
+}
+
+// A kill at every change on disk of a delete, a restore, an undone delete and a move leaves the
+// object whole under its own name or its backup's, never neither and never half written; the
+// last change of each is the folder's sync, so a power cut after it keeps the new name.
+TEST(ObjectTool, AKillAtEveryWriteLeavesTheObjectOrItsBackup) {
+    const QByteArray wache = "HID=Wache1\r\nClass=wache\r\nPosX=5\r\nPosY=5\r\nPosL=1\r\n";
+    const QByteArray moved = "HID=Wache1\r\nClass=wache\r\nPosX=7\r\nPosY=2\r\nPosL=1\r\n";
+    using Files = std::map<QString, QByteArray>;
+    struct Case {
+        const char* what;
+        Files before;
+        std::function<void(ToolFixture&)> prepare;  // in this process, before the kill
+        std::function<void(ToolFixture&)> op;       // in the child that is killed
+        Files after;
+        int changes;  // the changes on disk op makes
+    };
+    const std::vector<Case> cases = {
+        {"delete over an older backup",
+         {{"h0002.inf", wache}, {"h0002.bak", "HID=Older\r\n"}},
+         {},
+         [](ToolFixture& f) {
+             f.inst.prompter.queueButton(MsgAnswer::Yes);
+             f.tool.Delete(f.object("Humans/h0002.inf"));
+         },
+         {{"h0002.bak", wache}},
+         2},
+        {"restore",
+         {{"h0002.bak", wache}},
+         {},
+         [](ToolFixture& f) {
+             f.inst.prompter.queueButton(MsgAnswer::Yes);
+             f.tool.Restore(f.path("Humans/h0002.inf"), f.path("Humans/h0002.bak"), "W");
+         },
+         {{"h0002.inf", wache}},
+         2},
+        {"delete undone",
+         {{"h0002.bak", wache}},
+         [&](ToolFixture& f) {
+             f.write("Humans/h0002.inf", wache);
+             f.inst.prompter.queueButton(MsgAnswer::Yes);
+             ASSERT_EQ(f.tool.Delete(f.object("Humans/h0002.inf")), ObjectTool::Result::Done);
+         },
+         [](ToolFixture& f) { f.state.Document.Undo(); },
+         {{"h0002.inf", wache}},
+         2},
+        {"move",
+         {{"h0002.inf", wache}},
+         {},
+         [](ToolFixture& f) { f.tool.Move(f.object("Humans/h0002.inf"), 7, 2); },
+         {{"h0002.inf", moved}},
+         5},  // the temporary file made, written, synced, renamed; the folder synced
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto humans = [](const ToolFixture& f) {
+            Files files;
+            for (const QString& name : f.files("Humans")) {
+                // A killed write's temporary file is swept by the next load of the map.
+                if (!AtomicFile::isSiblingName(name)) files[name] = f.read("Humans/" + name);
+            }
+            return files;
+        };
+        int killed = 0;
+        for (int n = 1; n <= 10; ++n) {
+            SCOPED_TRACE(n);
+            ToolFixture f;
+            for (const auto& [name, bytes] : c.before) f.write("Humans/" + name, bytes);
+            if (c.prepare) c.prepare(f);
+            const Files before = humans(f);
+            if (!test::KilledAtWrite(n, [&] { c.op(f); })) {
+                EXPECT_EQ(humans(f), c.after);
+                break;
+            }
+            ++killed;
+            const Files now = humans(f);
+            // Killed before its last change the old files stand; before the folder's sync
+            // (the last change) the new ones do.
+            if (n < c.changes) {
+                EXPECT_EQ(now, before);
+            } else {
+                EXPECT_EQ(now, c.after);
+            }
+        }
+        EXPECT_EQ(killed, c.changes);
+    }
 }
 
 }  // namespace

@@ -68,5 +68,94 @@ TEST(RegularFileTest, RefusesFilesAboveTheCap) {
     EXPECT_TRUE(bytes.isEmpty());
 }
 
+// Lines as they are read: every line end (CR LF, LF, lone CR) splits, also when a CR LF falls
+// on the boundary of two pieces of the read, and a last line without an end counts.
+TEST(RegularFileTest, ForEachLineSplitsAtEveryLineEnd) {
+    TempDir dir;
+    const std::string piece(65535, 'x');  // a read piece is 65,536 bytes
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QList<QByteArray> lines;
+    } cases[] = {
+        {"empty", "", {}},
+        {"mixed ends", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"empty lines", "\r\n\n\r\r\n", {"", "", "", ""}},
+        {"last end adds none", "k=v\r\n", {"k=v"}},
+        {"CR LF across pieces",
+         QByteArray::fromStdString(piece) + "\r\nz\r\n",
+         {QByteArray::fromStdString(piece), "z"}},
+        {"CR then CR across pieces",
+         QByteArray::fromStdString(piece) + "\r\rz",
+         {QByteArray::fromStdString(piece), "", "z"}},
+        {"line across pieces",
+         "a\n" + QByteArray::fromStdString(piece) + "bc\nd",
+         {"a", QByteArray::fromStdString(piece) + "bc", "d"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("f.txt", c.bytes);
+        QList<QByteArray> lines;
+        QString error;
+        EXPECT_TRUE(RegularFile::forEachLine(
+            dir.file("f.txt"), {},
+            [&](QByteArrayView line) {
+                lines.append(line.toByteArray());
+                return true;
+            },
+            &error))
+            << error.toStdString();
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(RegularFile::LinesProblem(c.bytes, {}), QString());
+    }
+}
+
+// A file past a cap is refused with the cap it passed, by the line reader and by the whole
+// read alike; one just at the caps is read. A reader that stops early never sees the rest.
+TEST(RegularFileTest, LineCapsRefuseTooManyAndTooLongLines) {
+    TempDir dir;
+    const RegularFile::LineCaps caps{1000, 3, 4};
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString error;  // empty: read
+    } cases[] = {
+        {"at the caps", "abcd\nabcd\r\nabcd", {}},
+        {"one line more", "a\nb\nc\nd", "Datei zu groß (mehr als 3 Zeilen)"},
+        {"one more empty line", "\n\n\n\n", "Datei zu groß (mehr als 3 Zeilen)"},
+        {"a long line", "abcd\nabcde\n", "Zeile 2 zu lang (mehr als 4 Bytes)"},
+        {"a long last line", "a\nabcde", "Zeile 2 zu lang (mehr als 4 Bytes)"},
+        {"too many bytes", QByteArray(1001, '\n'), "Datei zu groß (1001 Bytes, höchstens 1000)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("f.txt", c.bytes);
+        int seen = 0;
+        QString error;
+        EXPECT_EQ(RegularFile::forEachLine(
+                      dir.file("f.txt"), caps,
+                      [&](QByteArrayView) {
+                          ++seen;
+                          return true;
+                      },
+                      &error),
+                  c.error.isEmpty());
+        EXPECT_EQ(error.toStdString(), c.error.toStdString());
+        QByteArray bytes = "alt";
+        error.clear();
+        EXPECT_EQ(RegularFile::read(dir.file("f.txt"), &bytes, &error, caps), c.error.isEmpty());
+        EXPECT_EQ(error.toStdString(), c.error.toStdString());
+        EXPECT_EQ(bytes, c.error.isEmpty() ? c.bytes : QByteArray("alt"));
+    }
+    // Stopped at the first line, the reader never reaches the lines past the cap.
+    dir.write("f.txt", "first\nb\nc\nd\ne\n");
+    QList<QByteArray> lines;
+    EXPECT_TRUE(RegularFile::forEachLine(dir.file("f.txt"), {1000, 3, 5}, [&](QByteArrayView l) {
+        lines.append(l.toByteArray());
+        return false;
+    }));
+    EXPECT_EQ(lines, QList<QByteArray>{"first"});
+}
+
 }  // namespace
 }  // namespace mapedit
