@@ -2,6 +2,7 @@
 #include "document/convert.h"
 #include "document/filereplacement.h"
 #include "document/map.h"
+#include "document/mapgeometryfile.h"
 #include "document/mapreader.h"
 #include "document/oldformats.h"
 #include "toolkit/atomicfile.h"
@@ -99,8 +100,7 @@ ConversionResult Convert11To12(const QString& geoFile, const QString& infoFile,
                 .arg(backup, error));
     }
     const QString newGeo = files.stage(geoFile, &error);
-    if (newGeo.isEmpty() || !map.SaveGeometry(newGeo)) {
-        if (!newGeo.isEmpty()) error = map.LastError();
+    if (newGeo.isEmpty() || !GeometryFile::Save(map, newGeo, &error)) {
         return ConversionResult::failure(
             QStringLiteral("Die Geometrie-Datei kann nicht geschrieben werden: %1 (%2)")
                 .arg(geoFile, error));

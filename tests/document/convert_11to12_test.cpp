@@ -7,6 +7,8 @@
 #include "document/convert.h"
 #include "document/convert_support.h"
 #include "document/map.h"
+#include "document/mapgeometryfile.h"
+#include "document/mapinfofile.h"
 #include "document/oldformats.h"
 #include "toolkit/prompter.h"
 
@@ -17,11 +19,13 @@ using namespace test;
 
 // Reads a converted map the way the map opener does.
 std::unique_ptr<Map> LoadConverted(const TempDir& dir, const QString& name) {
+    QString fileError;
     auto map = std::make_unique<Map>();
-    EXPECT_TRUE(map->LoadInfo(dir.file(name + ".inf"), 0)) << map->LastError().toStdString();
+    EXPECT_TRUE(InfoFile::Load(*map, dir.file(name + ".inf"), &fileError))
+        << fileError.toStdString();
     EXPECT_TRUE(map->CreateSquares(1));
-    EXPECT_TRUE(map->LoadGeometry(dir.file(name + "/" + name + ".dat")))
-        << map->LastError().toStdString();
+    EXPECT_TRUE(GeometryFile::Load(*map, dir.file(name + "/" + name + ".dat"), &fileError))
+        << fileError.toStdString();
     return map;
 }
 

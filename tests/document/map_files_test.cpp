@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "document/map.h"
+#include "document/mapgeometryfile.h"
+#include "document/mapinfofile.h"
 #include "support/tempdir.h"
 #include "toolkit/textcodec.h"
 
@@ -105,9 +107,10 @@ void fillSample(Map& map) {
 }
 
 void loadInto(Map& map, const QString& info, const QString& geo, bool expectOk = true) {
-    ASSERT_EQ(map.LoadInfo(info, 0), expectOk) << map.LastError().toStdString();
+    QString fileError;
+    ASSERT_EQ(InfoFile::Load(map, info, &fileError), expectOk) << fileError.toStdString();
     ASSERT_TRUE(map.CreateSquares(1));
-    ASSERT_EQ(map.LoadGeometry(geo), expectOk) << map.LastError().toStdString();
+    ASSERT_EQ(GeometryFile::Load(map, geo, &fileError), expectOk) << fileError.toStdString();
 }
 
 quint32 crc32(const QByteArray& data) {
@@ -130,12 +133,14 @@ QByteArray withCrc(QByteArray data) {
 }  // namespace
 
 TEST(MapFilesTest, SaveAndLoadKeepEveryProperty) {
+    QString fileError;
     TempDir dir;
     Map map;
     fillSample(map);
     dir.write("Cave 1/Humans/.keep", "");
-    ASSERT_TRUE(map.SaveInfo(dir.file("Cave 1.inf")));
-    ASSERT_TRUE(map.SaveGeometry(dir.file("Cave 1/Cave 1.dat"))) << map.LastError().toStdString();
+    ASSERT_TRUE(InfoFile::Save(map, dir.file("Cave 1.inf"), &fileError));
+    ASSERT_TRUE(GeometryFile::Save(map, dir.file("Cave 1/Cave 1.dat"), &fileError))
+        << fileError.toStdString();
 
     Map loaded;
     loadInto(loaded, dir.file("Cave 1.inf"), dir.file("Cave 1/Cave 1.dat"));
@@ -154,8 +159,8 @@ TEST(MapFilesTest, OneSquareMapRoundTrips) {
     ASSERT_TRUE(map.CreateSquares(1));
     map.Square(1, 1, 1).SetSector("default");
     map.Square(1, 1, 1).Wall(3).SetEnabled(true);
-    ASSERT_TRUE(map.SaveInfo(dir.file("m.inf")));
-    ASSERT_TRUE(map.SaveGeometry(dir.file("m.dat")));
+    ASSERT_TRUE(InfoFile::Save(map, dir.file("m.inf")));
+    ASSERT_TRUE(GeometryFile::Save(map, dir.file("m.dat")));
     Map loaded;
     loadInto(loaded, dir.file("m.inf"), dir.file("m.dat"));
     map.Name = "m";
@@ -186,19 +191,20 @@ TEST(MapFilesTest, InfoFileOfTenSectorsIsExact) {
         s.Weather.PrecipitationKind = i % 2 ? 1 : 2;
         s.Weather.PrecipitationAmount = i;
     }
-    ASSERT_TRUE(map.SaveInfo(dir.file("ten.inf")));
+    ASSERT_TRUE(InfoFile::Save(map, dir.file("ten.inf")));
     const QByteArray golden = fixture("ten_sectors.inf");
     ASSERT_FALSE(golden.isEmpty());
     EXPECT_EQ(dir.read("ten.inf"), golden);
 
     Map loaded;
-    ASSERT_TRUE(loaded.LoadInfo(dir.file("ten.inf"), 0));
+    ASSERT_TRUE(InfoFile::Load(loaded, dir.file("ten.inf")));
     ASSERT_EQ(loaded.Sectors().Count(), 10);
     EXPECT_EQ(loaded.Sectors().Item(10), map.Sectors().Item(10));
     EXPECT_EQ(loaded.Sectors().Item(9), map.Sectors().Item(9));
 }
 
 TEST(MapFilesTest, LoadInfoTakesWhatTheConvertersWrite) {
+    QString fileError;
     // "[General]" + the 1.1 key lines, sectors, and "Version" added later by an INI write;
     // keys in any case and order, LF line ends, unknown keys and sections ignored.
     TempDir dir;
@@ -210,7 +216,7 @@ TEST(MapFilesTest, LoadInfoTakesWhatTheConvertersWrite) {
               "[Sector2]\ncanenter=0\nname=See\n");
     Map map;
     map.CustomStartX = 9;
-    ASSERT_TRUE(map.LoadInfo(dir.file("old.inf"), 0)) << map.LastError().toStdString();
+    ASSERT_TRUE(InfoFile::Load(map, dir.file("old.inf"), &fileError)) << fileError.toStdString();
     EXPECT_EQ(map.CountX(), 4);
     EXPECT_EQ(map.CountY(), 3);
     EXPECT_EQ(map.CountL(), 1);
@@ -229,6 +235,7 @@ TEST(MapFilesTest, LoadInfoTakesWhatTheConvertersWrite) {
 }
 
 TEST(MapFilesTest, BadInfoFilesFailAndLeaveTheMapAsItWas) {
+    QString fileError;
     TempDir dir;
     Map map;
     fillSample(map);
@@ -265,11 +272,12 @@ TEST(MapFilesTest, BadInfoFilesFailAndLeaveTheMapAsItWas) {
     };
     for (const auto& c : cases) {
         dir.write("bad.inf", c.text);
-        EXPECT_FALSE(map.LoadInfo(dir.file("bad.inf"), 0)) << c.why;
-        EXPECT_FALSE(map.LastError().isEmpty()) << c.why;
+        fileError.clear();
+        EXPECT_FALSE(InfoFile::Load(map, dir.file("bad.inf"), &fileError)) << c.why;
+        EXPECT_FALSE(fileError.isEmpty()) << c.why;
         EXPECT_EQ(snapshot(map), before) << c.why;
     }
-    EXPECT_FALSE(map.LoadInfo(dir.file("missing.inf"), 0));
+    EXPECT_FALSE(InfoFile::Load(map, dir.file("missing.inf"), &fileError));
     EXPECT_EQ(snapshot(map), before);
 }
 
@@ -284,7 +292,7 @@ TEST(MapFilesTest, GeometryLayoutBytes) {
     map.Square(1, 1, 1).SetSector("a");
     map.Square(2, 1, 1).SetSector("a");
     map.Square(2, 1, 1).Wall(0).SetData(WallData{true, 2, "255", 7, 0, 0, ""});
-    ASSERT_TRUE(map.SaveGeometry(dir.file("g.dat")));
+    ASSERT_TRUE(GeometryFile::Save(map, dir.file("g.dat")));
     // clang-format off
     const QByteArray expected = QByteArray("ORVOGEO\x1A", 8) + QByteArray::fromHex(
         "0100" "0000" "02000000" "01000000" "01000000"              // version, flags, 2 x 1 x 1
@@ -302,11 +310,12 @@ TEST(MapFilesTest, GeometryLayoutBytes) {
 }
 
 TEST(MapFilesTest, DamagedGeometryIsRefusedAndTheMapStaysAsItWas) {
+    QString fileError;
     TempDir dir;
     Map source;
     fillSample(source);
-    ASSERT_TRUE(source.SaveInfo(dir.file("m.inf")));
-    ASSERT_TRUE(source.SaveGeometry(dir.file("m.dat")));
+    ASSERT_TRUE(InfoFile::Save(source, dir.file("m.inf"), &fileError));
+    ASSERT_TRUE(GeometryFile::Save(source, dir.file("m.dat"), &fileError));
     const QByteArray good = dir.read("m.dat");
 
     Map map;
@@ -317,9 +326,9 @@ TEST(MapFilesTest, DamagedGeometryIsRefusedAndTheMapStaysAsItWas) {
     const auto refused = [&](const QByteArray& bytes, const std::string& why,
                              const char* message = nullptr) {
         dir.write("bad.dat", bytes);
-        EXPECT_FALSE(map.LoadGeometry(dir.file("bad.dat"))) << why;
+        EXPECT_FALSE(GeometryFile::Load(map, dir.file("bad.dat"), &fileError)) << why;
         if (message) {
-            EXPECT_EQ(map.LastError().toStdString(),
+            EXPECT_EQ(fileError.toStdString(),
                       (dir.file("bad.dat") + ": ").toStdString() + message)
                 << why;
         }
@@ -337,7 +346,8 @@ TEST(MapFilesTest, DamagedGeometryIsRefusedAndTheMapStaysAsItWas) {
         flipped[i / 8] = static_cast<char>(flipped[i / 8] ^ (1 << (i % 8)));
         const QString name = QStringLiteral("flip%1.dat").arg(i);  // new files: no flush on close
         dir.write(name, flipped);
-        ASSERT_FALSE(map.LoadGeometry(dir.file(name))) << "bit " << i % 8 << " of byte " << i / 8;
+        ASSERT_FALSE(GeometryFile::Load(map, dir.file(name), &fileError))
+            << "bit " << i % 8 << " of byte " << i / 8;
     }
     EXPECT_EQ(snapshot(map), before);
 
@@ -363,15 +373,17 @@ TEST(MapFilesTest, DamagedGeometryIsRefusedAndTheMapStaysAsItWas) {
     other.SetCountY(2);
     other.SetCountL(1);
     ASSERT_TRUE(other.CreateSquares(1));
-    EXPECT_FALSE(other.LoadGeometry(dir.file("m.dat")));  // a file of other dimensions
-    EXPECT_FALSE(other.LoadGeometry(dir.file("none.dat")));
+    EXPECT_FALSE(
+        GeometryFile::Load(other, dir.file("m.dat"), &fileError));  // a file of other dimensions
+    EXPECT_FALSE(GeometryFile::Load(other, dir.file("none.dat"), &fileError));
     Map noSquares;
-    EXPECT_FALSE(noSquares.LoadGeometry(dir.file("m.dat")));
+    EXPECT_FALSE(GeometryFile::Load(noSquares, dir.file("m.dat"), &fileError));
 }
 
 // A geometry file of several megabytes is summed and written piece by piece; its checksum is
 // still the CRC-32 of everything before it, and it reads back.
 TEST(MapFilesTest, LargeGeometryCarriesTheChecksumOfTheWholeFile) {
+    QString fileError;
     TempDir dir;
     Map map;
     map.SetCountX(1100);
@@ -392,7 +404,7 @@ TEST(MapFilesTest, LargeGeometryCarriesTheChecksumOfTheWholeFile) {
             }
         }
     }
-    ASSERT_TRUE(map.SaveGeometry(dir.file("g.dat"))) << map.LastError().toStdString();
+    ASSERT_TRUE(GeometryFile::Save(map, dir.file("g.dat"), &fileError)) << fileError.toStdString();
     const QByteArray bytes = dir.read("g.dat");
     ASSERT_GT(bytes.size(), qsizetype(4) << 20);  // more than one piece
     const quint32 stored = static_cast<quint8>(bytes[bytes.size() - 4]) |
@@ -406,7 +418,8 @@ TEST(MapFilesTest, LargeGeometryCarriesTheChecksumOfTheWholeFile) {
     back.SetCountY(1000);
     back.SetCountL(1);
     ASSERT_TRUE(back.CreateSquares(1));
-    ASSERT_TRUE(back.LoadGeometry(dir.file("g.dat"))) << back.LastError().toStdString();
+    ASSERT_TRUE(GeometryFile::Load(back, dir.file("g.dat"), &fileError))
+        << fileError.toStdString();
     for (qint32 y : {1, 500, 1000}) {
         for (qint32 x : {1, 777, 1100}) {
             for (int w = 0; w < 4; ++w) {
@@ -418,6 +431,7 @@ TEST(MapFilesTest, LargeGeometryCarriesTheChecksumOfTheWholeFile) {
 }
 
 TEST(MapFilesTest, CorruptColumnsBehindAValidChecksum) {
+    QString fileError;
     // Hand-made variants of the two-square layout above, checksum corrected.
     TempDir dir;
     Map map;
@@ -445,7 +459,8 @@ TEST(MapFilesTest, CorruptColumnsBehindAValidChecksum) {
                              "0500"
                              "0500"
                              "0500"));
-    ASSERT_TRUE(map.LoadGeometry(dir.file("ok.dat"))) << map.LastError().toStdString();
+    ASSERT_TRUE(GeometryFile::Load(map, dir.file("ok.dat"), &fileError))
+        << fileError.toStdString();
     EXPECT_EQ(map.Square(1, 1, 1).Sector(), "a");
     map.Square(1, 1, 1).SetSector("keep");
     const std::string before = snapshot(map);
@@ -534,9 +549,8 @@ TEST(MapFilesTest, CorruptColumnsBehindAValidChecksum) {
     };
     for (const auto& c : cases) {
         dir.write("bad.dat", file(c.walls, c.columns));
-        EXPECT_FALSE(map.LoadGeometry(dir.file("bad.dat"))) << c.why;
-        EXPECT_EQ(map.LastError().toStdString(),
-                  (dir.file("bad.dat") + ": ").toStdString() + c.message)
+        EXPECT_FALSE(GeometryFile::Load(map, dir.file("bad.dat"), &fileError)) << c.why;
+        EXPECT_EQ(fileError.toStdString(), (dir.file("bad.dat") + ": ").toStdString() + c.message)
             << c.why;
         EXPECT_EQ(snapshot(map), before) << c.why;
     }
@@ -553,7 +567,7 @@ TEST(MapFilesTest, UniformMapIsTinyOnDiskAndInMemory) {
         for (int x = 1; x <= 1000; ++x) map.Square(x, y, 1).SetSector("default");
     }
     map.Square(500, 500, 1).Wall(1).SetEnabled(true);
-    ASSERT_TRUE(map.SaveGeometry(dir.file("u.dat")));
+    ASSERT_TRUE(GeometryFile::Save(map, dir.file("u.dat")));
     EXPECT_LT(dir.read("u.dat").size(), 200);
 
     Map loaded;
@@ -561,7 +575,7 @@ TEST(MapFilesTest, UniformMapIsTinyOnDiskAndInMemory) {
     loaded.SetCountY(1000);
     loaded.SetCountL(1);
     ASSERT_TRUE(loaded.CreateSquares(1));
-    ASSERT_TRUE(loaded.LoadGeometry(dir.file("u.dat")));
+    ASSERT_TRUE(GeometryFile::Load(loaded, dir.file("u.dat")));
     EXPECT_EQ(loaded.SquareMemoryBytes(), 1000 * 1000);  // only the south walls vary
     EXPECT_TRUE(loaded.Square(500, 500, 1).Wall(1).Enabled());
     EXPECT_FALSE(loaded.Square(501, 500, 1).Wall(1).Enabled());
@@ -569,25 +583,29 @@ TEST(MapFilesTest, UniformMapIsTinyOnDiskAndInMemory) {
 }
 
 TEST(MapFilesTest, FailedSavesReportFailureAndKeepTheOldFile) {
+    QString fileError;
     TempDir dir;
     Map map;
     fillSample(map);
-    ASSERT_TRUE(map.SaveInfo(dir.file("m.inf")));
+    ASSERT_TRUE(InfoFile::Save(map, dir.file("m.inf"), &fileError));
     const QByteArray old = dir.read("m.inf");
 
     map.Title = "zwei\r\nZeilen";  // would break the file into a line of its own
-    EXPECT_FALSE(map.SaveInfo(dir.file("m.inf")));
-    EXPECT_EQ(map.LastError(),
+    EXPECT_FALSE(InfoFile::Save(map, dir.file("m.inf"), &fileError));
+    EXPECT_EQ(fileError,
               dir.file("m.inf") + ": Title enthält einen Zeilenumbruch; nicht gespeichert.");
     map.Title = "ok";
     map.Sectors().Item(2).Name = "a\nb";
-    EXPECT_FALSE(map.SaveInfo(dir.file("m.inf")));
+    EXPECT_FALSE(InfoFile::Save(map, dir.file("m.inf"), &fileError));
+    EXPECT_EQ(fileError,
+              dir.file("m.inf") + ": Sektor 2 enthält einen Zeilenumbruch; nicht gespeichert.");
     EXPECT_EQ(dir.read("m.inf"), old);
 
     dir.write("file", "x");
-    EXPECT_FALSE(map.SaveGeometry(dir.file("file/m.dat")));  // folder is a file
-    EXPECT_FALSE(map.LastError().isEmpty());
+    fileError.clear();
+    EXPECT_FALSE(GeometryFile::Save(map, dir.file("file/m.dat"), &fileError));  // folder is a file
+    EXPECT_TRUE(fileError.startsWith(dir.file("file/m.dat") + ": ")) << fileError.toStdString();
     map.SetCountX(4);  // squares no longer match the dimensions
-    EXPECT_FALSE(map.SaveGeometry(dir.file("m.dat")));
+    EXPECT_FALSE(GeometryFile::Save(map, dir.file("m.dat"), &fileError));
     EXPECT_FALSE(dir.exists("m.dat"));
 }
