@@ -8,6 +8,7 @@
 #include "document/mapgeometryfile.h"
 #include "document/mapinfofile.h"
 #include "support/tempdir.h"
+#include "toolkit/progress.h"
 #include "toolkit/textcodec.h"
 
 using namespace mapedit;
@@ -240,41 +241,62 @@ TEST(MapFilesTest, BadInfoFilesFailAndLeaveTheMapAsItWas) {
     Map map;
     fillSample(map);
     const std::string before = snapshot(map);
+    // error: what the refusal says after the file's name.
     struct Case {
         const char* why;
         QByteArray text;
+        const char* error;
     } cases[] = {
-        {"CountX=0", crlf({"[General]", "CountX=0", "CountY=2", "CountL=1", "Sectors=0"})},
-        {"CountX=-5", crlf({"[General]", "CountX=-5", "CountY=2", "CountL=1", "Sectors=0"})},
-        {"CountX huge", crlf({"[General]", "CountX=99999999999", "CountY=2", "CountL=1"})},
-        {"too many squares", crlf({"[General]", "CountX=1000000", "CountY=1000", "CountL=1"})},
-        {"CountX missing", crlf({"[General]", "CountY=2", "CountL=1", "Sectors=0"})},
-        {"CountX not a number", crlf({"[General]", "CountX=zwei", "CountY=2", "CountL=1"})},
-        {"CountX trailing text", crlf({"[General]", "CountX=2x", "CountY=2", "CountL=1"})},
-        {"flag word", crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "AllowTravel=ja"})},
+        {"CountX=0", crlf({"[General]", "CountX=0", "CountY=2", "CountL=1", "Sectors=0"}),
+         ": ungültige Kartengröße 0 x 2 x 1."},
+        {"CountX=-5", crlf({"[General]", "CountX=-5", "CountY=2", "CountL=1", "Sectors=0"}),
+         ": ungültige Kartengröße -5 x 2 x 1."},
+        {"CountX huge", crlf({"[General]", "CountX=99999999999", "CountY=2", "CountL=1"}),
+         ", Zeile 2: ungültiger Wert für CountX: \"99999999999\"."},
+        {"too many squares", crlf({"[General]", "CountX=1000000", "CountY=1000", "CountL=1"}),
+         ": ungültige Kartengröße 1000000 x 1000 x 1."},
+        {"CountX missing", crlf({"[General]", "CountY=2", "CountL=1", "Sectors=0"}),
+         ": CountX, CountY oder CountL fehlt."},
+        {"CountX not a number", crlf({"[General]", "CountX=zwei", "CountY=2", "CountL=1"}),
+         ", Zeile 2: ungültiger Wert für CountX: \"zwei\"."},
+        {"CountX trailing text", crlf({"[General]", "CountX=2x", "CountY=2", "CountL=1"}),
+         ", Zeile 2: ungültiger Wert für CountX: \"2x\"."},
+        {"flag word", crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "AllowTravel=ja"}),
+         ", Zeile 5: ungültiger Wert für AllowTravel: \"ja\"."},
         {"more sectors counted",
          crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=3", "", "[Sector1]",
-               "Name=a", "", "[Sector2]", "Name=b"})},
+               "Name=a", "", "[Sector2]", "Name=b"}),
+         ": Sectors=3 passt nicht zu 2 Sektor-Abschnitten."},
         {"fewer sectors counted",
          crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=1", "", "[Sector1]",
-               "Name=a", "", "[Sector2]", "Name=b"})},
-        {"count missing", crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "[Sector1]"})},
-        {"gap in numbers", crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=2",
-                                 "[Sector1]", "[Sector3]"})},
-        {"section twice", crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=2",
-                                "[Sector1]", "[Sector1]"})},
+               "Name=a", "", "[Sector2]", "Name=b"}),
+         ": Sectors=1 passt nicht zu 2 Sektor-Abschnitten."},
+        {"count missing", crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "[Sector1]"}),
+         ": Sectors=0 passt nicht zu 1 Sektor-Abschnitten."},
+        {"gap in numbers",
+         crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=2", "[Sector1]",
+               "[Sector3]"}),
+         ": Sectors=2 passt nicht zu 2 Sektor-Abschnitten."},
+        {"section twice",
+         crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=2", "[Sector1]",
+               "[Sector1]"}),
+         ", Zeile 7: Abschnitt [Sector1] doppelt."},
         {"huge count",
-         crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=2000000000"})},
-        {"negative count", crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=-1"})},
-        {"sector number", crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=1",
-                                "[Sector1]", "Lighting=99999999999"})},
-        {"empty file", QByteArray()},
+         crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=2000000000"}),
+         ": mehr als 65535 Sektoren."},
+        {"negative count", crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=-1"}),
+         ": Sectors=-1 passt nicht zu 0 Sektor-Abschnitten."},
+        {"sector number",
+         crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=1", "[Sector1]",
+               "Lighting=99999999999"}),
+         ", Zeile 7: ungültiger Wert für Lighting: \"99999999999\"."},
+        {"empty file", QByteArray(), ": CountX, CountY oder CountL fehlt."},
     };
     for (const auto& c : cases) {
         dir.write("bad.inf", c.text);
         fileError.clear();
         EXPECT_FALSE(InfoFile::Load(map, dir.file("bad.inf"), &fileError)) << c.why;
-        EXPECT_FALSE(fileError.isEmpty()) << c.why;
+        EXPECT_EQ(fileError.toStdString(), dir.file("bad.inf").toStdString() + c.error) << c.why;
         EXPECT_EQ(snapshot(map), before) << c.why;
     }
     EXPECT_FALSE(InfoFile::Load(map, dir.file("missing.inf"), &fileError));
@@ -608,4 +630,127 @@ TEST(MapFilesTest, FailedSavesReportFailureAndKeepTheOldFile) {
     map.SetCountX(4);  // squares no longer match the dimensions
     EXPECT_FALSE(GeometryFile::Save(map, dir.file("m.dat"), &fileError));
     EXPECT_FALSE(dir.exists("m.dat"));
+}
+
+// ---- The steps of the geometry file, each on bytes in memory ----
+
+TEST(GeometryFileStepsTest, FrameIsCheckedBeforeTheBody) {
+    const QByteArray good = withCrc(QByteArray("ORVOGEO\x1A", 8) +
+                                    QByteArray::fromHex("0100"
+                                                        "0000") +
+                                    QByteArray(12 + 4, '\0'));
+    const auto patched = [&](qsizetype at, const QByteArray& bytes) {
+        QByteArray b = good;
+        b.replace(at, bytes.size(), bytes);
+        return withCrc(b);
+    };
+    QByteArray wrongSum = good;
+    wrongSum[good.size() - 1] = static_cast<char>(wrongSum[good.size() - 1] ^ 1);
+    struct Case {
+        const char* why;
+        QByteArray bytes;
+        const char* error;  // nullptr: accepted
+    } cases[] = {
+        {"header and checksum", good, nullptr},
+        {"one byte short", withCrc(good.left(good.size() - 1)), "Datei zu kurz."},
+        {"other magic", patched(7, "!"), "keine Geometrie-Datei."},
+        {"layout version 2", patched(8, QByteArray::fromHex("0200")),
+         "unbekannte Version 2 des Formats."},
+        {"flags set", patched(10, QByteArray::fromHex("0100")),
+         "unbekannte Version 1 des Formats."},
+        {"checksum off by a bit", wrongSum, "Prüfsumme falsch; die Datei ist beschädigt."},
+    };
+    for (const auto& c : cases) {
+        ProgressMeter meter(nullptr);
+        const auto refused = GeometryFile::CheckFrame(c.bytes, meter);
+        EXPECT_EQ(refused.value_or(QString()).toStdString(), c.error ? c.error : "") << c.why;
+    }
+}
+
+// Each table's records refer to the strings before them, and a table's count must fit the
+// bytes left. The decoder reads the strings "a" and "", then the table under test, alone.
+TEST(GeometryFileStepsTest, TableRecordsOutsideTheirTablesAreRefused) {
+    using Decoder = GeometryFile::Decoder;
+    const QByteArray strings = QByteArray::fromHex(
+        "02000000"
+        "01000000"
+        "61"
+        "00000000");  // 13 bytes
+    // One wall record: enabled, thickness 1, colour, name id, stability, heat, texture.
+    const auto wall = [](const char* enabled, const char* color, const char* texture) {
+        return QByteArray("01000000") + enabled + "01000000" + color + "000000000000000000000000" +
+               texture;
+    };
+    struct Case {
+        const char* why;
+        bool (Decoder::*step)();
+        QByteArray table;   // hex
+        const char* error;  // nullptr: accepted
+    } cases[] = {
+        {"sector name of the last text", &Decoder::ReadSectorNames, "0100000001000000", nullptr},
+        {"sector name past the texts", &Decoder::ReadSectorNames, "0100000002000000",
+         "beschädigt (Sektornamen, Byte 21)."},
+        {"sector names past the end", &Decoder::ReadSectorNames, "0200000000000000",
+         "beschädigt (Sektornamen, Byte 17)."},
+        {"square texts of the last text", &Decoder::ReadSquareTexts, "010000000100000001000000",
+         nullptr},
+        {"label past the texts", &Decoder::ReadSquareTexts, "010000000200000000000000",
+         "beschädigt (Feldtexte, Byte 21)."},
+        {"script past the texts", &Decoder::ReadSquareTexts, "010000000000000002000000",
+         "beschädigt (Feldtexte, Byte 25)."},
+        {"square texts past the end", &Decoder::ReadSquareTexts, "020000000000000000000000",
+         "beschädigt (Feldtexte, Byte 17)."},
+        {"wall of the last texts", &Decoder::ReadWalls, wall("01", "01000000", "01000000"),
+         nullptr},
+        {"wall colour past the texts", &Decoder::ReadWalls, wall("01", "02000000", "00000000"),
+         "beschädigt (Wände, Byte 42)."},
+        {"wall colour far past", &Decoder::ReadWalls, wall("00", "ffffffff", "00000000"),
+         "beschädigt (Wände, Byte 42)."},
+        {"wall texture past the texts", &Decoder::ReadWalls, wall("00", "00000000", "02000000"),
+         "beschädigt (Wände, Byte 42)."},
+        {"wall enabled 2", &Decoder::ReadWalls, wall("02", "00000000", "00000000"),
+         "beschädigt (Wände, Byte 42)."},
+        {"wall record cut short", &Decoder::ReadWalls, wall("00", "00000000", "000000"),
+         "beschädigt (Wände, Byte 17)."},
+    };
+    for (const auto& c : cases) {
+        const QByteArray bytes = strings + QByteArray::fromHex(c.table);
+        Decoder decoder(bytes, 0, bytes.size(), 1, 1, 1);
+        ASSERT_TRUE(decoder.ReadStrings()) << c.why;
+        EXPECT_EQ((decoder.*c.step)(), c.error == nullptr) << c.why;
+        EXPECT_EQ(decoder.Error().toStdString(), c.error ? c.error : "") << c.why;
+    }
+}
+
+// Entries that edits left behind and no square uses are not written; the rest are numbered in
+// order of first use.
+TEST(GeometryFileStepsTest, EncoderWritesOnlyTheEntriesInUse) {
+    Map map;
+    map.SetCountX(2);
+    map.SetCountY(1);
+    map.SetCountL(1);
+    ASSERT_TRUE(map.CreateSquares(1));
+    map.Square(1, 1, 1).SetSector("alt");
+    map.Square(1, 1, 1).SetSector("b");
+    map.Square(2, 1, 1).SetSector("a");
+    map.Square(2, 1, 1).Wall(1).SetData(WallData{true, 5, "7", 0, 0, 0, "alt"});
+    map.Square(2, 1, 1).Wall(1).SetData(WallData{true, 2, "9", 0, 0, 0, ""});
+    ProgressMeter meter(nullptr);
+    GeometryFile::Encoder encoder(*map.SquareStorage());
+    encoder.MarkUsed(meter);
+    encoder.WriteTables();
+    // clang-format off
+    const QByteArray expected = QByteArray("ORVOGEO\x1A", 8) + QByteArray::fromHex(
+        "0100" "0000" "02000000" "01000000" "01000000"
+        "05000000" "01000000" "62" "01000000" "61" "00000000"      // texts "b", "a", "",
+        "01000000" "30" "01000000" "39"                             // "0", "9"
+        "02000000" "00000000" "01000000"                            // sector names: b, a
+        "01000000" "02000000" "02000000"                            // square texts: "", ""
+        "02000000"                                                  // walls: the default one,
+        "00" "01000000" "03000000" "00000000" "00000000" "00000000" "02000000"
+        "01" "02000000" "04000000" "00000000" "00000000" "00000000" "02000000");  // the new one
+    // clang-format on
+    EXPECT_EQ(encoder.Bytes().toHex().toStdString(), expected.toHex().toStdString());
+    encoder.WriteColumn(0, meter);
+    EXPECT_EQ(encoder.Bytes().mid(expected.size()).toHex().toStdString(), "040001");
 }
