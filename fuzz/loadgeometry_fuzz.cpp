@@ -1,6 +1,6 @@
-// LoadGeometry on arbitrary bytes. The map takes the dimensions the input's header names (when
-// small enough), so the fuzzer gets past the dimension check; and when the first input byte is
-// odd the checksum is corrected, so mutations reach the checks behind it.
+// GeometryFile::Load on arbitrary bytes. The map takes the dimensions the input's header names
+// (when small enough), so the fuzzer gets past the dimension check; and when the first input
+// byte is odd the checksum is corrected, so mutations reach the checks behind it.
 
 #include <unistd.h>
 

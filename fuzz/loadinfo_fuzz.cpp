@@ -1,4 +1,4 @@
-// LoadInfo on arbitrary bytes: it must refuse or accept without crashing, and a refused file
+// InfoFile::Load on arbitrary bytes: it must refuse or accept without crashing, and a refused file
 // must leave the map as it was.
 
 #include <unistd.h>
