@@ -25,18 +25,6 @@ qint32 dimension(const QString& infoFile, const QString& key) {
     return Conv::toInt32(FileTools::ReadFileValue(infoFile, key, QStringLiteral("0"))).value_or(0);
 }
 
-QString infoText(const QString& oldInfo, const Sectors& sectors) {
-    const QString crLf = QStringLiteral("\r\n");
-    QString text = QStringLiteral("[General]") + crLf + oldInfo;
-    if (!oldInfo.isEmpty() && !oldInfo.endsWith(u'\n') && !oldInfo.endsWith(u'\r')) text += crLf;
-    text += QStringLiteral("Sectors=") + QString::number(sectors.Count()) + crLf + crLf;
-    for (int i = 1; i <= sectors.Count(); ++i) {
-        text += QStringLiteral("[Sector") + QString::number(i) + u']' + crLf;
-        text += SectorText(sectors.Item(i)) + crLf + crLf;
-    }
-    return text;
-}
-
 }  // namespace
 
 ConversionResult Convert11To12(const QString& geoFile, const QString& infoFile,
@@ -106,7 +94,9 @@ ConversionResult Convert11To12(const QString& geoFile, const QString& infoFile,
                 .arg(geoFile, error));
     }
     const QString newInfo = files.stageBytes(
-        infoFile, TextCodec::encode(infoText(TextCodec::decode(oldInfo), map.Sectors())), &error);
+        infoFile,
+        TextCodec::encode(OldFormats::Info12Text(TextCodec::decode(oldInfo), map.Sectors())),
+        &error);
     if (newInfo.isEmpty() ||
         !FileTools::WriteIniValue(newInfo, QStringLiteral("General"), QStringLiteral("Version"),
                                   QStringLiteral("1.2"))) {
