@@ -26,6 +26,8 @@
 #include <memory>
 
 #include "document/map.h"
+#include "document/mapgeometryfile.h"
+#include "document/mapinfofile.h"
 #include "view/gfxengine.h"
 #include "view/gfxpictures.h"
 #include "view/gfxrender2d.h"
@@ -197,6 +199,7 @@ void BM_MiniMapAfterEdit(benchmark::State& st) {
 
 // A level of size x size squares saved as map "Bench" in a temporary maps folder.
 const QString& SavedMapFolder(int size) {
+    QString fileError;
     static std::map<int, std::unique_ptr<QTemporaryDir>> dirs;
     static std::map<int, QString> paths;
     auto& dir = dirs[size];
@@ -206,9 +209,10 @@ const QString& SavedMapFolder(int size) {
         map.Name = map.Title = QStringLiteral("Bench");
         BuildLevels(map, size, 1);
         QDir().mkpath(dir->path() + QStringLiteral("/Bench"));
-        if (!map.SaveInfo(dir->path() + QStringLiteral("/Bench.inf")) ||
-            !map.SaveGeometry(dir->path() + QStringLiteral("/Bench/Bench.dat"))) {
-            qFatal("cannot save the benchmark map: %s", qPrintable(map.LastError()));
+        if (!InfoFile::Save(map, dir->path() + QStringLiteral("/Bench.inf"), &fileError) ||
+            !GeometryFile::Save(map, dir->path() + QStringLiteral("/Bench/Bench.dat"),
+                                &fileError)) {
+            qFatal("cannot save the benchmark map: %s", qPrintable(fileError));
         }
         paths[size] = dir->path();
     }

@@ -29,6 +29,8 @@
 #include "document/exportmap.h"
 #include "document/map.h"
 #include "document/mapcommands.h"
+#include "document/mapgeometryfile.h"
+#include "document/mapinfofile.h"
 #include "document/mapreader.h"
 #include "document/modmapedit.h"
 #include "toolkit/progress.h"
@@ -94,7 +96,7 @@ Fixture& fixture(int cx, int cy, int cl) {
         f->info = f->dir.filePath(QStringLiteral("bench.inf"));
         QDir(f->dir.path()).mkdir(QStringLiteral("bench"));
         f->geo = f->dir.filePath(QStringLiteral("bench/bench.dat"));
-        if (!f->map.SaveInfo(f->info) || !f->map.SaveGeometry(f->geo)) std::abort();
+        if (!InfoFile::Save(f->map, f->info) || !GeometryFile::Save(f->map, f->geo)) std::abort();
     }
     return *f;
 }
@@ -102,7 +104,8 @@ Fixture& fixture(int cx, int cy, int cl) {
 void BM_Save(benchmark::State& state, int cx, int cy, int cl) {
     Fixture& f = fixture(cx, cy, cl);
     for (auto _ : state) {
-        if (!f.map.SaveInfo(f.info) || !f.map.SaveGeometry(f.geo)) state.SkipWithError("save");
+        if (!InfoFile::Save(f.map, f.info) || !GeometryFile::Save(f.map, f.geo))
+            state.SkipWithError("save");
     }
     state.counters["file_bytes_per_square"] =
         double(QFileInfo(f.geo).size()) / (double(cx) * cy * cl);
@@ -195,7 +198,7 @@ int measureRss(int cx, int cy, int cl) {
     if (child == 0) {
         Map map;
         buildMap(map, cx, cy, cl);
-        _exit(map.SaveInfo(info) && map.SaveGeometry(geo) ? 0 : 1);
+        _exit(InfoFile::Save(map, info) && GeometryFile::Save(map, geo) ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -253,7 +256,7 @@ int measureProgress(int cx, int cy, int cl, const QString& mapDir) {
     Map map;
     buildMap(map, cx, cy, cl);
     GapProgress save;
-    if (!map.SaveInfo(info) || !map.SaveGeometry(geo, &save)) return 1;
+    if (!InfoFile::Save(map, info) || !GeometryFile::Save(map, geo, nullptr, &save)) return 1;
     GapProgress load;
     if (!ReadMap(info, geo, &load).ok()) return 1;
     for (const auto& [what, p] : {std::pair{"save", &save}, std::pair{"load", &load}}) {

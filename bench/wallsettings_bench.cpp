@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "document/map.h"
+#include "document/mapgeometryfile.h"
 
 using namespace mapedit;
 
@@ -63,7 +64,7 @@ bool saveDistinct(const QString& geo, int cx, int cy, int cl) {
     const pid_t child = fork();
     if (child == 0) {
         Map map;
-        _exit(buildDistinct(map, cx, cy, cl) && map.SaveGeometry(geo) ? 0 : 1);
+        _exit(buildDistinct(map, cx, cy, cl) && GeometryFile::Save(map, geo) ? 0 : 1);
     }
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child) return false;
@@ -107,7 +108,7 @@ void BM_LoadDistinct(benchmark::State& state, int cx, int cy, int cl) {
     double bytes = 0;
     for (auto _ : state) {
         auto map = std::make_unique<Map>();
-        if (!createSquares(*map, cx, cy, cl) || !map->LoadGeometry(geo)) {
+        if (!createSquares(*map, cx, cy, cl) || !GeometryFile::Load(*map, geo)) {
             state.SkipWithError("load");
             break;
         }
@@ -129,7 +130,7 @@ int measureLoad(int cx, int cy, int cl) {
     const double walls = 4.0 * cx * cy * cl;
     Map map;
     const auto start = std::chrono::steady_clock::now();
-    if (!createSquares(map, cx, cy, cl) || !map.LoadGeometry(geo)) return 1;
+    if (!createSquares(map, cx, cy, cl) || !GeometryFile::Load(map, geo)) return 1;
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf(

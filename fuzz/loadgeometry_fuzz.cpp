@@ -1,6 +1,6 @@
-// LoadGeometry on arbitrary bytes. The map takes the dimensions the input's header names (when
-// small enough), so the fuzzer gets past the dimension check; and when the first input byte is
-// odd the checksum is corrected, so mutations reach the checks behind it.
+// GeometryFile::Load on arbitrary bytes. The map takes the dimensions the input's header names
+// (when small enough), so the fuzzer gets past the dimension check; and when the first input
+// byte is odd the checksum is corrected, so mutations reach the checks behind it.
 
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "document/map.h"
+#include "document/mapgeometryfile.h"
 #include "document/mapstorage.h"
 
 using namespace mapedit;
@@ -54,6 +55,7 @@ struct InputFile {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    QString fileError;
     if (size < 1) return 0;
     QByteArray bytes(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
     if ((data[0] & 1) && bytes.size() >= 4) {
@@ -86,10 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     map.Square(1, 1, 1).SetSector(QStringLiteral("before"));
     map.Square(cx, cy, cl).Wall(2).SetEnabled(true);
     const QString before = snapshot(map);
-    if (map.LoadGeometry(path)) {
+    if (GeometryFile::Load(map, path, &fileError)) {
         // What was read can be written again.
         (void)snapshot(map);
-    } else if (snapshot(map) != before || map.LastError().isEmpty()) {
+    } else if (snapshot(map) != before || fileError.isEmpty()) {
         std::abort();
     }
     return 0;

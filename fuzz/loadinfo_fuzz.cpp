@@ -1,4 +1,4 @@
-// LoadInfo on arbitrary bytes: it must refuse or accept without crashing, and a refused file
+// InfoFile::Load on arbitrary bytes: it must refuse or accept without crashing, and a refused file
 // must leave the map as it was.
 
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "document/map.h"
+#include "document/mapinfofile.h"
 
 using namespace mapedit;
 
@@ -33,6 +34,7 @@ struct InputFile {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    QString fileError;
     static const InputFile input(inputPath("inf"));
     const QString& path = input.path;
     QFile file(path);
@@ -43,14 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Map map;
     map.Title = QStringLiteral("before");
     map.Sectors().Add(QStringLiteral("before"));
-    if (map.LoadInfo(path, 0)) {
+    if (InfoFile::Load(map, path, &fileError)) {
         // An accepted file describes a map that can be created.
         if (!Map::DimensionsAllowed(map.CountX(), map.CountY(), map.CountL())) std::abort();
         if (!map.CreateSquares(1)) std::abort();
         for (int i = 1; i <= map.Sectors().Count(); ++i) (void)SectorText(map.Sectors().Item(i));
     } else {
         if (map.Title != QStringLiteral("before") || map.Sectors().Count() != 1 ||
-            map.CountX() != 0 || map.LastError().isEmpty()) {
+            map.CountX() != 0 || fileError.isEmpty()) {
             std::abort();
         }
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/map.h"
+#include "document/mapinfofile.h"
 #include "document/modmapedit.h"
 #include "fuzzsupport.h"
 #include "sectors/sectorediting.h"
@@ -68,9 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const QString folder = freshFolder("sectorvalues_fuzz", QStringLiteral("Maps"));
-    check(map.SaveInfo(folder + QStringLiteral("/M.inf")));
+    check(InfoFile::Save(map, folder + QStringLiteral("/M.inf")));
     Map loaded;
-    check(loaded.LoadInfo(folder + QStringLiteral("/M.inf"), 0));
+    check(InfoFile::Load(loaded, folder + QStringLiteral("/M.inf")));
     check(loaded.Sectors().Count() == map.Sectors().Count());
     for (int i = 1; i <= map.Sectors().Count(); ++i) {
         check(loaded.Sectors().Item(i) == map.Sectors().Item(i));

@@ -2,6 +2,7 @@
 #include "document/convert.h"
 #include "document/filereplacement.h"
 #include "document/map.h"
+#include "document/mapgeometryfile.h"
 #include "document/mapreader.h"
 #include "document/oldformats.h"
 #include "toolkit/atomicfile.h"
@@ -22,18 +23,6 @@ struct ProgressFinisher {
 
 qint32 dimension(const QString& infoFile, const QString& key) {
     return Conv::toInt32(FileTools::ReadFileValue(infoFile, key, QStringLiteral("0"))).value_or(0);
-}
-
-QString infoText(const QString& oldInfo, const Sectors& sectors) {
-    const QString crLf = QStringLiteral("\r\n");
-    QString text = QStringLiteral("[General]") + crLf + oldInfo;
-    if (!oldInfo.isEmpty() && !oldInfo.endsWith(u'\n') && !oldInfo.endsWith(u'\r')) text += crLf;
-    text += QStringLiteral("Sectors=") + QString::number(sectors.Count()) + crLf + crLf;
-    for (int i = 1; i <= sectors.Count(); ++i) {
-        text += QStringLiteral("[Sector") + QString::number(i) + u']' + crLf;
-        text += SectorText(sectors.Item(i)) + crLf + crLf;
-    }
-    return text;
 }
 
 }  // namespace
@@ -99,14 +88,15 @@ ConversionResult Convert11To12(const QString& geoFile, const QString& infoFile,
                 .arg(backup, error));
     }
     const QString newGeo = files.stage(geoFile, &error);
-    if (newGeo.isEmpty() || !map.SaveGeometry(newGeo)) {
-        if (!newGeo.isEmpty()) error = map.LastError();
+    if (newGeo.isEmpty() || !GeometryFile::Save(map, newGeo, &error)) {
         return ConversionResult::failure(
             QStringLiteral("Die Geometrie-Datei kann nicht geschrieben werden: %1 (%2)")
                 .arg(geoFile, error));
     }
     const QString newInfo = files.stageBytes(
-        infoFile, TextCodec::encode(infoText(TextCodec::decode(oldInfo), map.Sectors())), &error);
+        infoFile,
+        TextCodec::encode(OldFormats::Info12Text(TextCodec::decode(oldInfo), map.Sectors())),
+        &error);
     if (newInfo.isEmpty() ||
         !FileTools::WriteIniValue(newInfo, QStringLiteral("General"), QStringLiteral("Version"),
                                   QStringLiteral("1.2"))) {

@@ -60,8 +60,9 @@ bool WriteExportFile(const Map& map, const QString& path, Progress& progress, QS
         if (error) *error = what;
         return false;
     };
-    if (!map.HasSquares()) return fail(QStringLiteral("Die Karte hat keine Felder."));
-    const MapStorage& s = *map.storage_;
+    const MapStorage* squares = map.SquareStorage();
+    if (!squares) return fail(QStringLiteral("Die Karte hat keine Felder."));
+    const MapStorage& s = *squares;
 
     // Every table entry is encoded once; the squares then only copy bytes.
     std::vector<QByteArray> sectors, texts, walls;

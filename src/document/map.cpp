@@ -382,6 +382,28 @@ bool Map::CreateNewMapSquares() {
     return true;
 }
 
+void Map::SetDimensions(qint32 x, qint32 y, qint32 l) {
+    if (storage_ && (storage_->countX != x || storage_->countY != y || storage_->countL != l)) {
+        storage_.reset();
+    }
+    countX_ = x;
+    countY_ = y;
+    countL_ = l;
+}
+
+const MapStorage* Map::SquareStorage() const {
+    return HasSquares() ? storage_.get() : nullptr;
+}
+
+bool Map::AdoptSquares(std::unique_ptr<MapStorage> squares) {
+    if (!squares || squares->countX != countX_ || squares->countY != countY_ ||
+        squares->countL != countL_ || squares->count != qint64(countX_) * countY_ * countL_) {
+        return false;
+    }
+    storage_ = std::move(squares);
+    return true;
+}
+
 bool Map::DimensionsAllowed(qint64 x, qint64 y, qint64 l) {
     if (x < 1 || y < 1 || l < 1 || x > kMaxCount || y > kMaxCount || l > kMaxCount) return false;
     return x * y <= kMaxSquares && x * y * l <= kMaxSquares;

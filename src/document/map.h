@@ -11,8 +11,7 @@
 namespace mapedit {
 
 class Map;
-class Progress;
-// The compact square storage behind Map; only the map's own files see its definition.
+// The compact square storage behind Map; only the map and its file formats see its definition.
 struct MapStorage;
 struct WallRecord;
 
@@ -195,14 +194,19 @@ public:
     mapedit::Sectors& Sectors() { return sectors_; }
     const mapedit::Sectors& Sectors() const { return sectors_; }
 
-    // The map files. Each returns false on failure, leaves the map as it was on a failed load
-    // and the old file untouched on a failed save; LastError then says what and where.
-    // The geometry's reader and writer report to progress, when given, and let it process
-    // events on the way; the map must not change meanwhile.
-    bool LoadInfo(const QString& path, int mode = 0);
-    bool LoadGeometry(const QString& path, Progress* progress = nullptr);
-    bool SaveInfo(const QString& path) const;
-    bool SaveGeometry(const QString& path, Progress* progress = nullptr) const;
+    // Sets the three dimensions at once. Squares of other dimensions are dropped; CreateSquares
+    // makes new ones.
+    void SetDimensions(qint32 x, qint32 y, qint32 l);
+
+    // The squares, for the file formats beside the map (mapinfofile.h, mapgeometryfile.h,
+    // exportmap.h; mapstorage.h defines them). nullptr when the map has no squares of its
+    // dimensions.
+    const MapStorage* SquareStorage() const;
+    // Puts squares a reader built in place of the present ones. False, and the map unchanged,
+    // unless they have the map's dimensions.
+    bool AdoptSquares(std::unique_ptr<MapStorage> squares);
+
+    // Why CreateSquares failed.
     QString LastError() const { return lastError_; }
 
     // A square's sector name as an index into the map's names (squares of one name share
@@ -258,8 +262,6 @@ public:
 private:
     friend class mapedit::Square;
     friend class mapedit::Wall;
-    friend bool WriteExportFile(const Map& map, const QString& path, Progress& progress,
-                                QString* error);
 
     qint32 countX_ = 0, countY_ = 0, countL_ = 0;
     mapedit::Sectors sectors_;

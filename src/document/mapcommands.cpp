@@ -12,6 +12,8 @@
 #include "document/filereplacement.h"
 #include "document/map.h"
 #include "document/mapdocument.h"
+#include "document/mapgeometryfile.h"
+#include "document/mapinfofile.h"
 #include "document/maplock.h"
 #include "document/mapreader.h"
 #include "document/modmapedit.h"
@@ -305,11 +307,11 @@ bool MapCommands::WriteMapFiles(const Map& map, const QString& infoFile, const Q
     };
     const QString newInfo = replacement.stage(infoFile, &error);
     if (newInfo.isEmpty()) return failed(infoFile, {}, error);
-    if (!map.SaveInfo(newInfo)) return failed(infoFile, newInfo, map.LastError());
+    if (!InfoFile::Save(map, newInfo, &error)) return failed(infoFile, newInfo, error);
     const QString newGeo = replacement.stage(geoFile, &error);
     if (newGeo.isEmpty()) return failed(geoFile, {}, error);
-    if (!map.SaveGeometry(newGeo, &host_.MapProgress()))
-        return failed(geoFile, newGeo, map.LastError());
+    if (!GeometryFile::Save(map, newGeo, &error, &host_.MapProgress()))
+        return failed(geoFile, newGeo, error);
     const QString package = PackageFilePath(geoFile, name);
     if (replacement.stageBytes(package, PackageFileBytes(name), &error).isEmpty()) {
         return failed(package, {}, error);

@@ -1,6 +1,4 @@
-// The geometry file: the squares and walls in a compact binary layout of our own (see
-// docs/formats.md): header, string table, three tables of distinct values, one run-length
-// coded index column per square property, CRC-32.
+#include "document/mapgeometryfile.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -284,32 +282,57 @@ bool readColumn(Reader& r, IndexColumn& column, qint64 count, quint32 tableSize,
 
 }  // namespace
 
+namespace GeometryFile {
+
+namespace {
+
 // The scale of a save: finding the used entries, encoding the six columns, writing the file.
 constexpr qint64 kSaveMarked = 100, kSaveEncoded = 700;
 // The scale of a load: reading the file, checking its sum, decoding the six columns.
 constexpr qint64 kLoadRead = 100, kLoadChecked = 200;
-constexpr int kColumns = 6;
 // The file is written and summed in pieces of this size, so the progress moves meanwhile.
 constexpr qsizetype kPiece = qsizetype(4) << 20;
+// Magic, layout version and flags.
+constexpr qsizetype kFrameHead = sizeof kMagic + 4;
 
-bool Map::SaveGeometry(const QString& path, Progress* progress) const {
-    if (!HasSquares()) {
-        lastError_ = QStringLiteral("%1: Die Karte hat keine Felder.").arg(path);
-        return false;
-    }
-    const MapStorage& s = *storage_;
-    ProgressMeter meter(progress);
+}  // namespace
 
-    Remap sectors(s.sectorNames.size()), texts(s.texts.size()), walls(s.walls.size());
+// ---- writing ----
+
+struct Encoder::State {
+    const MapStorage& s;
+    Remap sectors, texts, walls;
+    Writer w;
+    State(const MapStorage& squares)
+        : s(squares),
+          sectors(squares.sectorNames.size()),
+          texts(squares.texts.size()),
+          walls(squares.walls.size()),
+          w(kHeaderSize + 64 + squares.count * 5) {}
+};
+
+Encoder::Encoder(const MapStorage& squares) : d_(std::make_unique<State>(squares)) {}
+Encoder::~Encoder() = default;
+
+const QByteArray& Encoder::Bytes() const {
+    return d_->w.data();
+}
+
+void Encoder::MarkUsed(ProgressMeter& meter) {
+    const MapStorage& s = d_->s;
     meter.Phase(0, kSaveMarked, kColumns);
-    sectors.markColumn(s.sector);
+    d_->sectors.markColumn(s.sector);
     meter.At(1);
-    texts.markColumn(s.text);
+    d_->texts.markColumn(s.text);
     for (int c = 0; c < 4; ++c) {
         meter.At(2 + c);
-        walls.markColumn(s.wall[c]);
+        d_->walls.markColumn(s.wall[c]);
     }
+}
 
+void Encoder::WriteTables() {
+    const MapStorage& s = d_->s;
+    const Remap &sectors = d_->sectors, &texts = d_->texts, &walls = d_->walls;
     std::vector<QString> strings;
     QHash<QString, quint32> stringIndex;
     const auto str = [&](const QString& text) {
@@ -341,7 +364,7 @@ bool Map::SaveGeometry(const QString& path, Progress* progress) const {
         wallRefs.emplace_back(wallText(d.color), texture);
     }
 
-    Writer w(kHeaderSize + 64 + s.count * 5);
+    Writer& w = d_->w;
     w.bytes(kMagic, sizeof kMagic);
     w.u16(kLayoutVersion);
     w.u16(0);
@@ -371,24 +394,21 @@ bool Map::SaveGeometry(const QString& path, Progress* progress) const {
         qToLittleEndian(static_cast<quint32>(d.heat), out + 17);
         qToLittleEndian(wallRefs[i].second, out + 21);
     }
+}
 
+void Encoder::WriteColumn(int column, ProgressMeter& meter) {
+    const MapStorage& s = d_->s;
     const IndexColumn* columns[kColumns] = {&s.sector,  &s.text,    &s.wall[0],
                                             &s.wall[1], &s.wall[2], &s.wall[3]};
-    const Remap* remaps[kColumns] = {&sectors, &texts, &walls, &walls, &walls, &walls};
-    for (int c = 0; c < kColumns; ++c) {
-        const qint64 span = kSaveEncoded - kSaveMarked;
-        meter.Phase(kSaveMarked + span * c / kColumns, kSaveMarked + span * (c + 1) / kColumns,
-                    s.count);
-        writeColumn(w, *columns[c], *remaps[c], meter);
-    }
-    const QByteArray& bytes = w.data();
+    const Remap* remaps[kColumns] = {&d_->sectors, &d_->texts, &d_->walls,
+                                     &d_->walls,   &d_->walls, &d_->walls};
+    writeColumn(d_->w, *columns[column], *remaps[column], meter);
+}
+
+bool WriteWithChecksum(const QString& path, const QByteArray& bytes, ProgressMeter& meter,
+                       QString* error) {
     AtomicFile::Writer file(path);
-    QString error;
-    const auto failed = [&] {
-        lastError_ = QStringLiteral("%1: %2").arg(path, error);
-        return false;
-    };
-    if (!file.open(&error)) return failed();
+    if (!file.open(error)) return false;
     // Summed piece by piece as it is written, so the window need not wait for either.
     meter.Phase(kSaveEncoded, ProgressMeter::kScale, bytes.size());
     quint32 checksum = 0;
@@ -403,46 +423,46 @@ bool Map::SaveGeometry(const QString& path, Progress* progress) const {
     char tail[4];
     qToLittleEndian(checksum, tail);
     if (written) file.append(tail, sizeof tail);
-    if (!file.commit(true, &error)) return failed();
+    return file.commit(true, error);
+}
+
+bool Save(const Map& map, const QString& path, QString* error, Progress* progress) {
+    QString why;
+    const auto fail = [&] {
+        if (error) *error = QStringLiteral("%1: %2").arg(path, why);
+        return false;
+    };
+    const MapStorage* s = map.SquareStorage();
+    if (!s) {
+        why = QStringLiteral("Die Karte hat keine Felder.");
+        return fail();
+    }
+    ProgressMeter meter(progress);
+    Encoder encoder(*s);
+    encoder.MarkUsed(meter);
+    encoder.WriteTables();
+    for (int c = 0; c < kColumns; ++c) {
+        const qint64 span = kSaveEncoded - kSaveMarked;
+        meter.Phase(kSaveMarked + span * c / kColumns, kSaveMarked + span * (c + 1) / kColumns,
+                    s->count);
+        encoder.WriteColumn(c, meter);
+    }
+    if (!WriteWithChecksum(path, encoder.Bytes(), meter, &why)) return fail();
     return true;
 }
 
-bool Map::LoadGeometry(const QString& path, Progress* progress) {
-    const auto fail = [&](const QString& what) {
-        lastError_ = QStringLiteral("%1: %2").arg(path, what);
-        return false;
-    };
-    if (!HasSquares()) return fail(QStringLiteral("Die Karte hat keine Felder (CreateSquares)."));
-    const qint64 count = storage_->count;
+// ---- reading ----
 
-    // No file the editor writes for this map is larger unless its texts are long: per square
-    // at most four wall entries (100 bytes), a text and a sector entry (12), six indices with
-    // their run headers (54) and the lengths of eleven texts (44). The bound keeps a huge file
-    // from being read into memory.
-    const qint64 maxSize = 256 * count + (qint64(64) << 20);
-    // Read, not mapped: a mapped file cut short by another program would end the editor.
-    QByteArray data;
-    QString error;
-    ProgressMeter meter(progress);
-    // The read counts in thousandths of the size the file had when it was opened.
-    meter.Phase(0, kLoadRead, ProgressMeter::kScale);
-    const auto onRead = [&](qint64 done, qint64 size) {
-        meter.At(size > 0 ? done * ProgressMeter::kScale / size : 0);
-    };
-    if (!RegularFile::read(path, &data, &error, maxSize, onRead)) return fail(error);
-
+std::optional<QString> CheckFrame(const QByteArray& data, ProgressMeter& meter) {
     const qsizetype size = data.size();
-    if (size < kHeaderSize + 4) return fail(QStringLiteral("Datei zu kurz."));
+    if (size < kHeaderSize + 4) return QStringLiteral("Datei zu kurz.");
     if (memcmp(data.constData(), kMagic, sizeof kMagic) != 0) {
-        return fail(QStringLiteral("keine Geometrie-Datei."));
+        return QStringLiteral("keine Geometrie-Datei.");
     }
-    Reader r(data, size - 4);
-    r.skip(sizeof kMagic);
-    quint16 version = 0, flags = 0;
-    r.u16(version);
-    r.u16(flags);
+    const quint16 version = qFromLittleEndian<quint16>(data.constData() + sizeof kMagic);
+    const quint16 flags = qFromLittleEndian<quint16>(data.constData() + sizeof kMagic + 2);
     if (version != kLayoutVersion || flags != 0) {
-        return fail(QStringLiteral("unbekannte Version %1 des Formats.").arg(version));
+        return QStringLiteral("unbekannte Version %1 des Formats.").arg(version);
     }
     meter.Phase(kLoadRead, kLoadChecked, size - 4);
     quint32 checksum = 0;
@@ -452,122 +472,217 @@ bool Map::LoadGeometry(const QString& path, Progress* progress) {
         meter.At(at + n);
     }
     if (checksum != qFromLittleEndian<quint32>(data.constData() + size - 4)) {
-        return fail(QStringLiteral("Prüfsumme falsch; die Datei ist beschädigt."));
+        return QStringLiteral("Prüfsumme falsch; die Datei ist beschädigt.");
     }
-    qint32 cx = 0, cy = 0, cl = 0;
-    r.i32(cx);
-    r.i32(cy);
-    r.i32(cl);
-    if (cx != countX_ || cy != countY_ || cl != countL_) {
-        return fail(QStringLiteral("Größe %1 x %2 x %3 passt nicht zur Karte (%4 x %5 x %6).")
-                        .arg(cx)
-                        .arg(cy)
-                        .arg(cl)
-                        .arg(countX_)
-                        .arg(countY_)
-                        .arg(countL_));
-    }
+    return std::nullopt;
+}
 
-    const auto damaged = [&](const char* where) {
-        // where is UTF-8 like every literal here ("Wände").
-        return fail(QStringLiteral("beschädigt (%1, Byte %2).")
-                        .arg(QString::fromUtf8(where))
-                        .arg(r.pos()));
-    };
-    auto next = std::make_unique<MapStorage>();
-    next->countX = cx;
-    next->countY = cy;
-    next->countL = cl;
-    next->count = count;
-
-    // Every table size is checked against the bytes left before anything is reserved for it.
-    quint32 n;
-    if (!r.u32(n) || n > r.remaining() / 4) return damaged("Texte");
+struct Decoder::State {
+    Reader r;
+    qint32 countX, countY, countL;
+    std::unique_ptr<MapStorage> next = std::make_unique<MapStorage>();
     std::vector<QString> strings;
-    strings.reserve(n);
+    quint32 wallCount = 0;
+    IdMapping wallIds;
+    QString error;
+
+    State(const QByteArray& bytes, qsizetype from, qsizetype end, qint32 x, qint32 y, qint32 l)
+        : r(bytes, end), countX(x), countY(y), countL(l) {
+        r.skip(from);
+        next->countX = x;
+        next->countY = y;
+        next->countL = l;
+        next->count = qint64(x) * y * l;
+    }
+    bool damaged(const char* where) {
+        // where is UTF-8 like every literal here ("Wände").
+        error =
+            QStringLiteral("beschädigt (%1, Byte %2).").arg(QString::fromUtf8(where)).arg(r.pos());
+        return false;
+    }
+    bool text(quint32& ref) { return r.u32(ref) && ref < strings.size(); }
+};
+
+Decoder::Decoder(const QByteArray& bytes, qsizetype from, qsizetype end, qint32 countX,
+                 qint32 countY, qint32 countL)
+    : d_(std::make_unique<State>(bytes, from, end, countX, countY, countL)) {}
+Decoder::~Decoder() = default;
+
+const QString& Decoder::Error() const {
+    return d_->error;
+}
+
+std::unique_ptr<MapStorage> Decoder::TakeSquares() {
+    return std::move(d_->next);
+}
+
+bool Decoder::ReadDimensions() {
+    State& d = *d_;
+    qint32 cx = 0, cy = 0, cl = 0;
+    if (!d.r.i32(cx) || !d.r.i32(cy) || !d.r.i32(cl) || cx != d.countX || cy != d.countY ||
+        cl != d.countL) {
+        d.error = QStringLiteral("Größe %1 x %2 x %3 passt nicht zur Karte (%4 x %5 x %6).")
+                      .arg(cx)
+                      .arg(cy)
+                      .arg(cl)
+                      .arg(d.countX)
+                      .arg(d.countY)
+                      .arg(d.countL);
+        return false;
+    }
+    return true;
+}
+
+// Every table size is checked against the bytes left before anything is reserved for it.
+bool Decoder::ReadStrings() {
+    State& d = *d_;
+    quint32 n;
+    if (!d.r.u32(n) || n > d.r.remaining() / 4) return d.damaged("Texte");
+    d.strings.reserve(n);
     for (quint32 i = 0; i < n; ++i) {
         quint32 len;
-        if (!r.u32(len) || len > r.remaining()) return damaged("Texte");
-        strings.push_back(QString::fromUtf8(r.here(), len));
-        r.skip(len);
+        if (!d.r.u32(len) || len > d.r.remaining()) return d.damaged("Texte");
+        d.strings.push_back(QString::fromUtf8(d.r.here(), len));
+        d.r.skip(len);
     }
-    const auto text = [&](quint32& ref) { return r.u32(ref) && ref < strings.size(); };
+    return true;
+}
 
-    if (!r.u32(n) || n > r.remaining() / 4) return damaged("Sektornamen");
-    next->sectorNames.reserve(n);
+bool Decoder::ReadSectorNames() {
+    State& d = *d_;
+    quint32 n;
+    if (!d.r.u32(n) || n > d.r.remaining() / 4) return d.damaged("Sektornamen");
+    d.next->sectorNames.reserve(n);
     for (quint32 i = 0; i < n; ++i) {
         quint32 ref;
-        if (!text(ref)) return damaged("Sektornamen");
-        next->sectorNames.append(strings[ref]);
+        if (!d.text(ref)) return d.damaged("Sektornamen");
+        d.next->sectorNames.append(d.strings[ref]);
     }
-    if (!r.u32(n) || n > r.remaining() / 8) return damaged("Feldtexte");
-    next->texts.reserve(n);
+    return true;
+}
+
+bool Decoder::ReadSquareTexts() {
+    State& d = *d_;
+    quint32 n;
+    if (!d.r.u32(n) || n > d.r.remaining() / 8) return d.damaged("Feldtexte");
+    d.next->texts.reserve(n);
     for (quint32 i = 0; i < n; ++i) {
         quint32 label, script;
-        if (!text(label) || !text(script)) return damaged("Feldtexte");
-        next->texts.append(SquareTexts{strings[label], strings[script]});
+        if (!d.text(label) || !d.text(script)) return d.damaged("Feldtexte");
+        d.next->texts.append(SquareTexts{d.strings[label], d.strings[script]});
     }
-    // The file's settings follow the default wall, which keeps id 0, so their ids are their
-    // indices plus one; walls of a setting equal to the default take id 0 itself.
-    if (!r.u32(n) || n > r.remaining() / kWallRecordSize) return damaged("Wände");
-    next->walls.reserve(qsizetype(n) + 1);
-    std::vector<quint32> wallTexts(strings.size(), kUnused);
+    return true;
+}
+
+// The file's settings follow the default wall, which keeps id 0, so their ids are their
+// indices plus one; walls of a setting equal to the default take id 0 itself.
+bool Decoder::ReadWalls() {
+    State& d = *d_;
+    Reader& r = d.r;
+    WallTable& walls = d.next->walls;
+    quint32 n;
+    if (!r.u32(n) || n > r.remaining() / kWallRecordSize) return d.damaged("Wände");
+    walls.reserve(qsizetype(n) + 1);
+    std::vector<quint32> wallTexts(d.strings.size(), kUnused);
     const auto wallText = [&](quint32 ref) {
-        if (wallTexts[ref] == kUnused) wallTexts[ref] = next->walls.internText(strings[ref]);
+        if (wallTexts[ref] == kUnused) wallTexts[ref] = walls.internText(d.strings[ref]);
         return wallTexts[ref];
     };
     quint32 defaultAt = kUnused;
     for (quint32 i = 0; i < n; ++i) {
         const char* p = r.here();
-        if (!r.skip(kWallRecordSize)) return damaged("Wände");
+        if (!r.skip(kWallRecordSize)) return d.damaged("Wände");
         const auto u32At = [p](int at) { return qFromLittleEndian<quint32>(p + at); };
         const quint8 enabled = static_cast<quint8>(p[0]);
         const quint32 color = u32At(5), texture = u32At(21);
-        if (enabled > 1 || color >= strings.size() || texture >= strings.size()) {
-            return damaged("Wände");
+        if (enabled > 1 || color >= d.strings.size() || texture >= d.strings.size()) {
+            return d.damaged("Wände");
         }
-        WallRecord d{static_cast<qint32>(u32At(1)),
-                     static_cast<qint32>(u32At(9)),
-                     static_cast<qint32>(u32At(13)),
-                     static_cast<qint32>(u32At(17)),
-                     wallText(color),
-                     wallText(texture) | (enabled ? WallRecord::kEnabledBit : 0u),
-                     0,
-                     0};
-        if (defaultAt == kUnused && d.sameSetting(next->walls.record(0))) defaultAt = i;
-        next->walls.appendLoaded(d);
+        WallRecord record{static_cast<qint32>(u32At(1)),
+                          static_cast<qint32>(u32At(9)),
+                          static_cast<qint32>(u32At(13)),
+                          static_cast<qint32>(u32At(17)),
+                          wallText(color),
+                          wallText(texture) | (enabled ? WallRecord::kEnabledBit : 0u),
+                          0,
+                          0};
+        if (defaultAt == kUnused && record.sameSetting(walls.record(0))) defaultAt = i;
+        walls.appendLoaded(record);
     }
-    const quint32 wallCount = n;
-    const IdMapping wallIds{1, defaultAt == kUnused ? 0 : defaultAt + 1};
+    d.wallCount = n;
+    d.wallIds = IdMapping{1, defaultAt == kUnused ? 0 : defaultAt + 1};
+    return true;
+}
 
-    const quint32 sectorCount = next->sectorNames.size(), textCount = next->texts.size();
-    int column = 0;
-    const auto decodePhase = [&] {
+bool Decoder::ReadColumn(int column, ProgressMeter& meter) {
+    State& d = *d_;
+    MapStorage& next = *d.next;
+    const qint64 count = next.count;
+    if (column == 0) {
+        const quint32 sectorCount = next.sectorNames.size();
+        return readColumn(d.r, next.sector, count, sectorCount, sectorCount, meter) ||
+               d.damaged("Sektoren");
+    }
+    if (column == 1) {
+        const quint32 textCount = next.texts.size();
+        return readColumn(d.r, next.text, count, textCount, textCount, meter) ||
+               d.damaged("Feldtexte");
+    }
+    IndexColumn& wallColumn = next.wall[column - 2];
+    if (!readColumn(d.r, wallColumn, count, d.wallCount, d.wallCount + 1, meter, d.wallIds)) {
+        return d.damaged("Wände");
+    }
+    // Counted column by column, so the window is not kept waiting for all four at once.
+    next.walls.countUses(&wallColumn, 1);
+    return true;
+}
+
+bool Decoder::ReadEnd() {
+    return d_->r.remaining() == 0 || d_->damaged("Dateiende");
+}
+
+bool Load(Map& map, const QString& path, QString* error, Progress* progress) {
+    const auto fail = [&](const QString& what) {
+        if (error) *error = QStringLiteral("%1: %2").arg(path, what);
+        return false;
+    };
+    const MapStorage* present = map.SquareStorage();
+    if (!present) return fail(QStringLiteral("Die Karte hat keine Felder (CreateSquares)."));
+    const qint64 count = present->count;
+
+    // No file the editor writes for this map is larger unless its texts are long: per square
+    // at most four wall entries (100 bytes), a text and a sector entry (12), six indices with
+    // their run headers (54) and the lengths of eleven texts (44). The bound keeps a huge file
+    // from being read into memory.
+    const qint64 maxSize = 256 * count + (qint64(64) << 20);
+    // Read, not mapped: a mapped file cut short by another program would end the editor.
+    QByteArray data;
+    QString why;
+    ProgressMeter meter(progress);
+    // The read counts in thousandths of the size the file had when it was opened.
+    meter.Phase(0, kLoadRead, ProgressMeter::kScale);
+    const auto onRead = [&](qint64 done, qint64 size) {
+        meter.At(size > 0 ? done * ProgressMeter::kScale / size : 0);
+    };
+    if (!RegularFile::read(path, &data, &why, maxSize, onRead)) return fail(why);
+    if (const auto refused = CheckFrame(data, meter)) return fail(*refused);
+
+    Decoder decoder(data, kFrameHead, data.size() - 4, map.CountX(), map.CountY(), map.CountL());
+    if (!decoder.ReadDimensions() || !decoder.ReadStrings() || !decoder.ReadSectorNames() ||
+        !decoder.ReadSquareTexts() || !decoder.ReadWalls()) {
+        return fail(decoder.Error());
+    }
+    for (int column = 0; column < kColumns; ++column) {
         const qint64 span = ProgressMeter::kScale - kLoadChecked;
         meter.Phase(kLoadChecked + span * column / kColumns,
                     kLoadChecked + span * (column + 1) / kColumns, count);
-        ++column;
-    };
-    decodePhase();
-    if (!readColumn(r, next->sector, count, sectorCount, sectorCount, meter)) {
-        return damaged("Sektoren");
+        if (!decoder.ReadColumn(column, meter)) return fail(decoder.Error());
     }
-    decodePhase();
-    if (!readColumn(r, next->text, count, textCount, textCount, meter)) {
-        return damaged("Feldtexte");
-    }
-    for (auto& wallColumn : next->wall) {
-        decodePhase();
-        if (!readColumn(r, wallColumn, count, wallCount, wallCount + 1, meter, wallIds)) {
-            return damaged("Wände");
-        }
-        // Counted column by column, so the window is not kept waiting for all four at once.
-        next->walls.countUses(&wallColumn, 1);
-    }
-    if (r.remaining() != 0) return damaged("Dateiende");
-
-    storage_ = std::move(next);
+    if (!decoder.ReadEnd()) return fail(decoder.Error());
+    map.AdoptSquares(decoder.TakeSquares());
     return true;
 }
+
+}  // namespace GeometryFile
 
 }  // namespace mapedit

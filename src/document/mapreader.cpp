@@ -1,5 +1,7 @@
 #include "document/mapreader.h"
 
+#include "document/mapgeometryfile.h"
+#include "document/mapinfofile.h"
 #include "toolkit/filetools.h"
 
 namespace mapedit {
@@ -12,14 +14,17 @@ MapRead ReadMap(const QString& infoFile, const QString& geoFile, Progress* progr
         return read;
     }
     auto map = std::make_unique<Map>();
-    if (!map->LoadInfo(infoFile, 0)) {
+    if (!InfoFile::Load(*map, infoFile, &read.error)) {
         read.failure = MapRead::Failure::InfoFile;
+        return read;
+    }
+    if (!map->CreateSquares(1)) {
+        read.failure = MapRead::Failure::GeometryFile;
         read.error = map->LastError();
         return read;
     }
-    if (!map->CreateSquares(1) || !map->LoadGeometry(geoFile, progress)) {
+    if (!GeometryFile::Load(*map, geoFile, &read.error, progress)) {
         read.failure = MapRead::Failure::GeometryFile;
-        read.error = map->LastError();
         return read;
     }
     read.map = std::move(map);

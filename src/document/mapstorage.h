@@ -1,7 +1,7 @@
 #pragma once
 
 // The compact square storage behind Map, Square and Wall. Only the map's own files (map.cpp,
-// the info, geometry and export writers) include this header.
+// the info and geometry files and the export) include this header.
 
 #include <QHash>
 #include <QString>
@@ -12,8 +12,8 @@
 
 namespace mapedit {
 
-// Upper bounds for a map's dimensions; LoadInfo and CreateSquares refuse larger maps, so no
-// file can make the editor allocate more than a few hundred megabytes.
+// Upper bounds for a map's dimensions; the info file's reader and CreateSquares refuse larger
+// maps, so no file can make the editor allocate more than a few hundred megabytes.
 inline constexpr qint32 kMaxCount = 1000000;
 inline constexpr qint64 kMaxSquares = qint64(1) << 28;
 

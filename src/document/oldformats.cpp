@@ -457,4 +457,16 @@ bool Read11Geometry(const QString& text, const QString& fileName, Map& map,
     return true;
 }
 
+QString Info12Text(const QString& oldInfo, const Sectors& sectors) {
+    const QString crLf = QStringLiteral("\r\n");
+    QString text = QStringLiteral("[General]") + crLf + oldInfo;
+    if (!oldInfo.isEmpty() && !oldInfo.endsWith(u'\n') && !oldInfo.endsWith(u'\r')) text += crLf;
+    text += QStringLiteral("Sectors=") + QString::number(sectors.Count()) + crLf + crLf;
+    for (int i = 1; i <= sectors.Count(); ++i) {
+        text += QStringLiteral("[Sector") + QString::number(i) + u']' + crLf;
+        text += SectorText(sectors.Item(i)) + crLf + crLf;
+    }
+    return text;
+}
+
 }  // namespace mapedit::OldFormats

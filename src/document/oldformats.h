@@ -12,9 +12,10 @@ namespace mapedit {
 
 class Map;
 class Progress;
+class Sectors;
 
-// Readers of the two text formats that came before the current one. They work on text in memory
-// and never touch a file, so the converters decide alone what gets written.
+// Readers and writers of the formats that came before the current one. They work on text in
+// memory and never touch a file, so the converters decide alone what gets written.
 namespace OldFormats {
 
 // A section line is longer than one character, starts with "[" and ends with "]". Its inner text
@@ -75,6 +76,10 @@ Pre11Texts ReadPre11(const QString& text, const QString& fileName,
 bool Read11Geometry(const QString& text, const QString& fileName, Map& map,
                     std::vector<ConversionWarning>& warnings, Progress& progress,
                     QString* error = nullptr);
+
+// The 1.2 info file of a 1.1 map: the old info file's key lines under "[General]", then the
+// sectors Read11Geometry found, as the current format lists them, CR LF after every line.
+QString Info12Text(const QString& oldInfo, const Sectors& sectors);
 
 }  // namespace OldFormats
 

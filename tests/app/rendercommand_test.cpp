@@ -6,6 +6,8 @@
 #include <QImage>
 
 #include "document/map.h"
+#include "document/mapgeometryfile.h"
+#include "document/mapinfofile.h"
 #include "support/installation.h"
 #include "support/program.h"
 #include "support/tempdir.h"
@@ -37,8 +39,10 @@ protected:
         map.CustomStartY = 2;
         map.CustomStartL = 1;
         QDir().mkpath(maps() + "/Hof"_s);
-        EXPECT_TRUE(map.SaveInfo(maps() + "/Hof.inf"_s)) << map.LastError().toStdString();
-        EXPECT_TRUE(map.SaveGeometry(maps() + "/Hof/Hof.dat"_s)) << map.LastError().toStdString();
+        QString error;
+        EXPECT_TRUE(InfoFile::Save(map, maps() + "/Hof.inf"_s, &error)) << error.toStdString();
+        EXPECT_TRUE(GeometryFile::Save(map, maps() + "/Hof/Hof.dat"_s, &error))
+            << error.toStdString();
     }
     QString maps() const { return dir.file("Maps"_s); }
     QString png(const char* name = "hof.png") const { return dir.file(QString::fromUtf8(name)); }

@@ -7,6 +7,8 @@
 #include "document/convert_support.h"
 #include "document/filereplacement.h"
 #include "document/map.h"
+#include "document/mapgeometryfile.h"
+#include "document/mapinfofile.h"
 #include "toolkit/prompter.h"
 
 namespace mapedit {
@@ -35,6 +37,7 @@ TEST(ConversionSteps, StepFollowsStoredVersionAndGeometryFile) {
 // A map from before 1.1 goes through all three steps, one question and one confirmation each,
 // and opens as a current map afterwards; every backup is still there.
 TEST(ConversionSteps, OldestMapBecomesCurrent) {
+    QString fileError;
     TempDir dir;
     CopyConvertFixture("pre11_german", dir);
     Converter conv;
@@ -61,9 +64,10 @@ TEST(ConversionSteps, OldestMapBecomesCurrent) {
                             "Burg/Map_Burg.pck"));
 
     Map map;
-    ASSERT_TRUE(map.LoadInfo(dir.file("Burg.inf"), 0)) << map.LastError().toStdString();
+    ASSERT_TRUE(InfoFile::Load(map, dir.file("Burg.inf"), &fileError)) << fileError.toStdString();
     ASSERT_TRUE(map.CreateSquares(1));
-    ASSERT_TRUE(map.LoadGeometry(dir.file("Burg/Burg.dat"))) << map.LastError().toStdString();
+    ASSERT_TRUE(GeometryFile::Load(map, dir.file("Burg/Burg.dat"), &fileError))
+        << fileError.toStdString();
     EXPECT_EQ(map.Title, QString::fromUtf8("Burg Dämmerstein"));
     EXPECT_EQ(map.RegionPoint, "12");
     EXPECT_EQ(map.BGImage, "himmel.bmp");

@@ -7,7 +7,10 @@
 #include "document/convert.h"
 #include "document/convert_support.h"
 #include "document/map.h"
+#include "document/mapgeometryfile.h"
+#include "document/mapinfofile.h"
 #include "document/oldformats.h"
+#include "toolkit/progress.h"
 #include "toolkit/prompter.h"
 
 namespace mapedit {
@@ -17,11 +20,13 @@ using namespace test;
 
 // Reads a converted map the way the map opener does.
 std::unique_ptr<Map> LoadConverted(const TempDir& dir, const QString& name) {
+    QString fileError;
     auto map = std::make_unique<Map>();
-    EXPECT_TRUE(map->LoadInfo(dir.file(name + ".inf"), 0)) << map->LastError().toStdString();
+    EXPECT_TRUE(InfoFile::Load(*map, dir.file(name + ".inf"), &fileError))
+        << fileError.toStdString();
     EXPECT_TRUE(map->CreateSquares(1));
-    EXPECT_TRUE(map->LoadGeometry(dir.file(name + "/" + name + ".dat")))
-        << map->LastError().toStdString();
+    EXPECT_TRUE(GeometryFile::Load(*map, dir.file(name + "/" + name + ".dat"), &fileError))
+        << fileError.toStdString();
     return map;
 }
 
@@ -244,6 +249,64 @@ TEST(OldFormats, SquareHeaderPositions) {
         EXPECT_EQ(OldFormats::ParseSquareHeader(QString::fromUtf8(c.inner)), c.expected)
             << c.inner;
     }
+}
+
+// Each item the 1.1 reader skips or repairs is named by its line and why; headers of squares
+// outside the map skip their whole section.
+TEST(OldFormats, Read11GeometryWarnsOfEverySkippedItem) {
+    Map map;
+    map.SetCountX(2);
+    map.SetCountY(2);
+    map.SetCountL(1);
+    ASSERT_TRUE(map.CreateSquares(1));
+    const QStringList lines = {
+        "sector=vorher",             // 1
+        "[L1_Y1_X3]",                // 2
+        "wall1.enabled=1",           // 3: in the skipped section, no warning of its own
+        "[L1_Y3_X1]",                // 4
+        "[L2_Y1_X1]",                // 5
+        "[L0_Y1_X1]",                // 6
+        "[L1_X1_Y1]",                // 7
+        "[L1_Y2_X2]",                // 8
+        "wall5.enabled=1",           // 9
+        "wall.enabled=1",            // 10: no wall digit
+        "wall2.enabled=vielleicht",  // 11
+        "wall2.heat=1e20",           // 12
+        "wall1.thickness=3",         // 13
+        "[sector:s]",                // 14
+        "visibility=1e12",           // 15
+        "issecret=egal",             // 16
+        "sector=vorher",             // 17: no key of a sector; ignored
+    };
+    std::vector<ConversionWarning> warnings;
+    NoProgress progress;
+    ASSERT_TRUE(OldFormats::Read11Geometry(lines.join("\r\n"), "M.dat", map, warnings, progress));
+    std::vector<std::string> seen;
+    for (const auto& w : warnings) {
+        EXPECT_EQ(w.file, "M.dat");
+        seen.push_back(std::to_string(w.line) + ": " + w.text.toStdString());
+    }
+    const auto outside = [](const char* header) {
+        return std::string("Das Feld \"") + header +
+               "\" liegt außerhalb der Karte; der Abschnitt wird übersprungen.";
+    };
+    EXPECT_THAT(
+        seen,
+        ElementsAre("1: Zeilen vor dem ersten Abschnitt werden übersprungen.",
+                    "2: " + outside("[L1_Y1_X3]"), "4: " + outside("[L1_Y3_X1]"),
+                    "5: " + outside("[L2_Y1_X1]"), "6: " + outside("[L0_Y1_X1]"),
+                    "7: Der Feldkopf \"[L1_X1_Y1]\" ist unlesbar; der Abschnitt wird "
+                    "übersprungen.",
+                    "9: Unbekannte Wand \"wall5.enabled\"; die Zeile wird übersprungen.",
+                    "10: Unbekannte Wand \"wall.enabled\"; die Zeile wird übersprungen.",
+                    "11: Der Wert \"vielleicht\" ist kein Wahrheitswert; er wird als 0 "
+                    "übernommen.",
+                    "12: Die Zahl \"1e20\" ist zu groß; die Zeile wird übersprungen.",
+                    "15: Die Zahl \"1e12\" ist zu groß; der Wert bleibt 100.",
+                    "16: Der Wert \"egal\" ist kein Wahrheitswert; er wird als 0 übernommen."));
+    EXPECT_EQ(map.Square(1, 1, 1).Wall(0).Data(), WallData{});
+    EXPECT_EQ(map.Square(2, 2, 1).Wall(0).Thickness(), 3);
+    EXPECT_EQ(map.Square(2, 2, 1).Sector(), "");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "document/convert.h"
 #include "document/convert_support.h"
 #include "document/map.h"
+#include "document/mapgeometryfile.h"
+#include "document/mapinfofile.h"
 #include "toolkit/prompter.h"
 
 namespace mapedit {
@@ -16,12 +18,13 @@ using namespace test;
 
 // The 1.2 fixture has no geometry file of its own: its layout is the current one, written here.
 void WriteTownGeometry(const TempDir& dir) {
+    QString fileError;
     Map map;
-    ASSERT_TRUE(map.LoadInfo(dir.file("Town.inf"), 0)) << map.LastError().toStdString();
+    ASSERT_TRUE(InfoFile::Load(map, dir.file("Town.inf"), &fileError)) << fileError.toStdString();
     ASSERT_TRUE(map.CreateSquares(1));
     map.Square(2, 1, 1).SetSector("markt");
     map.Square(2, 1, 1).Wall(2).SetEnabled(true);
-    ASSERT_TRUE(map.SaveGeometry(dir.file("Town/Town.dat")));
+    ASSERT_TRUE(GeometryFile::Save(map, dir.file("Town/Town.dat"), &fileError));
 }
 
 TEST(Convert12To125, WritesPackageRenamesObjectsAndRaisesVersion) {
@@ -53,9 +56,9 @@ TEST(Convert12To125, WritesPackageRenamesObjectsAndRaisesVersion) {
     EXPECT_THAT(conv.warnings, IsEmpty());
 
     Map map;
-    ASSERT_TRUE(map.LoadInfo(dir.file("Town.inf"), 0));
+    ASSERT_TRUE(InfoFile::Load(map, dir.file("Town.inf")));
     ASSERT_TRUE(map.CreateSquares(1));
-    ASSERT_TRUE(map.LoadGeometry(dir.file("Town/Town.dat")));
+    ASSERT_TRUE(GeometryFile::Load(map, dir.file("Town/Town.dat")));
     EXPECT_EQ(map.Title, "Stadt");
     EXPECT_EQ(map.Sectors().Item(1).Title, "Marktplatz");
     EXPECT_TRUE(map.Square(2, 1, 1).Wall(2).Enabled());

@@ -11,6 +11,8 @@
 #include "document/convert.h"
 #include "document/convert_support.h"
 #include "document/map.h"
+#include "document/mapgeometryfile.h"
+#include "document/mapinfofile.h"
 #include "toolkit/filetools.h"
 
 namespace mapedit {
@@ -29,18 +31,19 @@ void MakeFifo(const QString& path) {
 }
 
 TEST(HostileFiles, CurrentReadersRefuseSpecialFiles) {
+    QString fileError;
     TempDir dir;
     MakeFifo(dir.file("M.inf"));
     ASSERT_TRUE(QFile::link("/dev/zero", dir.file("M.dat")));
     Map map;
-    EXPECT_FALSE(map.LoadInfo(dir.file("M.inf"), 0));
-    EXPECT_EQ(map.LastError(), dir.file("M.inf") + ": " + kSpecial);
+    EXPECT_FALSE(InfoFile::Load(map, dir.file("M.inf"), &fileError));
+    EXPECT_EQ(fileError, dir.file("M.inf") + ": " + kSpecial);
     map.SetCountX(1);
     map.SetCountY(1);
     map.SetCountL(1);
     ASSERT_TRUE(map.CreateSquares(1));
-    EXPECT_FALSE(map.LoadGeometry(dir.file("M.dat")));
-    EXPECT_EQ(map.LastError(), dir.file("M.dat") + ": " + kSpecial);
+    EXPECT_FALSE(GeometryFile::Load(map, dir.file("M.dat"), &fileError));
+    EXPECT_EQ(fileError, dir.file("M.dat") + ": " + kSpecial);
 }
 
 QByteArray InfoWithSectors(int sections, int declared) {
@@ -54,20 +57,21 @@ QByteArray InfoWithSectors(int sections, int declared) {
 }
 
 TEST(HostileFiles, InfoFileHoldsAtMost65535Sectors) {
+    QString fileError;
     TempDir dir;
     Map map;
     dir.write("M.inf", InfoWithSectors(65535, 65535));
-    ASSERT_TRUE(map.LoadInfo(dir.file("M.inf"), 0)) << map.LastError().toStdString();
+    ASSERT_TRUE(InfoFile::Load(map, dir.file("M.inf"), &fileError)) << fileError.toStdString();
     EXPECT_EQ(map.Sectors().Count(), 65535);
     EXPECT_EQ(map.Sectors().Item(65535).Name, "s65535");
 
     dir.write("M.inf", InfoWithSectors(0, 65536));
-    EXPECT_FALSE(map.LoadInfo(dir.file("M.inf"), 0));
-    EXPECT_EQ(map.LastError(), dir.file("M.inf") + ": mehr als 65535 Sektoren.");
+    EXPECT_FALSE(InfoFile::Load(map, dir.file("M.inf"), &fileError));
+    EXPECT_EQ(fileError, dir.file("M.inf") + ": mehr als 65535 Sektoren.");
 
     dir.write("M.inf", InfoWithSectors(0, 1) + "[Sector65536]\r\nName=x\r\n");
-    EXPECT_FALSE(map.LoadInfo(dir.file("M.inf"), 0));
-    EXPECT_EQ(map.LastError(), dir.file("M.inf") + ", Zeile 8: mehr als 65535 Sektoren.");
+    EXPECT_FALSE(InfoFile::Load(map, dir.file("M.inf"), &fileError));
+    EXPECT_EQ(fileError, dir.file("M.inf") + ", Zeile 8: mehr als 65535 Sektoren.");
     EXPECT_EQ(map.Sectors().Count(), 65535);  // the failed loads changed nothing
 }
 
@@ -154,9 +158,9 @@ TEST(HostileFiles, SmallOldFileDeclaringAHugeMapIsRefused) {
             Convert11To12(dir.file("M/M.dat"), dir.file("M.inf"), conv.ctx);
         ASSERT_TRUE(result.ok) << result.message.toStdString();
         Map map;
-        ASSERT_TRUE(map.LoadInfo(dir.file("M.inf"), 0));
+        ASSERT_TRUE(InfoFile::Load(map, dir.file("M.inf")));
         ASSERT_TRUE(map.CreateSquares(1));
-        ASSERT_TRUE(map.LoadGeometry(dir.file("M/M.dat")));
+        ASSERT_TRUE(GeometryFile::Load(map, dir.file("M/M.dat")));
         EXPECT_TRUE(map.Square(9, 9, 1).Wall(0).Enabled());
         EXPECT_FALSE(map.Square(2048, 2048, 1).Wall(0).Enabled());
     }
@@ -201,6 +205,7 @@ TEST(HostileFiles, SpecialGeometryFilesAreRefusedByTheConversion) {
 // the length of a line the info file is refused, by the loader and by the 1.1 step alike,
 // naming the cap; a file at the caps loads. A value lookup stops at its first match.
 TEST(HostileFiles, InfoFilesPastTheLineCapsAreRefused) {
+    QString fileError;
     const QByteArray head = "[General]\r\nCountX=1\r\nCountY=1\r\nCountL=1\r\nVersion=1.25\r\n";
     const qint64 lines = kInfoFileCaps.maxLines;
     const qint64 width = kInfoFileCaps.maxLineBytes;
@@ -223,11 +228,11 @@ TEST(HostileFiles, InfoFilesPastTheLineCapsAreRefused) {
         dir.write("M.inf", c.bytes);
         Map map;
         map.Title = "alt";
-        EXPECT_EQ(map.LoadInfo(dir.file("M.inf"), 0), c.error.isEmpty());
+        EXPECT_EQ(InfoFile::Load(map, dir.file("M.inf"), &fileError), c.error.isEmpty());
         if (c.error.isEmpty()) {
             EXPECT_EQ(map.CountX(), 1);
         } else {
-            EXPECT_EQ(map.LastError(), dir.file("M.inf") + c.error);
+            EXPECT_EQ(fileError, dir.file("M.inf") + c.error);
             EXPECT_EQ(map.Title, "alt");
         }
     }

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "document/map.h"
+#include "document/mapgeometryfile.h"
+#include "document/mapinfofile.h"
 #include "support/tempdir.h"
+#include "toolkit/progress.h"
 #include "toolkit/textcodec.h"
 
 using namespace mapedit;
@@ -105,9 +108,10 @@ void fillSample(Map& map) {
 }
 
 void loadInto(Map& map, const QString& info, const QString& geo, bool expectOk = true) {
-    ASSERT_EQ(map.LoadInfo(info, 0), expectOk) << map.LastError().toStdString();
+    QString fileError;
+    ASSERT_EQ(InfoFile::Load(map, info, &fileError), expectOk) << fileError.toStdString();
     ASSERT_TRUE(map.CreateSquares(1));
-    ASSERT_EQ(map.LoadGeometry(geo), expectOk) << map.LastError().toStdString();
+    ASSERT_EQ(GeometryFile::Load(map, geo, &fileError), expectOk) << fileError.toStdString();
 }
 
 quint32 crc32(const QByteArray& data) {
@@ -130,12 +134,14 @@ QByteArray withCrc(QByteArray data) {
 }  // namespace
 
 TEST(MapFilesTest, SaveAndLoadKeepEveryProperty) {
+    QString fileError;
     TempDir dir;
     Map map;
     fillSample(map);
     dir.write("Cave 1/Humans/.keep", "");
-    ASSERT_TRUE(map.SaveInfo(dir.file("Cave 1.inf")));
-    ASSERT_TRUE(map.SaveGeometry(dir.file("Cave 1/Cave 1.dat"))) << map.LastError().toStdString();
+    ASSERT_TRUE(InfoFile::Save(map, dir.file("Cave 1.inf"), &fileError));
+    ASSERT_TRUE(GeometryFile::Save(map, dir.file("Cave 1/Cave 1.dat"), &fileError))
+        << fileError.toStdString();
 
     Map loaded;
     loadInto(loaded, dir.file("Cave 1.inf"), dir.file("Cave 1/Cave 1.dat"));
@@ -154,8 +160,8 @@ TEST(MapFilesTest, OneSquareMapRoundTrips) {
     ASSERT_TRUE(map.CreateSquares(1));
     map.Square(1, 1, 1).SetSector("default");
     map.Square(1, 1, 1).Wall(3).SetEnabled(true);
-    ASSERT_TRUE(map.SaveInfo(dir.file("m.inf")));
-    ASSERT_TRUE(map.SaveGeometry(dir.file("m.dat")));
+    ASSERT_TRUE(InfoFile::Save(map, dir.file("m.inf")));
+    ASSERT_TRUE(GeometryFile::Save(map, dir.file("m.dat")));
     Map loaded;
     loadInto(loaded, dir.file("m.inf"), dir.file("m.dat"));
     map.Name = "m";
@@ -186,19 +192,20 @@ TEST(MapFilesTest, InfoFileOfTenSectorsIsExact) {
         s.Weather.PrecipitationKind = i % 2 ? 1 : 2;
         s.Weather.PrecipitationAmount = i;
     }
-    ASSERT_TRUE(map.SaveInfo(dir.file("ten.inf")));
+    ASSERT_TRUE(InfoFile::Save(map, dir.file("ten.inf")));
     const QByteArray golden = fixture("ten_sectors.inf");
     ASSERT_FALSE(golden.isEmpty());
     EXPECT_EQ(dir.read("ten.inf"), golden);
 
     Map loaded;
-    ASSERT_TRUE(loaded.LoadInfo(dir.file("ten.inf"), 0));
+    ASSERT_TRUE(InfoFile::Load(loaded, dir.file("ten.inf")));
     ASSERT_EQ(loaded.Sectors().Count(), 10);
     EXPECT_EQ(loaded.Sectors().Item(10), map.Sectors().Item(10));
     EXPECT_EQ(loaded.Sectors().Item(9), map.Sectors().Item(9));
 }
 
 TEST(MapFilesTest, LoadInfoTakesWhatTheConvertersWrite) {
+    QString fileError;
     // "[General]" + the 1.1 key lines, sectors, and "Version" added later by an INI write;
     // keys in any case and order, LF line ends, unknown keys and sections ignored.
     TempDir dir;
@@ -210,7 +217,7 @@ TEST(MapFilesTest, LoadInfoTakesWhatTheConvertersWrite) {
               "[Sector2]\ncanenter=0\nname=See\n");
     Map map;
     map.CustomStartX = 9;
-    ASSERT_TRUE(map.LoadInfo(dir.file("old.inf"), 0)) << map.LastError().toStdString();
+    ASSERT_TRUE(InfoFile::Load(map, dir.file("old.inf"), &fileError)) << fileError.toStdString();
     EXPECT_EQ(map.CountX(), 4);
     EXPECT_EQ(map.CountY(), 3);
     EXPECT_EQ(map.CountL(), 1);
@@ -229,47 +236,70 @@ TEST(MapFilesTest, LoadInfoTakesWhatTheConvertersWrite) {
 }
 
 TEST(MapFilesTest, BadInfoFilesFailAndLeaveTheMapAsItWas) {
+    QString fileError;
     TempDir dir;
     Map map;
     fillSample(map);
     const std::string before = snapshot(map);
+    // error: what the refusal says after the file's name.
     struct Case {
         const char* why;
         QByteArray text;
+        const char* error;
     } cases[] = {
-        {"CountX=0", crlf({"[General]", "CountX=0", "CountY=2", "CountL=1", "Sectors=0"})},
-        {"CountX=-5", crlf({"[General]", "CountX=-5", "CountY=2", "CountL=1", "Sectors=0"})},
-        {"CountX huge", crlf({"[General]", "CountX=99999999999", "CountY=2", "CountL=1"})},
-        {"too many squares", crlf({"[General]", "CountX=1000000", "CountY=1000", "CountL=1"})},
-        {"CountX missing", crlf({"[General]", "CountY=2", "CountL=1", "Sectors=0"})},
-        {"CountX not a number", crlf({"[General]", "CountX=zwei", "CountY=2", "CountL=1"})},
-        {"CountX trailing text", crlf({"[General]", "CountX=2x", "CountY=2", "CountL=1"})},
-        {"flag word", crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "AllowTravel=ja"})},
+        {"CountX=0", crlf({"[General]", "CountX=0", "CountY=2", "CountL=1", "Sectors=0"}),
+         ": ungültige Kartengröße 0 x 2 x 1."},
+        {"CountX=-5", crlf({"[General]", "CountX=-5", "CountY=2", "CountL=1", "Sectors=0"}),
+         ": ungültige Kartengröße -5 x 2 x 1."},
+        {"CountX huge", crlf({"[General]", "CountX=99999999999", "CountY=2", "CountL=1"}),
+         ", Zeile 2: ungültiger Wert für CountX: \"99999999999\"."},
+        {"too many squares", crlf({"[General]", "CountX=1000000", "CountY=1000", "CountL=1"}),
+         ": ungültige Kartengröße 1000000 x 1000 x 1."},
+        {"CountX missing", crlf({"[General]", "CountY=2", "CountL=1", "Sectors=0"}),
+         ": CountX, CountY oder CountL fehlt."},
+        {"CountX not a number", crlf({"[General]", "CountX=zwei", "CountY=2", "CountL=1"}),
+         ", Zeile 2: ungültiger Wert für CountX: \"zwei\"."},
+        {"CountX trailing text", crlf({"[General]", "CountX=2x", "CountY=2", "CountL=1"}),
+         ", Zeile 2: ungültiger Wert für CountX: \"2x\"."},
+        {"flag word", crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "AllowTravel=ja"}),
+         ", Zeile 5: ungültiger Wert für AllowTravel: \"ja\"."},
         {"more sectors counted",
          crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=3", "", "[Sector1]",
-               "Name=a", "", "[Sector2]", "Name=b"})},
+               "Name=a", "", "[Sector2]", "Name=b"}),
+         ": Sectors=3 passt nicht zu 2 Sektor-Abschnitten."},
         {"fewer sectors counted",
          crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=1", "", "[Sector1]",
-               "Name=a", "", "[Sector2]", "Name=b"})},
-        {"count missing", crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "[Sector1]"})},
-        {"gap in numbers", crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=2",
-                                 "[Sector1]", "[Sector3]"})},
-        {"section twice", crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=2",
-                                "[Sector1]", "[Sector1]"})},
+               "Name=a", "", "[Sector2]", "Name=b"}),
+         ": Sectors=1 passt nicht zu 2 Sektor-Abschnitten."},
+        {"count missing", crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "[Sector1]"}),
+         ": Sectors=0 passt nicht zu 1 Sektor-Abschnitten."},
+        {"gap in numbers",
+         crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=2", "[Sector1]",
+               "[Sector3]"}),
+         ": Sectors=2 passt nicht zu 2 Sektor-Abschnitten."},
+        {"section twice",
+         crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=2", "[Sector1]",
+               "[Sector1]"}),
+         ", Zeile 7: Abschnitt [Sector1] doppelt."},
         {"huge count",
-         crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=2000000000"})},
-        {"negative count", crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=-1"})},
-        {"sector number", crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=1",
-                                "[Sector1]", "Lighting=99999999999"})},
-        {"empty file", QByteArray()},
+         crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=2000000000"}),
+         ": mehr als 65535 Sektoren."},
+        {"negative count", crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=-1"}),
+         ": Sectors=-1 passt nicht zu 0 Sektor-Abschnitten."},
+        {"sector number",
+         crlf({"[General]", "CountX=2", "CountY=2", "CountL=1", "Sectors=1", "[Sector1]",
+               "Lighting=99999999999"}),
+         ", Zeile 7: ungültiger Wert für Lighting: \"99999999999\"."},
+        {"empty file", QByteArray(), ": CountX, CountY oder CountL fehlt."},
     };
     for (const auto& c : cases) {
         dir.write("bad.inf", c.text);
-        EXPECT_FALSE(map.LoadInfo(dir.file("bad.inf"), 0)) << c.why;
-        EXPECT_FALSE(map.LastError().isEmpty()) << c.why;
+        fileError.clear();
+        EXPECT_FALSE(InfoFile::Load(map, dir.file("bad.inf"), &fileError)) << c.why;
+        EXPECT_EQ(fileError.toStdString(), dir.file("bad.inf").toStdString() + c.error) << c.why;
         EXPECT_EQ(snapshot(map), before) << c.why;
     }
-    EXPECT_FALSE(map.LoadInfo(dir.file("missing.inf"), 0));
+    EXPECT_FALSE(InfoFile::Load(map, dir.file("missing.inf"), &fileError));
     EXPECT_EQ(snapshot(map), before);
 }
 
@@ -284,7 +314,7 @@ TEST(MapFilesTest, GeometryLayoutBytes) {
     map.Square(1, 1, 1).SetSector("a");
     map.Square(2, 1, 1).SetSector("a");
     map.Square(2, 1, 1).Wall(0).SetData(WallData{true, 2, "255", 7, 0, 0, ""});
-    ASSERT_TRUE(map.SaveGeometry(dir.file("g.dat")));
+    ASSERT_TRUE(GeometryFile::Save(map, dir.file("g.dat")));
     // clang-format off
     const QByteArray expected = QByteArray("ORVOGEO\x1A", 8) + QByteArray::fromHex(
         "0100" "0000" "02000000" "01000000" "01000000"              // version, flags, 2 x 1 x 1
@@ -302,11 +332,12 @@ TEST(MapFilesTest, GeometryLayoutBytes) {
 }
 
 TEST(MapFilesTest, DamagedGeometryIsRefusedAndTheMapStaysAsItWas) {
+    QString fileError;
     TempDir dir;
     Map source;
     fillSample(source);
-    ASSERT_TRUE(source.SaveInfo(dir.file("m.inf")));
-    ASSERT_TRUE(source.SaveGeometry(dir.file("m.dat")));
+    ASSERT_TRUE(InfoFile::Save(source, dir.file("m.inf"), &fileError));
+    ASSERT_TRUE(GeometryFile::Save(source, dir.file("m.dat"), &fileError));
     const QByteArray good = dir.read("m.dat");
 
     Map map;
@@ -317,9 +348,9 @@ TEST(MapFilesTest, DamagedGeometryIsRefusedAndTheMapStaysAsItWas) {
     const auto refused = [&](const QByteArray& bytes, const std::string& why,
                              const char* message = nullptr) {
         dir.write("bad.dat", bytes);
-        EXPECT_FALSE(map.LoadGeometry(dir.file("bad.dat"))) << why;
+        EXPECT_FALSE(GeometryFile::Load(map, dir.file("bad.dat"), &fileError)) << why;
         if (message) {
-            EXPECT_EQ(map.LastError().toStdString(),
+            EXPECT_EQ(fileError.toStdString(),
                       (dir.file("bad.dat") + ": ").toStdString() + message)
                 << why;
         }
@@ -337,7 +368,8 @@ TEST(MapFilesTest, DamagedGeometryIsRefusedAndTheMapStaysAsItWas) {
         flipped[i / 8] = static_cast<char>(flipped[i / 8] ^ (1 << (i % 8)));
         const QString name = QStringLiteral("flip%1.dat").arg(i);  // new files: no flush on close
         dir.write(name, flipped);
-        ASSERT_FALSE(map.LoadGeometry(dir.file(name))) << "bit " << i % 8 << " of byte " << i / 8;
+        ASSERT_FALSE(GeometryFile::Load(map, dir.file(name), &fileError))
+            << "bit " << i % 8 << " of byte " << i / 8;
     }
     EXPECT_EQ(snapshot(map), before);
 
@@ -363,15 +395,17 @@ TEST(MapFilesTest, DamagedGeometryIsRefusedAndTheMapStaysAsItWas) {
     other.SetCountY(2);
     other.SetCountL(1);
     ASSERT_TRUE(other.CreateSquares(1));
-    EXPECT_FALSE(other.LoadGeometry(dir.file("m.dat")));  // a file of other dimensions
-    EXPECT_FALSE(other.LoadGeometry(dir.file("none.dat")));
+    EXPECT_FALSE(
+        GeometryFile::Load(other, dir.file("m.dat"), &fileError));  // a file of other dimensions
+    EXPECT_FALSE(GeometryFile::Load(other, dir.file("none.dat"), &fileError));
     Map noSquares;
-    EXPECT_FALSE(noSquares.LoadGeometry(dir.file("m.dat")));
+    EXPECT_FALSE(GeometryFile::Load(noSquares, dir.file("m.dat"), &fileError));
 }
 
 // A geometry file of several megabytes is summed and written piece by piece; its checksum is
 // still the CRC-32 of everything before it, and it reads back.
 TEST(MapFilesTest, LargeGeometryCarriesTheChecksumOfTheWholeFile) {
+    QString fileError;
     TempDir dir;
     Map map;
     map.SetCountX(1100);
@@ -392,7 +426,7 @@ TEST(MapFilesTest, LargeGeometryCarriesTheChecksumOfTheWholeFile) {
             }
         }
     }
-    ASSERT_TRUE(map.SaveGeometry(dir.file("g.dat"))) << map.LastError().toStdString();
+    ASSERT_TRUE(GeometryFile::Save(map, dir.file("g.dat"), &fileError)) << fileError.toStdString();
     const QByteArray bytes = dir.read("g.dat");
     ASSERT_GT(bytes.size(), qsizetype(4) << 20);  // more than one piece
     const quint32 stored = static_cast<quint8>(bytes[bytes.size() - 4]) |
@@ -406,7 +440,8 @@ TEST(MapFilesTest, LargeGeometryCarriesTheChecksumOfTheWholeFile) {
     back.SetCountY(1000);
     back.SetCountL(1);
     ASSERT_TRUE(back.CreateSquares(1));
-    ASSERT_TRUE(back.LoadGeometry(dir.file("g.dat"))) << back.LastError().toStdString();
+    ASSERT_TRUE(GeometryFile::Load(back, dir.file("g.dat"), &fileError))
+        << fileError.toStdString();
     for (qint32 y : {1, 500, 1000}) {
         for (qint32 x : {1, 777, 1100}) {
             for (int w = 0; w < 4; ++w) {
@@ -418,6 +453,7 @@ TEST(MapFilesTest, LargeGeometryCarriesTheChecksumOfTheWholeFile) {
 }
 
 TEST(MapFilesTest, CorruptColumnsBehindAValidChecksum) {
+    QString fileError;
     // Hand-made variants of the two-square layout above, checksum corrected.
     TempDir dir;
     Map map;
@@ -445,7 +481,8 @@ TEST(MapFilesTest, CorruptColumnsBehindAValidChecksum) {
                              "0500"
                              "0500"
                              "0500"));
-    ASSERT_TRUE(map.LoadGeometry(dir.file("ok.dat"))) << map.LastError().toStdString();
+    ASSERT_TRUE(GeometryFile::Load(map, dir.file("ok.dat"), &fileError))
+        << fileError.toStdString();
     EXPECT_EQ(map.Square(1, 1, 1).Sector(), "a");
     map.Square(1, 1, 1).SetSector("keep");
     const std::string before = snapshot(map);
@@ -534,9 +571,8 @@ TEST(MapFilesTest, CorruptColumnsBehindAValidChecksum) {
     };
     for (const auto& c : cases) {
         dir.write("bad.dat", file(c.walls, c.columns));
-        EXPECT_FALSE(map.LoadGeometry(dir.file("bad.dat"))) << c.why;
-        EXPECT_EQ(map.LastError().toStdString(),
-                  (dir.file("bad.dat") + ": ").toStdString() + c.message)
+        EXPECT_FALSE(GeometryFile::Load(map, dir.file("bad.dat"), &fileError)) << c.why;
+        EXPECT_EQ(fileError.toStdString(), (dir.file("bad.dat") + ": ").toStdString() + c.message)
             << c.why;
         EXPECT_EQ(snapshot(map), before) << c.why;
     }
@@ -553,7 +589,7 @@ TEST(MapFilesTest, UniformMapIsTinyOnDiskAndInMemory) {
         for (int x = 1; x <= 1000; ++x) map.Square(x, y, 1).SetSector("default");
     }
     map.Square(500, 500, 1).Wall(1).SetEnabled(true);
-    ASSERT_TRUE(map.SaveGeometry(dir.file("u.dat")));
+    ASSERT_TRUE(GeometryFile::Save(map, dir.file("u.dat")));
     EXPECT_LT(dir.read("u.dat").size(), 200);
 
     Map loaded;
@@ -561,7 +597,7 @@ TEST(MapFilesTest, UniformMapIsTinyOnDiskAndInMemory) {
     loaded.SetCountY(1000);
     loaded.SetCountL(1);
     ASSERT_TRUE(loaded.CreateSquares(1));
-    ASSERT_TRUE(loaded.LoadGeometry(dir.file("u.dat")));
+    ASSERT_TRUE(GeometryFile::Load(loaded, dir.file("u.dat")));
     EXPECT_EQ(loaded.SquareMemoryBytes(), 1000 * 1000);  // only the south walls vary
     EXPECT_TRUE(loaded.Square(500, 500, 1).Wall(1).Enabled());
     EXPECT_FALSE(loaded.Square(501, 500, 1).Wall(1).Enabled());
@@ -569,25 +605,152 @@ TEST(MapFilesTest, UniformMapIsTinyOnDiskAndInMemory) {
 }
 
 TEST(MapFilesTest, FailedSavesReportFailureAndKeepTheOldFile) {
+    QString fileError;
     TempDir dir;
     Map map;
     fillSample(map);
-    ASSERT_TRUE(map.SaveInfo(dir.file("m.inf")));
+    ASSERT_TRUE(InfoFile::Save(map, dir.file("m.inf"), &fileError));
     const QByteArray old = dir.read("m.inf");
 
     map.Title = "zwei\r\nZeilen";  // would break the file into a line of its own
-    EXPECT_FALSE(map.SaveInfo(dir.file("m.inf")));
-    EXPECT_EQ(map.LastError(),
+    EXPECT_FALSE(InfoFile::Save(map, dir.file("m.inf"), &fileError));
+    EXPECT_EQ(fileError,
               dir.file("m.inf") + ": Title enthält einen Zeilenumbruch; nicht gespeichert.");
     map.Title = "ok";
     map.Sectors().Item(2).Name = "a\nb";
-    EXPECT_FALSE(map.SaveInfo(dir.file("m.inf")));
+    EXPECT_FALSE(InfoFile::Save(map, dir.file("m.inf"), &fileError));
+    EXPECT_EQ(fileError,
+              dir.file("m.inf") + ": Sektor 2 enthält einen Zeilenumbruch; nicht gespeichert.");
     EXPECT_EQ(dir.read("m.inf"), old);
 
     dir.write("file", "x");
-    EXPECT_FALSE(map.SaveGeometry(dir.file("file/m.dat")));  // folder is a file
-    EXPECT_FALSE(map.LastError().isEmpty());
+    fileError.clear();
+    EXPECT_FALSE(GeometryFile::Save(map, dir.file("file/m.dat"), &fileError));  // folder is a file
+    EXPECT_TRUE(fileError.startsWith(dir.file("file/m.dat") + ": ")) << fileError.toStdString();
     map.SetCountX(4);  // squares no longer match the dimensions
-    EXPECT_FALSE(map.SaveGeometry(dir.file("m.dat")));
+    EXPECT_FALSE(GeometryFile::Save(map, dir.file("m.dat"), &fileError));
     EXPECT_FALSE(dir.exists("m.dat"));
+}
+
+// ---- The steps of the geometry file, each on bytes in memory ----
+
+TEST(GeometryFileStepsTest, FrameIsCheckedBeforeTheBody) {
+    const QByteArray good = withCrc(QByteArray("ORVOGEO\x1A", 8) +
+                                    QByteArray::fromHex("0100"
+                                                        "0000") +
+                                    QByteArray(12 + 4, '\0'));
+    const auto patched = [&](qsizetype at, const QByteArray& bytes) {
+        QByteArray b = good;
+        b.replace(at, bytes.size(), bytes);
+        return withCrc(b);
+    };
+    QByteArray wrongSum = good;
+    wrongSum[good.size() - 1] = static_cast<char>(wrongSum[good.size() - 1] ^ 1);
+    struct Case {
+        const char* why;
+        QByteArray bytes;
+        const char* error;  // nullptr: accepted
+    } cases[] = {
+        {"header and checksum", good, nullptr},
+        {"one byte short", withCrc(good.left(good.size() - 1)), "Datei zu kurz."},
+        {"other magic", patched(7, "!"), "keine Geometrie-Datei."},
+        {"layout version 2", patched(8, QByteArray::fromHex("0200")),
+         "unbekannte Version 2 des Formats."},
+        {"flags set", patched(10, QByteArray::fromHex("0100")),
+         "unbekannte Version 1 des Formats."},
+        {"checksum off by a bit", wrongSum, "Prüfsumme falsch; die Datei ist beschädigt."},
+    };
+    for (const auto& c : cases) {
+        ProgressMeter meter(nullptr);
+        const auto refused = GeometryFile::CheckFrame(c.bytes, meter);
+        EXPECT_EQ(refused.value_or(QString()).toStdString(), c.error ? c.error : "") << c.why;
+    }
+}
+
+// Each table's records refer to the strings before them, and a table's count must fit the
+// bytes left. The decoder reads the strings "a" and "", then the table under test, alone.
+TEST(GeometryFileStepsTest, TableRecordsOutsideTheirTablesAreRefused) {
+    using Decoder = GeometryFile::Decoder;
+    const QByteArray strings = QByteArray::fromHex(
+        "02000000"
+        "01000000"
+        "61"
+        "00000000");  // 13 bytes
+    // One wall record: enabled, thickness 1, colour, name id, stability, heat, texture.
+    const auto wall = [](const char* enabled, const char* color, const char* texture) {
+        return QByteArray("01000000") + enabled + "01000000" + color + "000000000000000000000000" +
+               texture;
+    };
+    struct Case {
+        const char* why;
+        bool (Decoder::*step)();
+        QByteArray table;   // hex
+        const char* error;  // nullptr: accepted
+    } cases[] = {
+        {"sector name of the last text", &Decoder::ReadSectorNames, "0100000001000000", nullptr},
+        {"sector name past the texts", &Decoder::ReadSectorNames, "0100000002000000",
+         "beschädigt (Sektornamen, Byte 21)."},
+        {"sector names past the end", &Decoder::ReadSectorNames, "0200000000000000",
+         "beschädigt (Sektornamen, Byte 17)."},
+        {"square texts of the last text", &Decoder::ReadSquareTexts, "010000000100000001000000",
+         nullptr},
+        {"label past the texts", &Decoder::ReadSquareTexts, "010000000200000000000000",
+         "beschädigt (Feldtexte, Byte 21)."},
+        {"script past the texts", &Decoder::ReadSquareTexts, "010000000000000002000000",
+         "beschädigt (Feldtexte, Byte 25)."},
+        {"square texts past the end", &Decoder::ReadSquareTexts, "020000000000000000000000",
+         "beschädigt (Feldtexte, Byte 17)."},
+        {"wall of the last texts", &Decoder::ReadWalls, wall("01", "01000000", "01000000"),
+         nullptr},
+        {"wall colour past the texts", &Decoder::ReadWalls, wall("01", "02000000", "00000000"),
+         "beschädigt (Wände, Byte 42)."},
+        {"wall colour far past", &Decoder::ReadWalls, wall("00", "ffffffff", "00000000"),
+         "beschädigt (Wände, Byte 42)."},
+        {"wall texture past the texts", &Decoder::ReadWalls, wall("00", "00000000", "02000000"),
+         "beschädigt (Wände, Byte 42)."},
+        {"wall enabled 2", &Decoder::ReadWalls, wall("02", "00000000", "00000000"),
+         "beschädigt (Wände, Byte 42)."},
+        {"wall record cut short", &Decoder::ReadWalls, wall("00", "00000000", "000000"),
+         "beschädigt (Wände, Byte 17)."},
+    };
+    for (const auto& c : cases) {
+        const QByteArray bytes = strings + QByteArray::fromHex(c.table);
+        Decoder decoder(bytes, 0, bytes.size(), 1, 1, 1);
+        ASSERT_TRUE(decoder.ReadStrings()) << c.why;
+        EXPECT_EQ((decoder.*c.step)(), c.error == nullptr) << c.why;
+        EXPECT_EQ(decoder.Error().toStdString(), c.error ? c.error : "") << c.why;
+    }
+}
+
+// Entries that edits left behind and no square uses are not written; the rest are numbered in
+// order of first use.
+TEST(GeometryFileStepsTest, EncoderWritesOnlyTheEntriesInUse) {
+    Map map;
+    map.SetCountX(2);
+    map.SetCountY(1);
+    map.SetCountL(1);
+    ASSERT_TRUE(map.CreateSquares(1));
+    map.Square(1, 1, 1).SetSector("alt");
+    map.Square(1, 1, 1).SetSector("b");
+    map.Square(2, 1, 1).SetSector("a");
+    map.Square(2, 1, 1).Wall(1).SetData(WallData{true, 5, "7", 0, 0, 0, "alt"});
+    map.Square(2, 1, 1).Wall(1).SetData(WallData{true, 2, "9", 0, 0, 0, ""});
+    ProgressMeter meter(nullptr);
+    GeometryFile::Encoder encoder(*map.SquareStorage());
+    encoder.MarkUsed(meter);
+    encoder.WriteTables();
+    // clang-format off
+    const QByteArray expected = QByteArray("ORVOGEO\x1A", 8) + QByteArray::fromHex(
+        "0100" "0000" "02000000" "01000000" "01000000"
+        "05000000" "01000000" "62" "01000000" "61" "00000000"      // texts "b", "a", "",
+        "01000000" "30" "01000000" "39"                             // "0", "9"
+        "02000000" "00000000" "01000000"                            // sector names: b, a
+        "01000000" "02000000" "02000000"                            // square texts: "", ""
+        "02000000"                                                  // walls: the default one,
+        "00" "01000000" "03000000" "00000000" "00000000" "00000000" "02000000"
+        "01" "02000000" "04000000" "00000000" "00000000" "00000000" "02000000");  // the new one
+    // clang-format on
+    EXPECT_EQ(encoder.Bytes().toHex().toStdString(), expected.toHex().toStdString());
+    encoder.WriteColumn(0, meter);
+    EXPECT_EQ(encoder.Bytes().mid(expected.size()).toHex().toStdString(), "040001");
 }

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 
 #include "document/map.h"
+#include "document/mapgeometryfile.h"
+#include "document/mapinfofile.h"
 #include "document/modmapedit.h"
 #include "support/tempdir.h"
 #include "toolkit/progress.h"
@@ -120,8 +122,8 @@ public:
         map.Square(1, 1, 1).Wall(0).SetEnabled(true);
         map.Square(2, 1, 1).SetSector(QStringLiteral("default"));
         QDir().mkpath(state.MapFolderFor(name));
-        ASSERT_TRUE(map.SaveInfo(state.InfoFileFor(name)));
-        ASSERT_TRUE(map.SaveGeometry(state.GeoFileFor(name)));
+        ASSERT_TRUE(InfoFile::Save(map, state.InfoFileFor(name)));
+        ASSERT_TRUE(GeometryFile::Save(map, state.GeoFileFor(name)));
     }
 
     bool Open(const QString& name) {
@@ -414,9 +416,9 @@ TEST_F(MapCommandsTest, NewMapIsWrittenAndNotLeftOpen) {
               "*=*.inf\r\n");
 
     Map map;
-    ASSERT_TRUE(map.LoadInfo(state.InfoFileFor(QStringLiteral("Feld"))));
+    ASSERT_TRUE(InfoFile::Load(map, state.InfoFileFor(QStringLiteral("Feld"))));
     ASSERT_TRUE(map.CreateSquares(1));
-    ASSERT_TRUE(map.LoadGeometry(state.GeoFileFor(QStringLiteral("Feld"))));
+    ASSERT_TRUE(GeometryFile::Load(map, state.GeoFileFor(QStringLiteral("Feld"))));
     EXPECT_EQ(map.CountX(), 12);
     EXPECT_EQ(map.CountY(), 12);
     EXPECT_EQ(map.CountL(), 2);
@@ -532,7 +534,7 @@ TEST_F(MapCommandsTest, NewMapOverAnExistingOne) {
     commands.New();
     EXPECT_EQ(Shown(prompter).last(), "Karte erstellt. | Neue Karte | 0"_s);
     Map map;
-    ASSERT_TRUE(map.LoadInfo(state.InfoFileFor(QStringLiteral("Halle"))));
+    ASSERT_TRUE(InfoFile::Load(map, state.InfoFileFor(QStringLiteral("Halle"))));
     EXPECT_EQ(map.CountX(), 3);
     EXPECT_EQ(map.CountY(), 4);
     EXPECT_EQ(dir.read(QStringLiteral("Maps/Halle/Humans/h0001.inf")),

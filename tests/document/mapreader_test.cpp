@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include "document/mapgeometryfile.h"
+#include "document/mapinfofile.h"
 #include "support/tempdir.h"
 
 namespace mapedit {
@@ -39,7 +41,7 @@ TEST(ReadMap, GivesTheMapOrWhichFileFailedAndChangesNothingElse) {
             ASSERT_TRUE(map.CreateSquares());
             map.Sectors().Add(QStringLiteral("default"));
             map.Square(2, 1, 1).Wall(1).SetEnabled(true);
-            ASSERT_TRUE(map.SaveInfo(info) && map.SaveGeometry(geo));
+            ASSERT_TRUE(InfoFile::Save(map, info) && GeometryFile::Save(map, geo));
         }
         if (!c.info.isEmpty()) dir.write(QStringLiteral("Burg.inf"), c.info);
         if (c.geo == "-") {

@@ -1,6 +1,8 @@
+#include "document/sectorcommands.h"
+
 #include <gtest/gtest.h>
 
-#include "document/sectorcommands.h"
+#include "document/mapgeometryfile.h"
 #include "editing/editfixture.h"
 #include "support/tempdir.h"
 
@@ -118,6 +120,7 @@ TEST(SectorCommands, RenameTakesTheSquaresOfEveryCaseAlongAndBack) {
 }
 
 TEST(SectorCommands, RenamedSquaresAreWrittenUnderTheirNewName) {
+    QString fileError;
     SectorCommandsTest f;
     f.name(1, 1, 1, "hall");
     f.name(2, 2, 1, "Cellar");
@@ -126,13 +129,13 @@ TEST(SectorCommands, RenamedSquaresAreWrittenUnderTheirNewName) {
     f.push(MakeRenameSector(f.state.Document, "Cellar", "Vault"));
     mapedit::test::TempDir dir;
     const QString path = dir.file(QStringLiteral("m.dat"));
-    ASSERT_TRUE(f.map().SaveGeometry(path)) << f.map().LastError().toStdString();
+    ASSERT_TRUE(GeometryFile::Save(f.map(), path, &fileError)) << fileError.toStdString();
     Map loaded;
     loaded.SetCountX(8);
     loaded.SetCountY(8);
     loaded.SetCountL(2);
     ASSERT_TRUE(loaded.CreateSquares());
-    ASSERT_TRUE(loaded.LoadGeometry(path)) << loaded.LastError().toStdString();
+    ASSERT_TRUE(GeometryFile::Load(loaded, path, &fileError)) << fileError.toStdString();
     EXPECT_EQ(loaded.Square(1, 1, 1).Sector(), "Cellar2");
     EXPECT_EQ(loaded.Square(2, 2, 1).Sector(), "Vault");
     EXPECT_EQ(loaded.Square(3, 3, 1).Sector(), "default");

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "document/map.h"
+#include "document/mapgeometryfile.h"
 #include "support/tempdir.h"
 
 using namespace mapedit;
@@ -34,7 +35,8 @@ void addUnused(Map& map, int n, int first = 100000) {
 }
 
 QByteArray savedGeometry(const Map& map, const TempDir& dir, const QString& name) {
-    EXPECT_TRUE(map.SaveGeometry(dir.file(name))) << map.LastError().toStdString();
+    QString fileError;
+    EXPECT_TRUE(GeometryFile::Save(map, dir.file(name), &fileError)) << fileError.toStdString();
     return dir.read(name);
 }
 
@@ -187,6 +189,7 @@ TEST(WallSettingsTest, ReclaimedMapSavesTheSameGeometryAsAFreshOne) {
 }
 
 TEST(WallSettingsTest, EveryWallDistinctLoadsBackWithTheDefaultAsIdZero) {
+    QString fileError;
     // Tables on both sides of the widths the squares' indices take (256 and 65536 entries);
     // the loaded map holds one more, the default wall ahead of the file's settings.
     for (const int distinct : {3, 256, 65536}) {
@@ -209,7 +212,8 @@ TEST(WallSettingsTest, EveryWallDistinctLoadsBackWithTheDefaultAsIdZero) {
 
         Map loaded;
         makeMap(loaded, map.CountX(), 2, 1);
-        ASSERT_TRUE(loaded.LoadGeometry(dir.file("m.dat"))) << loaded.LastError().toStdString();
+        ASSERT_TRUE(GeometryFile::Load(loaded, dir.file("m.dat"), &fileError))
+            << fileError.toStdString();
         for (int y = 1; y <= 2; ++y) {
             for (int x = 1; x <= map.CountX(); ++x) {
                 for (int w = 0; w < 4; ++w) {
