@@ -393,8 +393,9 @@ TEST(ObjectTool, AKillAtEveryWriteLeavesTheObjectOrItsBackup) {
          },
          {{"h0002.inf", wache}},
          2},
+        // No older backup: undoing the delete is then the one rename back.
         {"delete undone",
-         {{"h0002.bak", wache}},
+         {},
          [&](ToolFixture& f) {
              f.write("Humans/h0002.inf", wache);
              f.inst.prompter.queueButton(MsgAnswer::Yes);
