@@ -76,10 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SysTools sys(registry, launcher, prompter, paths);
     ModMapEdit state;
     state.GamePath = game;
-    LoadClassCatalogue(state, sys, state.Catalogue, false, false);
-    check(state.Catalogue.HClasses.Count() == 1 && state.Catalogue.CClasses.Count() == 1);
+    LoadClassCatalogue(state, sys, CatalogueOf(state), false, false);
+    check(CatalogueOf(state).HClasses.Count() == 1 && CatalogueOf(state).CClasses.Count() == 1);
     for (const ImageList* list :
-         {&state.Catalogue.imlIconsSmall, &state.Catalogue.imlIconsLarge}) {
+         {&CatalogueOf(state).imlIconsSmall, &CatalogueOf(state).imlIconsLarge}) {
         for (const QString& key : list->Keys()) {
             const QImage* image = list->Find(key);
             check(image && image->width() == list->Side() && image->height() == list->Side());
