@@ -6,9 +6,10 @@
 #include <cstdint>
 
 #include "document/modmapedit.h"
-#include "document/objectcommands.h"
+#include "document/objectfile.h"
 #include "document/placedobjects.h"
 #include "fuzzsupport.h"
+#include "toolkit/atomicfile.h"
 
 using namespace mapedit;
 using namespace fuzzsupport;
@@ -30,18 +31,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(objects.front().path == file);
 
     QString oldX, oldY, error;
-    if (!WriteObjectPosition(file, QStringLiteral("7"), QStringLiteral("3"), &oldX, &oldY,
-                             &error)) {
+    QByteArray target = bytes;
+    if (!ObjectFile::SetPosition(&target, file, QStringLiteral("7"), QStringLiteral("3"), &oldX,
+                                 &oldY, &error)) {
         check(!error.isEmpty());
-        check(readFile(file) == bytes);
+        check(target == bytes);
         return 0;
     }
+    // As the move command writes it: a new file in its place.
+    check(AtomicFile::write(file, target));
     const QList<PlacedObject> moved = state.Objects.Objects(ObjectKind::Human);
     check(moved.size() == 1 && moved.front().x == 7 && moved.front().y == 3);
     check(moved.front().id == objects.front().id);
     check(moved.front().className == objects.front().className);
     check(moved.front().l == objects.front().l);
-    check(WriteObjectPosition(file, oldX, oldY, nullptr, nullptr, &error));
-    check(readFile(file) == bytes);
+    QByteArray back = target;
+    check(ObjectFile::SetPosition(&back, file, oldX, oldY, nullptr, nullptr, &error));
+    check(back == bytes);
     return 0;
 }
