@@ -15,12 +15,6 @@ QString text(FuzzedDataProvider& data) {
     return TextCodec::decode(QByteArray::fromStdString(data.ConsumeRandomLengthString(32)));
 }
 
-QString trimmed(QString s) {
-    while (!s.isEmpty() && (s.front() == u' ' || s.front() == u'\t')) s.remove(0, 1);
-    while (!s.isEmpty() && (s.back() == u' ' || s.back() == u'\t')) s.chop(1);
-    return s;
-}
-
 void check(bool condition) {
     if (!condition) std::abort();
 }
@@ -45,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     IniFile ini = parsed;
     if (ini.setValue(section, key, value)) {
         const IniFile again = IniFile::parse(ini.bytes());
-        check(again.value(section, key) == trimmed(value));
+        // Quotes and blanks at a value's ends survive: the writer quotes what a read would strip.
+        check(again.value(section, key) == value);
         check(again.lineCount() <= parsed.lineCount() + 2);
     } else {
         check(ini.bytes() == file);
