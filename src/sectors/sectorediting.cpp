@@ -28,12 +28,18 @@ namespace SectorRows {
 
 const QStringList& Keys() {
     static const QStringList keys = {
-        QStringLiteral("WeatherTemperature"), QStringLiteral("WeatherRain"),
-        QStringLiteral("WeatherWind"),        QStringLiteral("WeatherSnow"),
-        QStringLiteral("Bottom"),             QStringLiteral("Ceiling"),
-        QStringLiteral("Title"),              QStringLiteral("AudioEnv"),
-        QStringLiteral("Visibility"),         QStringLiteral("Lighting"),
-        QStringLiteral("CanEnter"),           QStringLiteral("IsSecret"),
+        QStringLiteral("WeatherTemperature"),
+        QStringLiteral("WeatherRain"),
+        QStringLiteral("WeatherWind"),
+        QStringLiteral("WeatherSnow"),
+        QStringLiteral("Bottom"),
+        QStringLiteral("Ceiling"),
+        QStringLiteral("Title"),
+        QStringLiteral("AudioEnv"),
+        QStringLiteral("Visibility"),
+        QStringLiteral("Lighting"),
+        QStringLiteral("CanEnter"),
+        QStringLiteral("IsSecret"),
     };
     return keys;
 }
@@ -73,8 +79,9 @@ QString SectorNameProblem(const Sectors& sectors, const QString& name, int self)
     if (HasLineBreak(name))
         return QStringLiteral("Der Sektorname darf keinen Zeilenumbruch enthalten.");
     if (const QString bad = TextCodec::unencodable(name); !bad.isEmpty()) {
-        return QStringLiteral("Der Sektorname enthält Zeichen, die die Info-Datei nicht "
-                              "speichern kann: %1")
+        return QStringLiteral(
+                   "Der Sektorname enthält Zeichen, die die Info-Datei nicht "
+                   "speichern kann: %1")
             .arg(bad);
     }
     for (int i = 1; i <= sectors.Count(); ++i) {
@@ -89,8 +96,9 @@ QString SectorNameProblem(const Sectors& sectors, const QString& name, int self)
 QString SectorTextProblem(const QString& text) {
     if (HasLineBreak(text)) return QStringLiteral("Der Wert darf keinen Zeilenumbruch enthalten.");
     if (const QString bad = TextCodec::unencodable(text); !bad.isEmpty()) {
-        return QStringLiteral("Der Wert enthält Zeichen, die die Info-Datei nicht speichern "
-                              "kann: %1")
+        return QStringLiteral(
+                   "Der Wert enthält Zeichen, die die Info-Datei nicht speichern "
+                   "kann: %1")
             .arg(bad);
     }
     return {};
@@ -243,8 +251,8 @@ bool SectorEditing::SetValue(const QString& name, const QString& key, const QStr
             break;
         }
     }
-    auto command = MakeSectorValues(state_.Document, found->Name, after,
-                                    SectorValueText(found->Name, key));
+    auto command =
+        MakeSectorValues(state_.Document, found->Name, after, SectorValueText(found->Name, key));
     if (!command) return false;
     state_.Document.Push(command.release());
     return true;

@@ -1,21 +1,26 @@
 #include "toolkit/conv.h"
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace mapedit::Conv {
 
 namespace {
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
 
 int digitValue(QChar c, int base) {
     int v = -1;
     const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9') v = u - '0';
-    else if (u >= 'a' && u <= 'f') v = u - 'a' + 10;
-    else if (u >= 'A' && u <= 'F') v = u - 'A' + 10;
+    if (u >= '0' && u <= '9')
+        v = u - '0';
+    else if (u >= 'a' && u <= 'f')
+        v = u - 'a' + 10;
+    else if (u >= 'A' && u <= 'F')
+        v = u - 'A' + 10;
     return v < base ? v : -1;
 }
 
@@ -61,7 +66,8 @@ double leadingNumber(const QString& input) {
         return 0;
     }
     QByteArray number;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) number += static_cast<char>(text[i++].unicode());
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        number += static_cast<char>(text[i++].unicode());
     bool digits = false;
     while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
         number += static_cast<char>(text[i++].unicode());
@@ -79,7 +85,8 @@ double leadingNumber(const QString& input) {
     if (i < n && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
         qsizetype j = i + 1;
         QByteArray exponent = "e";
-        if (j < n && (text[j] == u'+' || text[j] == u'-')) exponent += static_cast<char>(text[j++].unicode());
+        if (j < n && (text[j] == u'+' || text[j] == u'-'))
+            exponent += static_cast<char>(text[j++].unicode());
         bool expDigits = false;
         while (j < n && text[j].unicode() >= '0' && text[j].unicode() <= '9') {
             exponent += static_cast<char>(text[j++].unicode());
@@ -116,9 +123,13 @@ std::optional<qint16> roundToInt16(double value) {
     return static_cast<qint16>(r);
 }
 
-std::optional<qint32> toInt32(const QString& text) { return roundToInt32(leadingNumber(text)); }
+std::optional<qint32> toInt32(const QString& text) {
+    return roundToInt32(leadingNumber(text));
+}
 
-std::optional<qint16> toInt16(const QString& text) { return roundToInt16(leadingNumber(text)); }
+std::optional<qint16> toInt16(const QString& text) {
+    return roundToInt16(leadingNumber(text));
+}
 
 bool isNumberText(const QString& text) {
     qsizetype i = 0, n = text.size();
@@ -158,7 +169,9 @@ std::optional<qint32> toWholeInt32(const QString& text) {
     return toInt32(text);
 }
 
-qint32 toInt32Or(const QString& text, qint32 fallback) { return toInt32(text).value_or(fallback); }
+qint32 toInt32Or(const QString& text, qint32 fallback) {
+    return toInt32(text).value_or(fallback);
+}
 
 std::optional<qint32> parseWholeNumber(const QString& text) {
     // Only spaces and tabs: a line break inside an answer is no blank here.
@@ -198,7 +211,9 @@ std::optional<bool> toFlag(const QString& text) {
     return std::nullopt;
 }
 
-QString flagText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+QString flagText(bool value) {
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 QString numberText(double value) {
     if (value == std::floor(value) && std::fabs(value) < 1e15) {

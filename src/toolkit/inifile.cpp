@@ -9,7 +9,9 @@ namespace mapedit {
 namespace {
 
 // Only space and tab count as blanks: a no-break space (byte 0xA0) is part of a value.
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 QByteArray trimBlanks(const QByteArray& bytes) {
     qsizetype begin = 0;
@@ -129,9 +131,8 @@ int IniFile::findFlatKey(const QString& key) const {
         const Line& line = lines_[i];
         const qsizetype eq = line.raw.indexOf('=');
         if (eq < 0) continue;
-        const QString name = line.kind == Kind::Key
-                                 ? line.name
-                                 : TextCodec::decode(trimBlanks(line.raw.left(eq)));
+        const QString name =
+            line.kind == Kind::Key ? line.name : TextCodec::decode(trimBlanks(line.raw.left(eq)));
         if (sameName(name, key)) return static_cast<int>(i);
     }
     return -1;

@@ -62,7 +62,7 @@ private:
         QByteArray raw;  // the line without its line end
         QByteArray end;  // "\r\n", "\n", "\r" or empty for a last line without line end
         Kind kind = Kind::Other;
-        QString name;    // trimmed section or key name
+        QString name;  // trimmed section or key name
     };
 
     static Line classify(QByteArray raw, QByteArray end);

@@ -2,9 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <optional>
 #include <variant>
-#include <deque>
 #include <vector>
 
 namespace mapedit {
@@ -65,10 +65,10 @@ public:
 struct PromptRecord {
     enum class Kind { Message, MessageWithSilence, Input, Color, Folder, Busy };
     Kind kind;
-    QString text;   // message text or prompt
+    QString text;  // message text or prompt
     QString title;
-    int style = 0;  // message style; unused for other kinds
-    QString preset; // input preset, colour preset as decimal text
+    int style = 0;   // message style; unused for other kinds
+    QString preset;  // input preset, colour preset as decimal text
 };
 
 // Test double: answers from a queue, records everything shown. An empty queue answers with the
@@ -93,7 +93,10 @@ public:
     QStringList texts() const;
     int pendingAnswers() const { return static_cast<int>(answers_.size()); }
     int beeps() const { return beeps_; }
-    void clear() { transcript_.clear(); answers_.clear(); }
+    void clear() {
+        transcript_.clear();
+        answers_.clear();
+    }
 
     int message(const QString& text, int style, const QString& title) override;
     int messageWithSilence(const QString& text, int style, const QString& title,

@@ -21,7 +21,7 @@ inline constexpr quint32 LocalMachine = 0x80000002;
 // before any header) are skipped and mark the hive as damaged; everything else is kept as
 // written, comments and blank lines included, so a rewrite changes only what was changed.
 class HiveDocument {
-  public:
+public:
     static HiveDocument parse(const QByteArray& bytes);
 
     // CR LF lines in Windows-1252; the lines that could not be read are left out.
@@ -50,7 +50,7 @@ class HiveDocument {
     // The key path without empty parts ("Software\\A\" is "Software\A").
     static QString canonicalKey(const QString& key);
 
-  private:
+private:
     enum class Kind { Blank, Comment, Header, Value, Unreadable };
     struct Line {
         Kind kind;
@@ -76,7 +76,7 @@ class HiveDocument {
 // read as far as it can be and left untouched until a write, which first copies it to
 // "<file>.bak" and then replaces it atomically.
 class Registry {
-  public:
+public:
     explicit Registry(const QString& configDir);
 
     QString ReadValue(quint32 hive, const QString& key, const QString& name,
@@ -97,7 +97,7 @@ class Registry {
     // A hive file larger than this is not read at all (and not overwritten).
     static constexpr qint64 kMaxHiveBytes = 16 * 1024 * 1024;
 
-  private:
+private:
     struct Loaded {
         HiveDocument doc;
         QByteArray bytes;

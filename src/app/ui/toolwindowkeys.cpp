@@ -21,8 +21,8 @@ bool HasShortcut(const QAction& action, const QKeySequence& sequence) {
 
 QAction* ActionForKey(const QList<QAction*>& actions, const QKeyEvent& key) {
     const int code = key.key();
-    if (code == 0 || code == Qt::Key_unknown || code == Qt::Key_Shift ||
-        code == Qt::Key_Control || code == Qt::Key_Alt || code == Qt::Key_Meta) {
+    if (code == 0 || code == Qt::Key_unknown || code == Qt::Key_Shift || code == Qt::Key_Control ||
+        code == Qt::Key_Alt || code == Qt::Key_Meta) {
         return nullptr;
     }
     const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;

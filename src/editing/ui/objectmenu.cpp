@@ -73,8 +73,7 @@ ObjectMenu::ObjectMenu(ObjectMenuHost& window, ModMapEdit& state, Platform& plat
 
 void ObjectMenu::UpdateUndoLast() {
     window_.Action(QStringLiteral("mnuUndoLast"))
-        ->setEnabled(!window_.UndoBakFile.isEmpty() &&
-                     FileTools::FileExists(window_.UndoBakFile));
+        ->setEnabled(!window_.UndoBakFile.isEmpty() && FileTools::FileExists(window_.UndoBakFile));
 }
 
 QPoint ObjectMenu::SquareOfCell(int Index) const {

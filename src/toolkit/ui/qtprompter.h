@@ -11,7 +11,7 @@ namespace mapedit {
 // The prompter of the program: Qt's message box, input dialog, colour dialog and folder dialog,
 // with the Windows message box's styles, answers and button order.
 class QtPrompter : public Prompter {
-  public:
+public:
     // parent owns the dialogs; without one they belong to the active window. nativeDialogs false
     // uses Qt's own colour and folder dialogs, which tests can reach.
     explicit QtPrompter(QWidget* parent = nullptr, bool nativeDialogs = true);
@@ -41,7 +41,7 @@ class QtPrompter : public Prompter {
     static QColor colorFromBgr(quint32 bgr);
     static quint32 bgrFromColor(const QColor& color);
 
-  private:
+private:
     int run(const QString& text, int style, const QString& title, bool* silence);
     QWidget* owner() const;
     QString titleOr(const QString& title) const;

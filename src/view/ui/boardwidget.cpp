@@ -181,8 +181,7 @@ void BoardWidget::dropEvent(QDropEvent* event) {
     const int index = VisibleCellAt(event->position().toPoint());
     if (index != 0 && IsObjectDrag(event->mimeData())) {
         event->acceptProposedAction();
-        emit objectDropped(index,
-                           event->mimeData()->data(QString::fromLatin1(kObjectMimeType)));
+        emit objectDropped(index, event->mimeData()->data(QString::fromLatin1(kObjectMimeType)));
         return;
     }
     if (index == 0 || !event->mimeData()->hasText()) {
