@@ -50,10 +50,7 @@ QByteArray picture() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet =
-        (qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {}),
-         true);
-    (void)quiet;
+    silenceQtMessages();
     const QList<QByteArray> parts =
         QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)).split('\0');
     const QByteArray human = parts.value(0), creature = parts.value(1);

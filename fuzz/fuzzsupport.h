@@ -14,6 +14,14 @@
 
 namespace fuzzsupport {
 
+// Qt's warnings about bad input would drown the fuzzer's own output.
+inline void silenceQtMessages() {
+    static const bool quiet =
+        (qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {}),
+         true);
+    (void)quiet;
+}
+
 inline void check(bool condition) {
     if (!condition) std::abort();
 }

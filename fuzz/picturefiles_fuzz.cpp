@@ -14,10 +14,7 @@ using namespace mapedit;
 using namespace fuzzsupport;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet =
-        (qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {}),
-         true);
-    (void)quiet;
+    silenceQtMessages();
     const QString folder = freshFolder("picturefiles_fuzz", QStringLiteral("Images"));
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     // The extension names a format; the reader must not trust it.

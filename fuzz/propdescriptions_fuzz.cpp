@@ -18,10 +18,7 @@ using namespace mapedit;
 using namespace fuzzsupport;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet =
-        (qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {}),
-         true);
-    (void)quiet;
+    silenceQtMessages();
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QString res = freshFolder("propdescriptions_fuzz", QStringLiteral("Res"));
     const QString path = res + QStringLiteral("/hcprops.txt");

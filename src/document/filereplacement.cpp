@@ -72,18 +72,11 @@ bool decodePath(const QString& base, const QByteArray& field, QString* path) {
     return true;
 }
 
-int killAtRename() {
-    const char* value = std::getenv("MAPEDIT_KILL_AT_RENAME");
-    return value ? std::atoi(value) : 0;
-}
-
 }  // namespace
 
 void CrashPointForTests() {
     static int counted = 0;
-    const int at = killAtRename();
-    if (at <= 0) return;
-    if (++counted == at) ::kill(::getpid(), SIGKILL);
+    AtomicFile::killAtCountedPoint("MAPEDIT_KILL_AT_RENAME", counted);
 }
 
 QString MapJournalPath(const QString& mapDir, const QString& name) {

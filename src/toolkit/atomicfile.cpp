@@ -31,12 +31,16 @@ void setError(QString* error, int err) {
 
 }  // namespace
 
-void killPointForTests() {
-    static int counted = 0;
-    const char* value = std::getenv("MAPEDIT_KILL_AT_WRITE");
+void killAtCountedPoint(const char* variable, int& counted) {
+    const char* value = std::getenv(variable);
     if (!value) return;
     const int at = std::atoi(value);
     if (at > 0 && ++counted == at) ::kill(::getpid(), SIGKILL);
+}
+
+void killPointForTests() {
+    static int counted = 0;
+    killAtCountedPoint("MAPEDIT_KILL_AT_WRITE", counted);
 }
 
 int replaceProblem(const QString& path) {

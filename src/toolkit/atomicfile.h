@@ -54,6 +54,9 @@ bool removeSynced(const QString& path);
 // syncing, renaming or removing a file, syncing a folder), so tests can show that a kill at
 // any of them loses nothing.
 void killPointForTests();
+// The counter behind such a kill point: the process kills itself at the call that brings
+// `counted` to the number the environment variable holds.
+void killAtCountedPoint(const char* variable, int& counted);
 
 // Streams a file's new contents into a temporary file beside the target; commit puts it in
 // place. Dropped without commit, it removes the temporary file and the target stays as it was.

@@ -27,6 +27,7 @@
 #include "document/mapcommands.h"
 #include "document/maplock.h"
 #include "document/modmapedit.h"
+#include "support/killpoints.h"
 #include "support/mapsession.h"
 #include "toolkit/atomicfile.h"
 #include "toolkit/progress.h"
@@ -37,6 +38,7 @@ namespace mapedit {
 namespace {
 
 using test::CopyConvertFixture;
+using test::KilledAtRename;
 using test::TempDir;
 using ::testing::HasSubstr;
 
@@ -335,19 +337,6 @@ TEST(CrashSafety, ConversionOutOfSpaceHalfWayLeavesTheOldMap) {
     const Snapshot after = Take(maps);
     EXPECT_EQ(Names(after), Names(before));
     EXPECT_TRUE(after == before);
-}
-
-// Runs op in a child process that kills itself at its Nth rename; true when it was killed.
-bool KilledAtRename(int n, const std::function<void()>& op) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("MAPEDIT_KILL_AT_RENAME", QByteArray::number(n).constData(), 1);
-        op();
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 // A kill at every rename of a save, of "Neu..." over a map and of each conversion step,

@@ -10,19 +10,29 @@
 
 namespace mapedit::test {
 
-// Runs op in a child process that kills itself just before its nth checked change on disk
-// (MAPEDIT_KILL_AT_WRITE: creating, writing, syncing, renaming or removing a file, syncing a
-// folder). True when it was killed there; false when op ran to its end with fewer changes.
-inline bool KilledAtWrite(int n, const std::function<void()>& op) {
+// Runs op in a child process whose kill point `variable` is set to n; true when the child was
+// killed there, false when op ran to its end first.
+inline bool KilledAt(const char* variable, int n, const std::function<void()>& op) {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::setenv("MAPEDIT_KILL_AT_WRITE", QByteArray::number(n).constData(), 1);
+        ::setenv(variable, QByteArray::number(n).constData(), 1);
         op();
         ::_exit(0);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Killed just before its nth checked change on disk (MAPEDIT_KILL_AT_WRITE: creating, writing,
+// syncing, renaming or removing a file, syncing a folder).
+inline bool KilledAtWrite(int n, const std::function<void()>& op) {
+    return KilledAt("MAPEDIT_KILL_AT_WRITE", n, op);
+}
+
+// Killed just before its nth step of putting map files in place (MAPEDIT_KILL_AT_RENAME).
+inline bool KilledAtRename(int n, const std::function<void()>& op) {
+    return KilledAt("MAPEDIT_KILL_AT_RENAME", n, op);
 }
 
 }  // namespace mapedit::test
