@@ -146,9 +146,8 @@ void SectorValueCommand::Apply(const Sector& values) {
 
 // ---- assignment ----------------------------------------------------------------------------
 
-SectorAssignCommand::SectorAssignCommand(MapDocument& document, qint32 level,
-                                         const QRect& squares, Map::SectorNameId newId,
-                                         std::vector<Run> runs)
+SectorAssignCommand::SectorAssignCommand(MapDocument& document, qint32 level, const QRect& squares,
+                                         Map::SectorNameId newId, std::vector<Run> runs)
     : SectorCommand(document, SectorAssignText()),
       level_(level),
       squares_(squares),

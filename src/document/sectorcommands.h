@@ -120,7 +120,6 @@ std::unique_ptr<QUndoCommand> MakeSectorValues(MapDocument& document, const QStr
                                                const Sector& after, const QString& text);
 // Every square of `squares` (map coordinates, clipped to the map) on `level` names `sector`.
 std::unique_ptr<SectorAssignCommand> MakeAssignSector(MapDocument& document, qint32 level,
-                                                      const QRect& squares,
-                                                      const QString& sector);
+                                                      const QRect& squares, const QString& sector);
 
 }  // namespace mapedit

@@ -12,7 +12,7 @@ namespace mapedit {
 // question gets the answer chosen at construction: the negative one (No, Cancel) unless
 // assumeYes, and input boxes, colours and folders count as cancelled.
 class ConsolePrompter : public Prompter {
-  public:
+public:
     // Standard input and standard error; interactive when standard input is a terminal.
     explicit ConsolePrompter(bool assumeYes = false);
     // Any streams; the caller keeps them open for the prompter's lifetime.
@@ -35,7 +35,7 @@ class ConsolePrompter : public Prompter {
 
     static constexpr const char* kApplicationTitle = "Orvo! Map Editor";
 
-  private:
+private:
     void write(const QString& text);
     std::optional<QString> readLine();
 

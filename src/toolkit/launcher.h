@@ -11,7 +11,7 @@ namespace mapedit {
 // Everything the editor starts outside itself: the text editor, documents, the file manager and
 // programs. The editor never waits for what it starts.
 class Launcher {
-  public:
+public:
     virtual ~Launcher() = default;
     virtual bool openInTextEditor(const QString& file) = 0;
     // The desktop's default application for the document.
@@ -33,7 +33,7 @@ struct LaunchCommand {
 // $TERMINAL, else x-terminal-emulator, else xterm), the default application through the desktop
 // otherwise, QProcess for programs.
 class DesktopLauncher : public Launcher {
-  public:
+public:
     explicit DesktopLauncher(QProcessEnvironment env = QProcessEnvironment::systemEnvironment());
 
     bool openInTextEditor(const QString& file) override;
@@ -46,7 +46,7 @@ class DesktopLauncher : public Launcher {
     // or no terminal is found, and the desktop's default application has to do.
     std::optional<LaunchCommand> editorCommand(const QString& file) const;
 
-  private:
+private:
     QString findProgram(const QString& name) const;
 
     QProcessEnvironment env_;
@@ -54,7 +54,7 @@ class DesktopLauncher : public Launcher {
 
 // Test double: records every request and answers with result.
 class RecordingLauncher : public Launcher {
-  public:
+public:
     struct Call {
         enum class Kind { TextEditor, Document, Folder, Program };
         Kind kind;

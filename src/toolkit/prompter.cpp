@@ -19,10 +19,13 @@ const ScriptedPrompter::Answer* ScriptedPrompter::next() {
 
 int ScriptedPrompter::defaultButton(int style) {
     switch (style & 7) {
-        case MsgStyle::OkCancel: return (style & MsgStyle::DefaultButton2) ? MsgAnswer::Cancel : MsgAnswer::Ok;
+        case MsgStyle::OkCancel:
+            return (style & MsgStyle::DefaultButton2) ? MsgAnswer::Cancel : MsgAnswer::Ok;
         case MsgStyle::YesNoCancel:
-        case MsgStyle::YesNo: return (style & MsgStyle::DefaultButton2) ? MsgAnswer::No : MsgAnswer::Yes;
-        default: return MsgAnswer::Ok;
+        case MsgStyle::YesNo:
+            return (style & MsgStyle::DefaultButton2) ? MsgAnswer::No : MsgAnswer::Yes;
+        default:
+            return MsgAnswer::Ok;
     }
 }
 

@@ -16,7 +16,7 @@ class Registry;
 // starting programs and the folder browser. It owns nothing; the application hands it the
 // registry, launcher, prompter and folders it works with.
 class SysTools {
-  public:
+public:
     // Special folder numbers the editor asks for.
     static constexpr int kAppDataFolder = 26;
     static constexpr int kSystemFolder = 36;
@@ -65,7 +65,7 @@ class SysTools {
 
     const ConfigPaths& paths() const { return paths_; }
 
-  private:
+private:
     Registry& registry_;
     Launcher& launcher_;
     Prompter& prompter_;

@@ -44,9 +44,7 @@ QString U(const char* utf8) {
 
 class ClassItemsTest : public ::testing::Test {
 protected:
-    ClassItemsTest() {
-        inst.fillState(state);
-    }
+    ClassItemsTest() { inst.fillState(state); }
     frmMapEditMain& Window() {
         if (!window) {
             window = std::make_unique<frmMapEditMain>(state, inst.platform());

@@ -307,7 +307,8 @@ TEST_F(CatalogueStandAlone, ClassesChangedAsksForARestart) {
     Load();
     inst.dir().write("Shared/Data/CClasses/cc_ratte.inf", "Key=ratte\r\n");
     int updates = 0;
-    QObject::connect(&CatalogueOf(state), &ClassCatalogue::UpdateViewRequested, [&] { ++updates; });
+    QObject::connect(&CatalogueOf(state), &ClassCatalogue::UpdateViewRequested,
+                     [&] { ++updates; });
     OnClassesChanged(state, inst.prompter);
     ASSERT_EQ(inst.prompter.transcript().size(), 1u);
     const PromptRecord& shown = inst.prompter.transcript()[0];
@@ -328,7 +329,8 @@ TEST_F(CatalogueEngine, ClassesChangedReloadsTheEngineAndTheLists) {
     QObject* fischer = Class("fischer", "");
     game.onReload = [&] { SetList("HClasses", {classes[0].get(), fischer}); };
     int updates = 0;
-    QObject::connect(&CatalogueOf(state), &ClassCatalogue::UpdateViewRequested, [&] { ++updates; });
+    QObject::connect(&CatalogueOf(state), &ClassCatalogue::UpdateViewRequested,
+                     [&] { ++updates; });
     OnClassesChanged(state, prompter);
     EXPECT_EQ(game.calls, (QStringList{"ReloadPackage(HClasses)", "ReloadPackage(CClasses)",
                                        "ReloadPackage(IClasses)", "ReloadPackage(SClasses)",

@@ -1,4 +1,6 @@
 // The image grid viewer: file numbers, areas, pages, captions, and choosing a picture.
+#include "catalogue/imagegrid.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,7 +11,6 @@
 #include <QScrollBar>
 #include <QtTest/QTest>
 
-#include "catalogue/imagegrid.h"
 #include "catalogue/ui/frmgridimageview.h"
 #include "support/tempdir.h"
 
@@ -38,16 +39,16 @@ QRgb Shown(const QLabel* cell) {
 
 TEST(ImageGrid, NumberTextRunsFromTheFirstDigitToTheLast) {
     const std::pair<const char*, const char*> cases[] = {
-        {"7.bmp", "7"},         {"0007.bmp", "0007"}, {"tex5a9.bmp", "5a9"},
-        {"Stone.BMP", ""},      {"a1.b2c.bmp", "1.b2"}, {"x-12_3y.bmp", "12_3"},
+        {"7.bmp", "7"},    {"0007.bmp", "0007"},   {"tex5a9.bmp", "5a9"},
+        {"Stone.BMP", ""}, {"a1.b2c.bmp", "1.b2"}, {"x-12_3y.bmp", "12_3"},
     };
     for (const auto& [name, number] : cases) EXPECT_EQ(GridNumberText(name), number) << name;
 }
 
 TEST(ImageGrid, PaddedKeyFirstThenPlainAndTheFirstListedOfEqualNumbers) {
     test::TempDir dir;
-    for (const char* name : {"7.bmp", "0007.bmp", "12.BMP", "a12.bmp", "tex5a9.bmp", "x.bmp",
-                             "3.png", "0099.bmp"}) {
+    for (const char* name :
+         {"7.bmp", "0007.bmp", "12.BMP", "a12.bmp", "tex5a9.bmp", "x.bmp", "3.png", "0099.bmp"}) {
         dir.write(name, "x");
     }
     ImageGridFiles files;

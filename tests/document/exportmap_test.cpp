@@ -12,7 +12,7 @@ using mapedit::test::TempDir;
 namespace {
 
 class RecordingProgress : public Progress {
-  public:
+public:
     void start(qint64 maximum) override { log += QStringLiteral("start %1;").arg(maximum); }
     void setValue(qint64 value) override { log += QStringLiteral("%1;").arg(value); }
     void finish() override { log += QStringLiteral("finish"); }

@@ -86,8 +86,9 @@ TEST(SectorCommands, RenameTakesTheSquaresOfEveryCaseAlongAndBack) {
     f.name(3, 1, 2, "HALL");
     f.name(4, 1, 1, "Hallway");
     QList<std::pair<qint32, QRect>> notices;
-    QObject::connect(&f.state.Document, &MapDocument::squaresChanged,
-                     [&](qint32 l, QRect r) { notices.append({l, r}); });
+    QObject::connect(&f.state.Document, &MapDocument::squaresChanged, [&](qint32 l, QRect r) {
+        notices.append({l, r});
+    });
 
     f.push(MakeRenameSector(f.state.Document, "Hall", "Great Hall"));
     EXPECT_EQ(f.sectorNames(), QStringList({"default", "Great Hall", "Cellar"}));
@@ -169,8 +170,7 @@ TEST(SectorCommands, AddAppendsWithTheDefaultsAndValuesChangeOneSector) {
     Sector after = f.map().Sectors().Item(2);
     after.Name = QStringLiteral("ignored");
     after.Visibility = 40;
-    EXPECT_EQ(MakeSectorValues(f.state.Document, "Hall", f.map().Sectors().Item(2), "x"),
-              nullptr);
+    EXPECT_EQ(MakeSectorValues(f.state.Document, "Hall", f.map().Sectors().Item(2), "x"), nullptr);
     f.push(MakeSectorValues(f.state.Document, "Hall", after, SectorValueText("Hall", "V")));
     EXPECT_EQ(f.map().Sectors().Item(2).Visibility, 40);
     EXPECT_EQ(f.map().Sectors().Item(2).Name, "Hall");

@@ -311,8 +311,7 @@ TEST_F(ObjectWindow, LetztesLoeschenIsOfferedOnlyWhileItsBackupIsThere) {
 
     // The deletion undone from the history: the file is back and its backup gone.
     Item("mnuUndo")->trigger();
-    ASSERT_EQ(files("Humans"),
-              (QStringList{"h0001.inf", "h0002.inf", "h0003.inf", "h0004.inf"}));
+    ASSERT_EQ(files("Humans"), (QStringList{"h0001.inf", "h0002.inf", "h0003.inf", "h0004.inf"}));
     EXPECT_FALSE(Item("mnuUndoLast")->isEnabled());
     Item("mnuRedo")->trigger();
     EXPECT_TRUE(Item("mnuUndoLast")->isEnabled());

@@ -1,7 +1,8 @@
+#include "sectors/sectorediting.h"
+
 #include <gtest/gtest.h>
 
 #include "editing/editfixture.h"
-#include "sectors/sectorediting.h"
 
 using namespace mapedit;
 using mapedit::test::EditFixture;
@@ -27,13 +28,13 @@ TEST(SectorEditing, AddSectorAsksAgainAfterEachRefusalUntilANameFits) {
     }
     f.prompter.queueText("Attic");
     EXPECT_EQ(f.editing.AddSector(), "Attic");
-    EXPECT_EQ(f.shown(), QString::fromUtf8(
-                             "Name des neuen Sektors:|Der Sektorname darf nicht leer sein.|"
-                             "Name des neuen Sektors:|Es gibt bereits einen Sektor namens "
-                             "\"Hall\".|Name des neuen Sektors:|Der Sektorname darf keinen "
-                             "Zeilenumbruch enthalten.|Name des neuen Sektors:|Der Sektorname "
-                             "enthält Zeichen, die die Info-Datei nicht speichern kann: "
-                             "\xe2\x9c\x93|Name des neuen Sektors:"));
+    EXPECT_EQ(f.shown(),
+              QString::fromUtf8("Name des neuen Sektors:|Der Sektorname darf nicht leer sein.|"
+                                "Name des neuen Sektors:|Es gibt bereits einen Sektor namens "
+                                "\"Hall\".|Name des neuen Sektors:|Der Sektorname darf keinen "
+                                "Zeilenumbruch enthalten.|Name des neuen Sektors:|Der Sektorname "
+                                "enthält Zeichen, die die Info-Datei nicht speichern kann: "
+                                "\xe2\x9c\x93|Name des neuen Sektors:"));
     const auto& t = f.prompter.transcript();
     EXPECT_EQ(t[0].title, "Sektor hinzufügen");
     EXPECT_EQ(t[1].style, MsgStyle::Exclamation);
@@ -61,8 +62,9 @@ TEST(SectorEditing, DefaultCannotBeRemovedNorRenamedButDefaultCapitalCan) {
     SectorEditingTest f;
     EXPECT_FALSE(f.editing.RemoveSector("default"));
     EXPECT_EQ(f.editing.RenameSector("default"), "");
-    EXPECT_EQ(f.shown(), "Standard-Sektor kann nicht gelöscht werden!|"
-                         "Standard-Sektor kann nicht umbenannt werden!");
+    EXPECT_EQ(f.shown(),
+              "Standard-Sektor kann nicht gelöscht werden!|"
+              "Standard-Sektor kann nicht umbenannt werden!");
     EXPECT_EQ(f.prompter.transcript()[0].style, MsgStyle::OkOnly);
     EXPECT_EQ(f.prompter.transcript()[0].title, "");
     EXPECT_EQ(f.map().Sectors().Count(), 3);
@@ -82,8 +84,9 @@ TEST(SectorEditing, RenameChecksTheNameAndTheSquaresFollow) {
     f.prompter.queueButton(MsgAnswer::Ok);
     f.prompter.queueText("hall");  // another case of its own name is fine
     EXPECT_EQ(f.editing.RenameSector("Hall"), "hall");
-    EXPECT_EQ(f.shown(), "Neuer Name des Sektors:|Es gibt bereits einen Sektor namens "
-                         "\"Cellar\".|Neuer Name des Sektors:");
+    EXPECT_EQ(f.shown(),
+              "Neuer Name des Sektors:|Es gibt bereits einen Sektor namens "
+              "\"Cellar\".|Neuer Name des Sektors:");
     EXPECT_EQ(f.prompter.transcript()[0].preset, "Hall");
     EXPECT_EQ(f.prompter.transcript()[0].title, "Sektor umbenennen");
     EXPECT_EQ(f.item(2).Name, "hall");

@@ -22,6 +22,8 @@ QByteArray TempDir::read(const QString& relative) const {
     return f.readAll();
 }
 
-bool TempDir::exists(const QString& relative) const { return QFileInfo::exists(file(relative)); }
+bool TempDir::exists(const QString& relative) const {
+    return QFileInfo::exists(file(relative));
+}
 
 }  // namespace mapedit::test

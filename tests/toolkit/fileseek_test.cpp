@@ -1,8 +1,8 @@
 #include "toolkit/fileseek.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <utility>
 #include <vector>
 
@@ -30,8 +30,8 @@ Found search(const QString& folder, const QString& pattern, bool recurse) {
 
 TEST(FileSeekTest, ReportsEveryMatchBeforeReturning) {
     TempDir dir;
-    for (const char* name : {"b.INF", "A.inf", "x.txt", "sub/c.inf", "sub/deeper/d.Inf",
-                             "Sub2/e.inf", "sub/x.txt"}) {
+    for (const char* name :
+         {"b.INF", "A.inf", "x.txt", "sub/c.inf", "sub/deeper/d.Inf", "Sub2/e.inf", "sub/x.txt"}) {
         dir.write(name, "x");
     }
     // A link back to the top must not make the search endless.
@@ -40,12 +40,11 @@ TEST(FileSeekTest, ReportsEveryMatchBeforeReturning) {
 
     EXPECT_EQ(search(dir.path(), "*.inf", false), Found({{"A.inf", top}, {"b.INF", top}}));
     EXPECT_EQ(search(top, "*.inf", false), Found({{"A.inf", top}, {"b.INF", top}}));
-    EXPECT_EQ(search(dir.path(), "*.INF", true),
-              Found({{"A.inf", top},
-                     {"b.INF", top},
-                     {"c.inf", top + "sub/"},
-                     {"d.Inf", top + "sub/deeper/"},
-                     {"e.inf", top + "Sub2/"}}));
+    EXPECT_EQ(search(dir.path(), "*.INF", true), Found({{"A.inf", top},
+                                                        {"b.INF", top},
+                                                        {"c.inf", top + "sub/"},
+                                                        {"d.Inf", top + "sub/deeper/"},
+                                                        {"e.inf", top + "Sub2/"}}));
     EXPECT_EQ(search(dir.path(), "?.txt", true), Found({{"x.txt", top}, {"x.txt", top + "sub/"}}));
     EXPECT_EQ(search(dir.file("missing"), "*", true), Found());
     EXPECT_EQ(search(dir.file("x.txt"), "*", true), Found());

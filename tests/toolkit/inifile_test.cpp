@@ -3,8 +3,9 @@
 
 #include "toolkit/inifile.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 #include "support/tempdir.h"
 #include "toolkit/filetools.h"
@@ -68,7 +69,9 @@ TEST(IniFileTest, ReadsLikeThePrivateProfileFunctions) {
         {"[A]\r\nk=no end", "A", "k", "no end"},
         {"[A]\r\nk=\r\n", "A", "k", ""},
         {"[A]\r\nk=a=b\r\n", "A", "k", "a=b"},
-        {"[A]\r\nName=Stra\xDF" "e \x80\r\n", "a", "name", QString::fromUtf8("Straße €")},
+        {"[A]\r\nName=Stra\xDF"
+         "e \x80\r\n",
+         "a", "name", QString::fromUtf8("Straße €")},
         {"[\xC4rger]\r\n\xFC=1\r\n", "\xC3\xA4RGER", "\xC3\x9C", "1"},
         {"[A]\r\nk=\xA0x\xA0\r\n", "A", "k", QString::fromUtf8("\u00A0x\u00A0")},
         {lit("[A]\r\nk=a\0b\r\n"), "A", "k", QString::fromUtf8("a\0b", 3)},
@@ -118,8 +121,11 @@ TEST(IniFileTest, WritesChangeOnlyTheLineConcerned) {
         {"[A]\r\nk=1\r\n", "  A ", "k", "2", "[A]\r\nk=2\r\n"},
         {"[General]\r\n", "general", "Version", "1", "[General]\r\nVersion=1\r\n"},
         // Bytes of the code page and odd bytes elsewhere stay as they are.
-        {"; Stra\xDF" "e \x80\x81\r\n[A]\r\nx=\xE4\r\n", "A", "k", QString::fromUtf8("ö€"),
-         "; Stra\xDF" "e \x80\x81\r\n[A]\r\nx=\xE4\r\nk=\xF6\x80\r\n"},
+        {"; Stra\xDF"
+         "e \x80\x81\r\n[A]\r\nx=\xE4\r\n",
+         "A", "k", QString::fromUtf8("ö€"),
+         "; Stra\xDF"
+         "e \x80\x81\r\n[A]\r\nx=\xE4\r\nk=\xF6\x80\r\n"},
         {lit("\0\xFF garbage\0"), "A", "k", "v", lit("\0\xFF garbage\0\r\n[A]\r\nk=v\r\n")},
         {lit("[A]\r\n\x01\x02 junk\r\n\r\n[B]"), "A", "k", "v",
          lit("[A]\r\n\x01\x02 junk\r\nk=v\r\n\r\n[B]")},
@@ -136,8 +142,8 @@ TEST(IniFileTest, WritesChangeOnlyTheLineConcerned) {
     };
     for (const auto& c : cases) {
         IniFile file = IniFile::parse(c.before);
-        EXPECT_TRUE(file.setValue(QString::fromUtf8(c.section), QString::fromUtf8(c.key),
-                                  c.value));
+        EXPECT_TRUE(
+            file.setValue(QString::fromUtf8(c.section), QString::fromUtf8(c.key), c.value));
         EXPECT_EQ(file.bytes(), c.after) << c.before.toStdString();
         EXPECT_EQ(IniFile::parse(file.bytes()).value(c.section, c.key), c.value)
             << c.before.toStdString();
@@ -151,10 +157,10 @@ TEST(IniFileTest, RefusesNamesAndValuesTheFileCannotHold) {
         const char* key;
         const char* value;
     } cases[] = {
-        {"", "k", "v"},   {"  ", "k", "v"},   {"A", "", "v"},        {"A", " ", "v"},
-        {"A", "k=x", "v"}, {"A]", "k", "v"},  {"A\r\n", "k", "v"},   {"A", "k\nx", "v"},
-        {"A", "k", "1\r\nx=2"}, {"A", "k", "1\r"}, {"A", ";k", "v"}, {"A", "[B]", "v"},
-        {"\tA", "k", "v"}, {"A\t", "k", "v"},
+        {"", "k", "v"},         {"  ", "k", "v"},  {"A", "", "v"},      {"A", " ", "v"},
+        {"A", "k=x", "v"},      {"A]", "k", "v"},  {"A\r\n", "k", "v"}, {"A", "k\nx", "v"},
+        {"A", "k", "1\r\nx=2"}, {"A", "k", "1\r"}, {"A", ";k", "v"},    {"A", "[B]", "v"},
+        {"\tA", "k", "v"},      {"A\t", "k", "v"},
     };
     for (const auto& c : cases) {
         IniFile file = IniFile::parse(before);
@@ -182,9 +188,9 @@ TEST(IniFileTest, LongLinesAndFilesWithoutLineEnds) {
 }
 
 TEST(IniFileTest, SectionAndKeyNamesInFileOrder) {
-    const IniFile file =
-        IniFile::parse("top=1\r\n[Games]\r\nDemo=1\r\n;x=1\r\n[Other]\r\n[games]\r\ndemo=2\r\n"
-                       "Zweites Spiel=3\r\n");
+    const IniFile file = IniFile::parse(
+        "top=1\r\n[Games]\r\nDemo=1\r\n;x=1\r\n[Other]\r\n[games]\r\ndemo=2\r\n"
+        "Zweites Spiel=3\r\n");
     EXPECT_EQ(file.sectionNames(), QStringList({"Games", "Other"}));
     EXPECT_EQ(file.keyNames("GAMES"), QStringList({"Demo"}));  // the first [Games] only
     EXPECT_EQ(file.keyNames("Other"), QStringList());
@@ -266,7 +272,8 @@ TEST(IniSettingsStoreTest, SectionIsApplicationBackslashSection) {
     ASSERT_TRUE(store.set("OrvoEngine", "MapEdit", "frmMapEditMain.Left", "120"));
     ASSERT_TRUE(store.set("OrvoEngine", "Other", "LastMap", "x"));
     EXPECT_EQ(dir.read("config/settings.ini"),
-              "[OrvoEngine\\MapEdit]\r\nLastMap=Burg \xD6" "de\r\nfrmMapEditMain.Left=120\r\n"
+              "[OrvoEngine\\MapEdit]\r\nLastMap=Burg \xD6"
+              "de\r\nfrmMapEditMain.Left=120\r\n"
               "[OrvoEngine\\Other]\r\nLastMap=x\r\n");
 
     IniSettingsStore again(path);

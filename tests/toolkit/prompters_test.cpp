@@ -57,7 +57,7 @@ QAbstractButton* buttonByText(QMessageBox* box, const QString& text) {
 }
 
 class QtPrompterTest : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() { ASSERT_TRUE(InstallGermanQtTranslations(*qApp)); }
 };
 

@@ -5,8 +5,11 @@
 using namespace mapedit;
 
 TEST(TextCodecTest, Windows1252UmlautsAndEveryByteRoundTrip) {
-    EXPECT_EQ(TextCodec::decode("\xD6" "ffnen \x80"), QString::fromUtf8("Öffnen €"));
-    EXPECT_EQ(TextCodec::encode(QString::fromUtf8("Schließen ä")), QByteArray("Schlie\xDF" "en \xE4"));
+    EXPECT_EQ(TextCodec::decode("\xD6"
+                                "ffnen \x80"),
+              QString::fromUtf8("Öffnen €"));
+    EXPECT_EQ(TextCodec::encode(QString::fromUtf8("Schließen ä")), QByteArray("Schlie\xDF"
+                                                                              "en \xE4"));
     QByteArray all;
     for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
     EXPECT_EQ(TextCodec::encode(TextCodec::decode(all)), all);

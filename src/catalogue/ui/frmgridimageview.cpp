@@ -51,8 +51,8 @@ frmGridImageView::frmGridImageView(const QString& folder, const QString& pattern
     vscMore->setGeometry(kInnerWidth - barWidth, top, barWidth, kInnerHeight - top);
 
     // The cells stay clear of the scroll bar, so none hides behind it.
-    layout_ = ImageGridLayout::For(kInnerWidth - barWidth, kInnerHeight, top, cellWidth_,
-                                   cellHeight_);
+    layout_ =
+        ImageGridLayout::For(kInnerWidth - barWidth, kInnerHeight, top, cellWidth_, cellHeight_);
     const int count = layout_.Rows * layout_.Columns;
     cells_.reserve(static_cast<size_t>(count) + 1);
     cellNumbers_.assign(static_cast<size_t>(count) + 1, QString());

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <QDialog>
+#include <QString>
 #include <optional>
 #include <vector>
 
@@ -23,8 +23,8 @@ class frmGridImageView : public QDialog {
     Q_OBJECT
 public:
     // Laid out once for its client size, as ShowImageGrid does.
-    frmGridImageView(const QString& folder, const QString& pattern, int cellWidth,
-                     int cellHeight, bool choosing, QWidget* parent = nullptr);
+    frmGridImageView(const QString& folder, const QString& pattern, int cellWidth, int cellHeight,
+                     bool choosing, QWidget* parent = nullptr);
     ~frmGridImageView() override;
 
     // Shows the window modally until it closes; the chosen number text, if any.

@@ -61,8 +61,7 @@ frmSectorSelect::frmSectorSelect(const Sectors& sectors, std::function<QString()
     UpdateOK();
 }
 
-void frmSectorSelect::Prepare(const QString& square, const QString& preset,
-                              bool showNewSector) {
+void frmSectorSelect::Prepare(const QString& square, const QString& preset, bool showNewSector) {
     txtMapSquare->setText(square);
     cmbSector->clear();
     for (int i = 1; i <= sectors_.Count(); ++i) cmbSector->addItem(sectors_.Item(i).Name);
