@@ -13,7 +13,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DMAPEDIT_WERROR=ON
 endif
 
-.PHONY: all deps configure build test run run-game bench clean
+.PHONY: all deps configure build test format-check run run-game bench clean
 
 all: build
 
@@ -35,6 +35,11 @@ build: configure
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Every tracked C++ file against .clang-format (clang-format is installed when missing).
+format-check:
+	@$(MAKE) --no-print-directory deps PACKAGES=clang-format
+	tools/format-check.sh
 
 # The editor runs on a copy of the demo installation in $(RUN_DIR)/demo with the configuration
 # folder $(RUN_DIR)/config; both are made on the first run and kept (rm -rf $(RUN_DIR) to start
