@@ -26,9 +26,9 @@
 #include <random>
 #include <tuple>
 
+#include "app/mapmenucontroller.h"
 #include "document/exportmap.h"
 #include "document/map.h"
-#include "document/mapcommands.h"
 #include "document/mapgeometryfile.h"
 #include "document/mapinfofile.h"
 #include "document/mapreader.h"
@@ -125,8 +125,8 @@ void BM_SaveMap(benchmark::State& state, int cx, int cy, int cl) {
     buildMap(*mapState.CurrentMap, cx, cy, cl);
     ScriptedPrompter prompter;
     MemorySettingsStore settings;
-    HeadlessMapCommandsHost host;
-    MapCommands commands(mapState, prompter, settings, host);
+    HeadlessMapMenuHost host;
+    MapMenuController commands(mapState, prompter, settings, host);
     for (auto _ : state) {
         if (!commands.SaveMap()) state.SkipWithError("save");
     }

@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/mapmenucontroller.h"
 #include "app/rendercommand.h"
 #include "document/convert.h"
 #include "document/filereplacement.h"
 #include "document/map.h"
-#include "document/mapcommands.h"
 #include "document/mapreader.h"
 #include "document/modmapedit.h"
 #include "toolkit/consoleprompter.h"
@@ -144,8 +144,8 @@ struct Session {
     CommandLinePrompter prompter;
     // A batch run leaves the settings of the user's editor alone ("LastMap").
     MemorySettingsStore settings;
-    HeadlessMapCommandsHost host;
-    MapCommands commands;
+    HeadlessMapMenuHost host;
+    MapMenuController commands;
 };
 
 QString MapDirArgument(const QString& arg) {
@@ -292,7 +292,7 @@ int RunConvert(const Arguments& args, Console& io) {
         }
     }
     int exitCode = kSuccess;
-    auto report = [&](const MapCommands::ConvertResult& result) {
+    auto report = [&](const MapMenuController::ConvertResult& result) {
         for (const ConversionWarning& warning : result.warnings) {
             io.error(result.name + QStringLiteral(": Warnung: ") + warning.toString());
         }

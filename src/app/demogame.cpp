@@ -3,7 +3,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
-#include "document/mapcommands.h"
+#include "app/mapmenucontroller.h"
 #include "toolkit/filetools.h"
 #include "toolkit/textcodec.h"
 

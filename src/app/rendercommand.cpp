@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/mapmenucontroller.h"
 #include "catalogue/classcatalogue.h"
 #include "document/convert.h"
 #include "document/filereplacement.h"
 #include "document/map.h"
-#include "document/mapcommands.h"
 #include "document/mapreader.h"
 #include "document/modmapedit.h"
 #include "toolkit/atomicfile.h"

@@ -6,11 +6,11 @@
 #include <QTimer>
 
 #include "app/demoplay.h"
+#include "app/mapmenucontroller.h"
 #include "app/ui/demogameapp.h"
 #include "app/ui/frmmapeditmain.h"
 #include "app/ui/frmplaytest.h"
 #include "document/map.h"
-#include "document/mapcommands.h"
 #include "document/modmapedit.h"
 #include "editing/ui/frmpopupcontrol.h"
 #include "support/installation.h"
@@ -38,9 +38,9 @@ T* TopLevel(const char* name) {
 void WriteTestMap(const Installation& inst) {
     ModMapEdit state;
     state.MapDir = inst.mapDir();
-    HeadlessMapCommandsHost host;
-    MapCommands commands(state, const_cast<Installation&>(inst).prompter,
-                         const_cast<Installation&>(inst).settings(), host);
+    HeadlessMapMenuHost host;
+    MapMenuController commands(state, const_cast<Installation&>(inst).prompter,
+                               const_cast<Installation&>(inst).settings(), host);
     ASSERT_TRUE(commands.CreateMap(QStringLiteral("Burg"), 4, 4, 1));
     ASSERT_TRUE(commands.LoadMap(QStringLiteral("Burg"), false));
     Map& map = *state.CurrentMap;

@@ -9,8 +9,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include "app/mapmenucontroller.h"
 #include "document/map.h"
-#include "document/mapcommands.h"
 #include "document/modmapedit.h"
 #include "support/mapsession.h"
 #include "support/tempdir.h"

@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "document/mapcommands.h"
+#include "app/mapmenucontroller.h"
 #include "document/modmapedit.h"
 #include "support/tempdir.h"
 #include "toolkit/prompter.h"
@@ -23,8 +23,8 @@ TEST(DemoPlayTest, PlacedObjectsStandInThePlayersView) {
     state.MapDir = dir.path();
     ScriptedPrompter prompter;
     MemorySettingsStore settings;
-    HeadlessMapCommandsHost host;
-    MapCommands commands(state, prompter, settings, host);
+    HeadlessMapMenuHost host;
+    MapMenuController commands(state, prompter, settings, host);
     ASSERT_TRUE(commands.CreateMap(QStringLiteral("Burg"), 3, 3, 2));
     const auto guard = [&](const char* file, int level) {
         dir.write(QStringLiteral("Burg/Humans/") + QLatin1String(file),

@@ -322,7 +322,7 @@ TEST_F(MainWindowTest, EveryItemIsEnabledPerItsColumnWhenAMapOpensAndCloses) {
 
     // While a conversion, export or save runs, the six map commands wait; nothing else moves.
     state.MapName = QStringLiteral("Burg");
-    Window().SetMapCommandsBusy(true);
+    Window().SetMapMenuBusy(true);
     for (const EnabledSpec& item : kEnabled) {
         const QString name = QString::fromLatin1(item.name);
         const bool mapCommand = QStringList{"mnuNew",  "mnuOpen",   "mnuConvertAllMaps",
@@ -332,7 +332,7 @@ TEST_F(MainWindowTest, EveryItemIsEnabledPerItsColumnWhenAMapOpensAndCloses) {
             item.index < 0 ? Window().Action(name) : Window().MenuElement(name, item.index);
         EXPECT_EQ(a->isEnabled(), !mapCommand && item.hostedMapOpen) << item.name;
     }
-    Window().SetMapCommandsBusy(false);
+    Window().SetMapMenuBusy(false);
     expectColumn(HostedMapOpen);
 }
 

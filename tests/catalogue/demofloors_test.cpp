@@ -5,10 +5,10 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include "app/mapmenucontroller.h"
 #include "app/ui/frmmapeditmain.h"
 #include "catalogue/classcatalogue.h"
 #include "document/map.h"
-#include "document/mapcommands.h"
 #include "document/modmapedit.h"
 #include "support/installation.h"
 #include "toolkit/filetools.h"

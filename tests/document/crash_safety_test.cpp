@@ -19,12 +19,12 @@
 #include <functional>
 #include <map>
 
+#include "app/mapmenucontroller.h"
 #include "document/convert.h"
 #include "document/convert_support.h"
 #include "document/exportmap.h"
 #include "document/filereplacement.h"
 #include "document/map.h"
-#include "document/mapcommands.h"
 #include "document/maplock.h"
 #include "document/modmapedit.h"
 #include "support/killpoints.h"

@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "app/mapmenucontroller.h"
 #include "app/ui/frmmapeditmain.h"
 #include "catalogue/ui/frmpropedit.h"
 #include "document/map.h"
-#include "document/mapcommands.h"
 #include "document/modmapedit.h"
 #include "support/installation.h"
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "document/mapcommands.h"
+#include "app/mapmenucontroller.h"
 #include "document/modmapedit.h"
 #include "toolkit/prompter.h"
 #include "toolkit/settingsstore.h"
@@ -16,8 +16,8 @@ struct MapSession {
     ModMapEdit state;
     ScriptedPrompter prompter;
     MemorySettingsStore settings;
-    HeadlessMapCommandsHost host;
-    MapCommands commands{state, prompter, settings, host};
+    HeadlessMapMenuHost host;
+    MapMenuController commands{state, prompter, settings, host};
 };
 
 }  // namespace mapedit::test

@@ -56,8 +56,8 @@ frmMapEditMain::frmMapEditMain(ModMapEdit& state, Platform& platform, QWidget* p
       state_(state),
       platform_(platform),
       fileTools_(std::make_unique<FileTools>(platform.prompter, platform.settings)),
-      commands_(
-          std::make_unique<MapCommands>(state, platform.prompter, platform.settings, *this)) {
+      commands_(std::make_unique<MapMenuController>(state, platform.prompter, platform.settings,
+                                                    *this)) {
     setObjectName(QStringLiteral("frmMapEditMain"));
     setWindowTitle(QString::fromLatin1(kCaption));
     resize(800, 600);

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/mapmenucontroller.h"
 #include "app/ui/menutable.h"
-#include "document/mapcommands.h"
 #include "document/selection.h"
 #include "editing/ui/objectmenu.h"
 
@@ -46,7 +46,7 @@ struct Platform;
 // same name, so both findChild<QMenu*> and findChild<QAction*> reach it. Elements of a menu array
 // (mnuViewMode, mnuShowClassDB, ...) share the array's name and carry their element number in
 // the dynamic property "index"; MenuElement finds one.
-class frmMapEditMain : public QMainWindow, public MapCommandsHost, public ObjectMenuHost {
+class frmMapEditMain : public QMainWindow, public MapMenuHost, public ObjectMenuHost {
     Q_OBJECT
 public:
     static constexpr const char* kCaption = "Orvo! Map Editor";
@@ -65,7 +65,7 @@ public:
     QAction* MenuElement(const QString& name, int index) const;
     QMenu* Menu(const QString& name) const override;
 
-    MapCommands& Commands() { return *commands_; }
+    MapMenuController& Commands() { return *commands_; }
     // The toolbox; made and placed the first time anything uses it.
     frmPopupControl& PopupControl() override;
     bool HasPopupControl() const { return popup_ != nullptr; }
@@ -75,14 +75,14 @@ public:
     // The sector editor; made on first use, shown and hidden by "Sektoren".
     frmSectors& SectorsWindow();
 
-    // MapCommandsHost
+    // MapMenuHost
     void SetMapMenus(bool mapOpen) override;
     void SetStatusText(const QString& text) override;
     Progress& MapProgress() override;
     void MapOpened() override;
     void MapClosed() override;
     void MapModifiedChanged(bool modified) override;
-    void SetMapCommandsBusy(bool busy) override;
+    void SetMapMenuBusy(bool busy) override;
 
     // "Zuletzt geöffnet": the game's recent maps as items Alt+1 to Alt+8 (dropMissing: maps
     // whose info file is gone leave the list, with a note in the status line).
@@ -211,7 +211,7 @@ private:
     ModMapEdit& state_;
     Platform& platform_;
     std::unique_ptr<FileTools> fileTools_;
-    std::unique_ptr<MapCommands> commands_;
+    std::unique_ptr<MapMenuController> commands_;
     std::unique_ptr<FileSeek> FileSeek_;
     QProgressBar* pbrOp_;
     QStatusBar* stbMain_;

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "document/mapcommands.h"
+#include "app/mapmenucontroller.h"
 
 namespace mapedit {
 

@@ -329,7 +329,7 @@ void frmMapEditMain::SetMapMenus(bool mapOpen) {
     UpdateTitle();
 }
 
-void frmMapEditMain::SetMapCommandsBusy(bool busy) {
+void frmMapEditMain::SetMapMenuBusy(bool busy) {
     menusBusy_ = busy;
     RefreshRecentMenu(false);
     if (!busy) {

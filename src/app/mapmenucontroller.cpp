@@ -1,4 +1,4 @@
-#include "document/mapcommands.h"
+#include "app/mapmenucontroller.h"
 
 #include <sys/stat.h>
 
@@ -98,8 +98,8 @@ private:
 
 }  // namespace
 
-MapCommands::MapCommands(ModMapEdit& state, Prompter& prompter, SettingsStore& settings,
-                         MapCommandsHost& host)
+MapMenuController::MapMenuController(ModMapEdit& state, Prompter& prompter,
+                                     SettingsStore& settings, MapMenuHost& host)
     : state_(state), prompter_(prompter), settings_(settings), host_(host) {
     // The title's mark follows the undo history: an edit, an undo back to the saved state, a
     // save.
@@ -108,11 +108,11 @@ MapCommands::MapCommands(ModMapEdit& state, Prompter& prompter, SettingsStore& s
                          [this](bool modified) { host_.MapModifiedChanged(modified); });
 }
 
-MapCommands::~MapCommands() {
+MapMenuController::~MapMenuController() {
     QObject::disconnect(modifiedConnection_);
 }
 
-bool MapCommands::PrepareMap(MapLock& lock, bool mustLock, QString* why) {
+bool MapMenuController::PrepareMap(MapLock& lock, bool mustLock, QString* why) {
     const MapLock::Result locked = lock.tryLock(why);
     if (locked == MapLock::Result::HeldByOther) return false;
     // A read-only folder or a full disk takes no lock file; the map can still be read, and a
@@ -133,21 +133,22 @@ bool MapCommands::PrepareMap(MapLock& lock, bool mustLock, QString* why) {
     return true;
 }
 
-void MapCommands::ShowMapBusy(const QString& why) {
+void MapMenuController::ShowMapBusy(const QString& why) {
     prompter_.message(why, MsgStyle::Exclamation, QStringLiteral("Karte gesperrt"));
 }
 
-class MapCommands::BusyScope {
+class MapMenuController::BusyScope {
 public:
-    explicit BusyScope(MapCommands& commands) : commands_(commands), entered_(!commands.busy_) {
+    explicit BusyScope(MapMenuController& commands)
+        : commands_(commands), entered_(!commands.busy_) {
         if (!entered_) return;
         commands_.busy_ = true;
-        commands_.host_.SetMapCommandsBusy(true);
+        commands_.host_.SetMapMenuBusy(true);
     }
     ~BusyScope() {
         if (!entered_) return;
         commands_.busy_ = false;
-        commands_.host_.SetMapCommandsBusy(false);
+        commands_.host_.SetMapMenuBusy(false);
     }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
@@ -155,17 +156,17 @@ public:
     bool entered() const { return entered_; }
 
 private:
-    MapCommands& commands_;
+    MapMenuController& commands_;
     const bool entered_;
 };
 
-void MapCommands::ShowInvalidName() {
+void MapMenuController::ShowInvalidName() {
     prompter_.message(
         QStringLiteral("Der gewählte Name kann nicht als Kartenname verwendet werden."),
         MsgStyle::Exclamation, QStringLiteral("Fehler"));
 }
 
-void MapCommands::ShowSaveFailed(const QString& file) {
+void MapMenuController::ShowSaveFailed(const QString& file) {
     // file is the path, on a line of its own followed by the reason where there is one.
     prompter_.message(
         QStringLiteral("Die Karte konnte nicht gespeichert werden:") + kLineBreak + file,
@@ -185,16 +186,16 @@ QString FileMissingText(const QString& file) {
     return QStringLiteral("Datei für diese Karte nicht gefunden: ");
 }
 
-void MapCommands::ShowFileMissing(const QString& file) {
+void MapMenuController::ShowFileMissing(const QString& file) {
     prompter_.message(FileMissingText(file) + kLineBreak + file, MsgStyle::Exclamation, QString());
 }
 
-bool MapCommands::LoadMap(const QString& name, bool convertOnly) {
+bool MapMenuController::LoadMap(const QString& name, bool convertOnly) {
     const BusyScope busy(*this);
     return busy.entered() && LoadMapUnguarded(name, convertOnly);
 }
 
-bool MapCommands::LoadMapUnguarded(const QString& name, bool convertOnly) {
+bool MapMenuController::LoadMapUnguarded(const QString& name, bool convertOnly) {
     // Remembered before anything can fail, so the name of a map that would not load is kept.
     SettingsKeys::WriteLastMap(settings_, name);
     lastRun_ = ConversionRun{};
@@ -291,8 +292,9 @@ bool MapCommands::LoadMapUnguarded(const QString& name, bool convertOnly) {
     return true;
 }
 
-bool MapCommands::WriteMapFiles(const Map& map, const QString& infoFile, const QString& geoFile,
-                                const QString& name, QString* failedFile) {
+bool MapMenuController::WriteMapFiles(const Map& map, const QString& infoFile,
+                                      const QString& geoFile, const QString& name,
+                                      QString* failedFile) {
     // The three files are written beside their targets first and take their places together,
     // through the map's journal, so neither a failure nor a crash ever pairs a new info file
     // with an old geometry file. *failedFile gets the path and the reason.
@@ -325,12 +327,12 @@ bool MapCommands::WriteMapFiles(const Map& map, const QString& infoFile, const Q
     return true;
 }
 
-bool MapCommands::SaveMap() {
+bool MapMenuController::SaveMap() {
     const BusyScope busy(*this);
     return busy.entered() && SaveMapUnguarded();
 }
 
-bool MapCommands::SaveMapUnguarded() {
+bool MapMenuController::SaveMapUnguarded() {
     if (state_.MapName.isEmpty() || !state_.CurrentMap) return false;
     // Copies: the writers let the window process events.
     const QString infoFile = state_.InfoFile;
@@ -353,7 +355,7 @@ bool MapCommands::SaveMapUnguarded() {
     return true;
 }
 
-void MapCommands::New() {
+void MapMenuController::New() {
     const BusyScope busy(*this);
     if (!busy.entered()) return;
     if (!state_.MapName.isEmpty()) return;  // only offered while no map is open
@@ -390,12 +392,12 @@ void MapCommands::New() {
     CreateMapUnguarded(name, x, ReadDimension(*yText), ReadDimension(*lText));
 }
 
-bool MapCommands::CreateMap(const QString& name, qint32 x, qint32 y, qint32 l) {
+bool MapMenuController::CreateMap(const QString& name, qint32 x, qint32 y, qint32 l) {
     const BusyScope busy(*this);
     return busy.entered() && CreateMapUnguarded(name, x, y, l);
 }
 
-bool MapCommands::CreateMapUnguarded(const QString& name, qint32 x, qint32 y, qint32 l) {
+bool MapMenuController::CreateMapUnguarded(const QString& name, qint32 x, qint32 y, qint32 l) {
     if (FileTools::IsInvalidMapName(name)) {
         ShowInvalidName();
         return false;
@@ -460,7 +462,7 @@ bool MapCommands::CreateMapUnguarded(const QString& name, qint32 x, qint32 y, qi
     return true;
 }
 
-void MapCommands::Open(const std::function<QString()>& selectMap) {
+void MapMenuController::Open(const std::function<QString()>& selectMap) {
     const BusyScope busy(*this);
     if (!busy.entered() || !state_.MapName.isEmpty()) return;
     const QString name = selectMap();
@@ -468,7 +470,7 @@ void MapCommands::Open(const std::function<QString()>& selectMap) {
     if (LoadMapUnguarded(name, false)) host_.MapOpened();
 }
 
-void MapCommands::ConvertAllMaps(const QString& menuCaption) {
+void MapMenuController::ConvertAllMaps(const QString& menuCaption) {
     const BusyScope busy(*this);
     if (!busy.entered()) return;
     const QString text =
@@ -505,14 +507,14 @@ void MapCommands::ConvertAllMaps(const QString& menuCaption) {
                       MsgStyle::Information, QStringLiteral("Konvertierung abgeschlossen"));
 }
 
-std::vector<MapCommands::ConvertResult> MapCommands::ConvertMaps(
+std::vector<MapMenuController::ConvertResult> MapMenuController::ConvertMaps(
     const QStringList& names, const std::function<void(const ConvertResult&)>& onResult) {
     const BusyScope busy(*this);
     if (!busy.entered()) return {};
     return ConvertMapsUnguarded(names, onResult);
 }
 
-std::vector<MapCommands::ConvertResult> MapCommands::ConvertMapsUnguarded(
+std::vector<MapMenuController::ConvertResult> MapMenuController::ConvertMapsUnguarded(
     const QStringList& names, const std::function<void(const ConvertResult&)>& onResult) {
     std::vector<ConvertResult> results;
     for (const QString& name : names) {
@@ -531,8 +533,8 @@ std::vector<MapCommands::ConvertResult> MapCommands::ConvertMapsUnguarded(
     return results;
 }
 
-void MapCommands::ShowConversionTrouble(const ConversionRun& run,
-                                        const std::vector<ConversionWarning>& warnings) {
+void MapMenuController::ShowConversionTrouble(const ConversionRun& run,
+                                              const std::vector<ConversionWarning>& warnings) {
     // The steps report what they could not do or skipped; the user has to learn of both.
     if (run.outcome == ConversionRun::Outcome::Failed) {
         prompter_.message(QStringLiteral("Die Karte konnte nicht konvertiert werden:") +
@@ -544,7 +546,7 @@ void MapCommands::ShowConversionTrouble(const ConversionRun& run,
     ShowSkipped(lines);
 }
 
-void MapCommands::ShowSkipped(QStringList lines) {
+void MapMenuController::ShowSkipped(QStringList lines) {
     if (lines.isEmpty()) return;
     constexpr qsizetype kShown = 20;
     if (lines.size() > kShown) {
@@ -557,11 +559,11 @@ void MapCommands::ShowSkipped(QStringList lines) {
                       MsgStyle::Exclamation, QStringLiteral("Konvertierung abgeschlossen"));
 }
 
-void MapCommands::Save() {
+void MapMenuController::Save() {
     SaveMap();
 }
 
-bool MapCommands::Export() {
+bool MapMenuController::Export() {
     const BusyScope busy(*this);
     if (!busy.entered() || state_.MapName.isEmpty() || !state_.CurrentMap) return false;
     MapLock lock(state_.MapDir, state_.MapName);
@@ -586,12 +588,12 @@ bool MapCommands::Export() {
     return true;
 }
 
-bool MapCommands::ConfirmDiscard(const QString& title) {
+bool MapMenuController::ConfirmDiscard(const QString& title) {
     const BusyScope busy(*this);
     return busy.entered() && ConfirmDiscardUnguarded(title);
 }
 
-bool MapCommands::ConfirmDiscardUnguarded(const QString& title) {
+bool MapMenuController::ConfirmDiscardUnguarded(const QString& title) {
     if (state_.MapName.isEmpty() || !Modified()) return true;
     const int answer = prompter_.message(
         QStringLiteral("Die Karte wurde geändert. Sollen die Änderungen gespeichert werden?"),
@@ -600,7 +602,7 @@ bool MapCommands::ConfirmDiscardUnguarded(const QString& title) {
     return answer == MsgAnswer::No;
 }
 
-bool MapCommands::Close() {
+bool MapMenuController::Close() {
     const BusyScope busy(*this);
     if (!busy.entered() || state_.MapName.isEmpty()) return false;
     if (prompter_.message(QStringLiteral("Karte schließen?"), MsgStyle::YesNo | MsgStyle::Question,
@@ -612,7 +614,7 @@ bool MapCommands::Close() {
     return true;
 }
 
-bool MapCommands::OpenRecent(const QString& name) {
+bool MapMenuController::OpenRecent(const QString& name) {
     const BusyScope busy(*this);
     if (!busy.entered()) return false;
     if (!state_.MapName.isEmpty()) {
@@ -625,7 +627,7 @@ bool MapCommands::OpenRecent(const QString& name) {
     return true;
 }
 
-void MapCommands::DiscardObjectChanges() {
+void MapMenuController::DiscardObjectChanges() {
     // Object edits wrote their files at once; the map's changes are dropped, so theirs go too.
     QStringList failures;
     if (state_.Document.RestoreSavedObjectFiles(&failures)) return;
@@ -635,7 +637,7 @@ void MapCommands::DiscardObjectChanges() {
                       MsgStyle::Exclamation, QStringLiteral("Fehler"));
 }
 
-void MapCommands::CloseUnguarded() {
+void MapMenuController::CloseUnguarded() {
     // After "Ja" the object files are as saved already; after "Nein" they go back to it.
     DiscardObjectChanges();
     // The host's MapClosed closes every graphic view in Displays and shuts their engine down.
@@ -647,11 +649,11 @@ void MapCommands::CloseUnguarded() {
     host_.SetMapMenus(false);
 }
 
-bool MapCommands::Modified() const {
+bool MapMenuController::Modified() const {
     return state_.Document.IsModified();
 }
 
-void MapCommands::SetModified(bool modified) {
+void MapMenuController::SetModified(bool modified) {
     if (modified) {
         state_.Document.MarkChanged();
     } else {

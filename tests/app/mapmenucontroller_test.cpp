@@ -1,4 +1,4 @@
-#include "document/mapcommands.h"
+#include "app/mapmenucontroller.h"
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -37,7 +37,7 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 
 // What the window was told, in order.
-class RecordingHost : public MapCommandsHost {
+class RecordingHost : public MapMenuHost {
 public:
     class RecordingProgress : public Progress {
     public:
@@ -96,9 +96,9 @@ const QString kConvertQuestionNoVersion = QStringLiteral(
 const QString kConverted =
     QStringLiteral("Die Karte wurde konvertiert. | Konvertierung abgeschlossen | 64");
 
-class MapCommandsTest : public ::testing::Test {
+class MapMenuControllerTest : public ::testing::Test {
 public:
-    MapCommandsTest() {
+    MapMenuControllerTest() {
         state.MapDir = dir.file(QStringLiteral("Maps"));
         QDir().mkpath(state.MapDir);
     }
@@ -141,10 +141,10 @@ public:
     ScriptedPrompter prompter;
     MemorySettingsStore settings;
     RecordingHost host;
-    MapCommands commands{state, prompter, settings, host};
+    MapMenuController commands{state, prompter, settings, host};
 };
 
-TEST_F(MapCommandsTest, OpensCurrentMap) {
+TEST_F(MapMenuControllerTest, OpensCurrentMap) {
     WriteCurrentMap(QStringLiteral("Halle"));
     ASSERT_TRUE(Open(QStringLiteral("Halle")));
 
@@ -166,7 +166,7 @@ TEST_F(MapCommandsTest, OpensCurrentMap) {
     EXPECT_FALSE(commands.Modified());
 }
 
-TEST_F(MapCommandsTest, OpensMapTwoVersionsOldThroughBothQuestions) {
+TEST_F(MapMenuControllerTest, OpensMapTwoVersionsOldThroughBothQuestions) {
     CopyFixture(QStringLiteral("Keller.inf"));
     CopyFixture(QStringLiteral("Keller/Keller.dat"));
     for (int answer : {MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Yes, MsgAnswer::Ok}) {
@@ -187,7 +187,7 @@ TEST_F(MapCommandsTest, OpensMapTwoVersionsOldThroughBothQuestions) {
     EXPECT_TRUE(map.Square(2, 1, 1).Wall(2).Enabled());  // wall digit 4: east
 }
 
-TEST_F(MapCommandsTest, MapWithoutVersionOrGeometryGoesThroughThreeSteps) {
+TEST_F(MapMenuControllerTest, MapWithoutVersionOrGeometryGoesThroughThreeSteps) {
     CopyFixture(QStringLiteral("Wiese.inf"));
     const QString backupNote = QStringLiteral(
                                    "Zur Sicherheit wird ein Backup der alten Version der Karte "
@@ -207,7 +207,7 @@ TEST_F(MapCommandsTest, MapWithoutVersionOrGeometryGoesThroughThreeSteps) {
     EXPECT_EQ(state.CurrentMap->Square(2, 2, 1).Sector(), "gras"_s);
 }
 
-TEST_F(MapCommandsTest, NoToConversionChangesNothing) {
+TEST_F(MapMenuControllerTest, NoToConversionChangesNothing) {
     CopyFixture(QStringLiteral("Keller.inf"));
     CopyFixture(QStringLiteral("Keller/Keller.dat"));
     const QByteArray info = dir.read(QStringLiteral("Maps/Keller.inf"));
@@ -222,7 +222,7 @@ TEST_F(MapCommandsTest, NoToConversionChangesNothing) {
                 ElementsAre("Keller.dat"_s));
 }
 
-TEST_F(MapCommandsTest, ConversionTroubleIsShown) {
+TEST_F(MapMenuControllerTest, ConversionTroubleIsShown) {
     // A step that fails is reported, not passed over in silence; the map stays closed.
     dir.write("Maps/Bruch.inf"_s, "CountX=1\r\nCountY=1\r\nCountL=1\r\nVersion=1.1\r\n");
     EXPECT_FALSE(Open("Bruch"_s));
@@ -248,7 +248,7 @@ TEST_F(MapCommandsTest, ConversionTroubleIsShown) {
 // A current map whose "Version" differs only by blanks opens as it is; one without a
 // "Version" line is offered for conversion, but its geometry file, already in the current
 // layout, is never read as text: the step is refused and nothing changes.
-TEST_F(MapCommandsTest, CurrentMapIsNeverReadAsAnOlderFormat) {
+TEST_F(MapMenuControllerTest, CurrentMapIsNeverReadAsAnOlderFormat) {
     const struct {
         const char* versionLine;
         bool opens;
@@ -295,7 +295,7 @@ TEST_F(MapCommandsTest, CurrentMapIsNeverReadAsAnOlderFormat) {
 // A "Version" before "[General]" is the one the section-less lookup reads: the 1.2 to 1.25
 // step writes the new version there too, so the map is current after one step and a second
 // opening gives no object file a second letter.
-TEST_F(MapCommandsTest, VersionOutsideGeneralIsRaisedWhereItIsRead) {
+TEST_F(MapMenuControllerTest, VersionOutsideGeneralIsRaisedWhereItIsRead) {
     WriteCurrentMap(QStringLiteral("Halle"));
     QByteArray info = dir.read(QStringLiteral("Maps/Halle.inf"));
     info.replace("Version=1.25\r\n", "");
@@ -316,24 +316,28 @@ TEST_F(MapCommandsTest, VersionOutsideGeneralIsRaisedWhereItIsRead) {
     EXPECT_TRUE(dir.read(QStringLiteral("Maps/Halle.inf")).startsWith("Version=1.25\r\n"));
 }
 
-TEST_F(MapCommandsTest, FailedLoadsShowTheirMessageAndKeepLastMap) {
+TEST_F(MapMenuControllerTest, FailedLoadsShowTheirMessageAndKeepLastMap) {
     struct Case {
         const char* what;
-        std::function<void(MapCommandsTest&)> damage;
+        std::function<void(MapMenuControllerTest&)> damage;
         QString shown;
     };
     const QString standardCaption = QStringLiteral("Orvo! Map Editor");
     const std::vector<Case> cases = {
         {"geometry file missing",
-         [](MapCommandsTest& t) { QFile::remove(t.state.GeoFileFor(QStringLiteral("Halle"))); },
+         [](MapMenuControllerTest& t) {
+             QFile::remove(t.state.GeoFileFor(QStringLiteral("Halle")));
+         },
          QStringLiteral("Datei für diese Karte nicht gefunden: \n") + state.MapDir +
              QStringLiteral("/Halle/Halle.dat |  | 48")},
         {"info file missing",
-         [](MapCommandsTest& t) { QFile::remove(t.state.InfoFileFor(QStringLiteral("Halle"))); },
+         [](MapMenuControllerTest& t) {
+             QFile::remove(t.state.InfoFileFor(QStringLiteral("Halle")));
+         },
          QStringLiteral("Datei für diese Karte nicht gefunden: \n") + state.MapDir +
              QStringLiteral("/Halle.inf |  | 48")},
         {"info file damaged",
-         [](MapCommandsTest& t) {
+         [](MapMenuControllerTest& t) {
              t.dir.write(QStringLiteral("Maps/Halle.inf"),
                          "[General]\r\nCountX=0\r\nCountY=1\r\nCountL=1\r\nVersion=1.25\r\n"
                          "Sectors=0\r\n\r\n");
@@ -341,18 +345,20 @@ TEST_F(MapCommandsTest, FailedLoadsShowTheirMessageAndKeepLastMap) {
          QStringLiteral("Fehler beim Lesen der Karten-Informationen. | ") + standardCaption +
              QStringLiteral(" | 48")},
         {"geometry file damaged",
-         [](MapCommandsTest& t) { t.dir.write(QStringLiteral("Maps/Halle/Halle.dat"), "kaputt"); },
+         [](MapMenuControllerTest& t) {
+             t.dir.write(QStringLiteral("Maps/Halle/Halle.dat"), "kaputt");
+         },
          QStringLiteral("Fehler beim Lesen der Karten-Geometrie. | ") + standardCaption +
              QStringLiteral(" | 48")},
         {"folder in place of the geometry file",
-         [](MapCommandsTest& t) {
+         [](MapMenuControllerTest& t) {
              QFile::remove(t.state.GeoFileFor(QStringLiteral("Halle")));
              QDir().mkpath(t.state.GeoFileFor(QStringLiteral("Halle")));
          },
          QStringLiteral("Anstelle einer Datei für diese Karte steht hier ein Ordner: \n") +
              state.MapDir + QStringLiteral("/Halle/Halle.dat |  | 48")},
         {"FIFO in place of the geometry file",
-         [](MapCommandsTest& t) {
+         [](MapMenuControllerTest& t) {
              const QString geo = t.state.GeoFileFor(QStringLiteral("Halle"));
              QFile::remove(geo);
              ASSERT_EQ(mkfifo(QFile::encodeName(geo).constData(), 0600), 0);
@@ -360,13 +366,13 @@ TEST_F(MapCommandsTest, FailedLoadsShowTheirMessageAndKeepLastMap) {
          QStringLiteral("Die Datei für diese Karte ist keine gewöhnliche Datei: \n") +
              state.MapDir + QStringLiteral("/Halle/Halle.dat |  | 48")},
         {"folder in place of the info file",
-         [](MapCommandsTest& t) {
+         [](MapMenuControllerTest& t) {
              QFile::remove(t.state.InfoFileFor(QStringLiteral("Halle")));
              QDir().mkpath(t.state.InfoFileFor(QStringLiteral("Halle")));
          },
          QStringLiteral("Anstelle einer Datei für diese Karte steht hier ein Ordner: \n") +
              state.MapDir + QStringLiteral("/Halle.inf |  | 48")},
-        {"name outside the maps folder", [](MapCommandsTest&) {},
+        {"name outside the maps folder", [](MapMenuControllerTest&) {},
          QStringLiteral("Der gewählte Name kann nicht als Kartenname verwendet werden. | Fehler "
                         "| 48")},
     };
@@ -391,7 +397,7 @@ TEST_F(MapCommandsTest, FailedLoadsShowTheirMessageAndKeepLastMap) {
     }
 }
 
-TEST_F(MapCommandsTest, NewMapIsWrittenAndNotLeftOpen) {
+TEST_F(MapMenuControllerTest, NewMapIsWrittenAndNotLeftOpen) {
     for (const char* answer : {"Feld", "12abc", "12", "2"}) {
         prompter.queueText(QString::fromUtf8(answer));
     }
@@ -439,7 +445,7 @@ TEST_F(MapCommandsTest, NewMapIsWrittenAndNotLeftOpen) {
     EXPECT_EQ(ReadBytes(state.InfoFileFor(QStringLiteral("Feld"))).count("Version=1.25\r\n"), 1);
 }
 
-TEST_F(MapCommandsTest, NewMapRefusals) {
+TEST_F(MapMenuControllerTest, NewMapRefusals) {
     struct Case {
         QStringList answers;
         QString refusal;
@@ -481,7 +487,7 @@ TEST_F(MapCommandsTest, NewMapRefusals) {
     }
 }
 
-TEST_F(MapCommandsTest, NewMapCancelledAtAnyPromptEndsQuietly) {
+TEST_F(MapMenuControllerTest, NewMapCancelledAtAnyPromptEndsQuietly) {
     settings.set(QStringLiteral("OrvoEngine"), QStringLiteral("MapEdit"),
                  QStringLiteral("LastMap"), QStringLiteral("Alt"));
     // Cancel, an empty answer and one of blanks, at each of the four prompts.
@@ -513,7 +519,7 @@ TEST_F(MapCommandsTest, NewMapCancelledAtAnyPromptEndsQuietly) {
     }
 }
 
-TEST_F(MapCommandsTest, NewMapOverAnExistingOne) {
+TEST_F(MapMenuControllerTest, NewMapOverAnExistingOne) {
     WriteCurrentMap(QStringLiteral("Halle"));
     dir.write(QStringLiteral("Maps/Halle/Humans/h0001.inf"), "HID=Wirt\r\nClass=wirt\r\n");
     const QByteArray oldInfo = dir.read(QStringLiteral("Maps/Halle.inf"));
@@ -541,7 +547,7 @@ TEST_F(MapCommandsTest, NewMapOverAnExistingOne) {
               "HID=Wirt\r\nClass=wirt\r\n");
 }
 
-TEST_F(MapCommandsTest, NewMapThatCannotBeWrittenKeepsTheOldOne) {
+TEST_F(MapMenuControllerTest, NewMapThatCannotBeWrittenKeepsTheOldOne) {
     WriteCurrentMap(QStringLiteral("Halle"));
     const QByteArray oldInfo = dir.read(QStringLiteral("Maps/Halle.inf"));
     // A folder where the geometry file should go cannot be replaced by a file.
@@ -562,7 +568,7 @@ TEST_F(MapCommandsTest, NewMapThatCannotBeWrittenKeepsTheOldOne) {
     EXPECT_THAT(QDir(state.MapDir + "/Halle"_s).entryList(QDir::Files), IsEmpty());
 }
 
-TEST_F(MapCommandsTest, SaveCloseReopenRoundTrip) {
+TEST_F(MapMenuControllerTest, SaveCloseReopenRoundTrip) {
     WriteCurrentMap(QStringLiteral("Halle"));
     ASSERT_TRUE(Open(QStringLiteral("Halle")));
     state.CurrentMap->Square(2, 1, 1).Wall(3).SetEnabled(true);
@@ -593,7 +599,7 @@ TEST_F(MapCommandsTest, SaveCloseReopenRoundTrip) {
                 ElementsAre("Halle.dat"_s, "Map_Halle.pck"_s));
 }
 
-TEST_F(MapCommandsTest, CloseAsksAboutUnsavedChanges) {
+TEST_F(MapMenuControllerTest, CloseAsksAboutUnsavedChanges) {
     const QString closeQuestion = QStringLiteral("Karte schließen? | Schließen | 36");
     const QString changesQuestion = QStringLiteral(
         "Die Karte wurde geändert. Sollen die Änderungen gespeichert werden? | Schließen | 51");
@@ -653,7 +659,7 @@ TEST_F(MapCommandsTest, CloseAsksAboutUnsavedChanges) {
     }
 }
 
-TEST_F(MapCommandsTest, ConfirmDiscardOnlyAsksWithChanges) {
+TEST_F(MapMenuControllerTest, ConfirmDiscardOnlyAsksWithChanges) {
     EXPECT_TRUE(commands.ConfirmDiscard(QStringLiteral("Beenden")));
     WriteCurrentMap(QStringLiteral("Halle"));
     ASSERT_TRUE(Open(QStringLiteral("Halle")));
@@ -669,7 +675,7 @@ TEST_F(MapCommandsTest, ConfirmDiscardOnlyAsksWithChanges) {
                             "werden? | Beenden | 51"_s));
 }
 
-TEST_F(MapCommandsTest, SaveFailureIsReportedAndTheMapStaysChanged) {
+TEST_F(MapMenuControllerTest, SaveFailureIsReportedAndTheMapStaysChanged) {
     WriteCurrentMap(QStringLiteral("Halle"));
     ASSERT_TRUE(Open(QStringLiteral("Halle")));
     commands.SetModified(true);
@@ -689,7 +695,7 @@ TEST_F(MapCommandsTest, SaveFailureIsReportedAndTheMapStaysChanged) {
     EXPECT_THAT(QDir(state.MapDir).entryList(QDir::Files), ElementsAre("Halle.inf"_s));
 }
 
-TEST_F(MapCommandsTest, ExportWritesElevenLinesPerSquare) {
+TEST_F(MapMenuControllerTest, ExportWritesElevenLinesPerSquare) {
     EXPECT_FALSE(commands.Export());  // no map open: nothing at all
     EXPECT_THAT(Shown(prompter), IsEmpty());
 
@@ -707,7 +713,7 @@ TEST_F(MapCommandsTest, ExportWritesElevenLinesPerSquare) {
     EXPECT_THAT(host.progress.events, ElementsAre("start 2"_s, "value 2"_s, "finish"_s));
 }
 
-TEST_F(MapCommandsTest, ConvertAllMaps) {
+TEST_F(MapMenuControllerTest, ConvertAllMaps) {
     const QString caption = QStringLiteral("Alle Karten konvertieren");
     const QString warning = QStringLiteral(
                                 "Es wird empfohlen, dass Sie zuvor eine Sicherungskopie des "
@@ -760,7 +766,7 @@ namespace {
 
 // Maps saved where case does not count may be named "BURG.INF" with "BURG/BURG.DAT": the list
 // shows them, and they open and convert with the files the list found.
-TEST_F(MapCommandsTest, UpperCaseExtensionsOpenAndConvert) {
+TEST_F(MapMenuControllerTest, UpperCaseExtensionsOpenAndConvert) {
     WriteCurrentMap(QStringLiteral("Halle"));
     ASSERT_TRUE(QFile::rename(state.MapDir + "/Halle.inf"_s, state.MapDir + "/HALLE.INF"_s));
     ASSERT_TRUE(
@@ -780,7 +786,7 @@ TEST_F(MapCommandsTest, UpperCaseExtensionsOpenAndConvert) {
     prompter.queueButton(MsgAnswer::Yes);
     ASSERT_TRUE(commands.Close());
 
-    const std::vector<MapCommands::ConvertResult> results =
+    const std::vector<MapMenuController::ConvertResult> results =
         commands.ConvertMaps({QStringLiteral("Keller")});
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].run.outcome, ConversionRun::Outcome::Converted)
@@ -806,7 +812,7 @@ public:
         std::function<void()> hook;
     };
     Progress& MapProgress() override { return progress; }
-    void SetMapCommandsBusy(bool busy) override {
+    void SetMapMenuBusy(bool busy) override {
         calls.append(busy ? QStringLiteral("busy") : QStringLiteral("idle"));
     }
     HookProgress progress;
@@ -814,7 +820,7 @@ public:
 
 // While a conversion or an export processes events every map command is refused, and the
 // running one keeps its own map's paths: "Öffnen..." from the progress hook cannot redirect it.
-TEST_F(MapCommandsTest, CommandsStartedDuringLongOperationsAreRefused) {
+TEST_F(MapMenuControllerTest, CommandsStartedDuringLongOperationsAreRefused) {
     WriteCurrentMap(QStringLiteral("Halle"));
     CopyFixture(QStringLiteral("Keller.inf"));
     CopyFixture(QStringLiteral("Keller/Keller.dat"));
@@ -822,7 +828,7 @@ TEST_F(MapCommandsTest, CommandsStartedDuringLongOperationsAreRefused) {
     dir.write(QStringLiteral("Maps/Keller/Keller.dat"),
               dir.read(QStringLiteral("Maps/Keller/Keller.dat")) + QByteArray(300, '\n'));
     HookHost hookHost;
-    MapCommands busyCommands{state, prompter, settings, hookHost};
+    MapMenuController busyCommands{state, prompter, settings, hookHost};
     QStringList seen;
     bool asked = false;
     hookHost.progress.hook = [&] {

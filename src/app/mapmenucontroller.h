@@ -20,9 +20,9 @@ class SettingsStore;
 
 // What the map commands need of the window that runs them. The main window implements it; the
 // command line has a headless one.
-class MapCommandsHost {
+class MapMenuHost {
 public:
-    virtual ~MapCommandsHost() = default;
+    virtual ~MapMenuHost() = default;
     // Enables the menu entries of the column for an open map (true) or for no map (false).
     virtual void SetMapMenus(bool mapOpen) = 0;
     // The fourth panel of the toolbox's status bar ("Karte geladen.").
@@ -39,7 +39,7 @@ public:
     virtual void MapModifiedChanged(bool modified) = 0;
     // A conversion, export or save lets the window process events: while busy the map
     // commands must not be offered; when it ends they follow whether a map is open again.
-    virtual void SetMapCommandsBusy(bool /*busy*/) {}
+    virtual void SetMapMenuBusy(bool /*busy*/) {}
 };
 
 // The names of the maps in a maps folder: every "*.inf" file without its extension, in listing
@@ -52,7 +52,7 @@ QString FileMissingText(const QString& file);
 
 // A host without a window: no menus, no status bar, no progress bar. The command line and
 // scripted map building run the commands through it.
-class HeadlessMapCommandsHost : public MapCommandsHost {
+class HeadlessMapMenuHost : public MapMenuHost {
 public:
     void SetMapMenus(bool) override {}
     void SetStatusText(const QString&) override {}
@@ -67,13 +67,13 @@ private:
 
 // The commands of the menu "Karte" and the two routines behind them. Texts, titles and styles
 // of every prompt are the user's contract; the state lives in ModMapEdit.
-class MapCommands {
+class MapMenuController {
 public:
-    MapCommands(ModMapEdit& state, Prompter& prompter, SettingsStore& settings,
-                MapCommandsHost& host);
-    ~MapCommands();
-    MapCommands(const MapCommands&) = delete;
-    MapCommands& operator=(const MapCommands&) = delete;
+    MapMenuController(ModMapEdit& state, Prompter& prompter, SettingsStore& settings,
+                      MapMenuHost& host);
+    ~MapMenuController();
+    MapMenuController(const MapMenuController&) = delete;
+    MapMenuController& operator=(const MapMenuController&) = delete;
 
     // Reads a map by name, converting older formats first; true when the map is now open
     // (ConvertOnly: convert without asking and never open).
@@ -154,7 +154,7 @@ private:
     ModMapEdit& state_;
     Prompter& prompter_;
     SettingsStore& settings_;
-    MapCommandsHost& host_;
+    MapMenuHost& host_;
     bool busy_ = false;
     // The open map's lock, held from "Öffnen..." to "Schließen".
     std::unique_ptr<MapLock> openLock_;
