@@ -653,3 +653,29 @@ TEST_F(EditingWindow, AFailedSaveLeavesTheMapMarkedChanged) {
 
 }  // namespace
 }  // namespace mapedit
+
+// Destroying the toolbox hides it, which takes the focus from a level box being typed in: no
+// level is asked for by a toolbox that is going away.
+TEST(PopupControlLifetime, DestroyingItWhileALevelIsTypedAsksForNoLevel) {
+    QWidget main;
+    main.show();
+    auto* toolbox = new mapedit::frmPopupControl(&main);
+    toolbox->SetLevelRange(5);
+    toolbox->show();
+    toolbox->activateWindow();
+    QApplication::setActiveWindow(toolbox);
+    auto* box = toolbox->findChild<QLineEdit*>(QStringLiteral("txtLevel"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(toolbox));
+    box->setFocus();
+    ASSERT_TRUE(box->hasFocus());
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("3"));
+    ASSERT_EQ(box->text(), QStringLiteral("3"));
+    int requests = 0;
+    QObject listener;
+    QObject::connect(toolbox, &mapedit::frmPopupControl::LevelChangeRequested, &listener,
+                     [&requests] { ++requests; });
+    delete toolbox;
+    EXPECT_EQ(requests, 0);
+}

@@ -164,6 +164,13 @@ frmPopupControl::frmPopupControl(QWidget* mainWindow)
     FitPanelsToMap(999, 999);
 }
 
+frmPopupControl::~frmPopupControl() {
+    // The QWidget part of the destruction hides the window, which takes the focus from the
+    // level box; its editingFinished must not reach a toolbox that is already half gone.
+    disconnect(txtLevel_, nullptr, nullptr, nullptr);
+    disconnect(updLevel_, nullptr, nullptr, nullptr);
+}
+
 void frmPopupControl::Load(SettingsStore& settings) {
     if (!RestoreWindowPosition(*this, settings, true)) {
         const QRect main = mainWindow_->frameGeometry();

@@ -60,6 +60,7 @@ class frmPopupControl : public QWidget {
     Q_OBJECT
 public:
     explicit frmPopupControl(QWidget* mainWindow);
+    ~frmPopupControl() override;
 
     // Places the window where it was last time, or, the first time, directly below the main
     // window at its left edge; gives the tool buttons their pictures.
