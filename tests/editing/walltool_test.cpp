@@ -65,7 +65,7 @@ TEST(WallTools, DoNothingWithoutAMapOrASelectedSquare) {
     EXPECT_FALSE(f.walls.EditColor(0));
     EXPECT_FALSE(f.walls.EditValue(WallValue::Heat, 0));
     f.select(1, 1);
-    f.state.MapName.clear();  // map closed
+    f.state.Document.Close();
     EXPECT_FALSE(f.walls.SwitchWall(0, 1));
     EXPECT_FALSE(f.walls.EditColor(0));
     EXPECT_TRUE(f.prompter.transcript().empty());
