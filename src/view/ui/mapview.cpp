@@ -365,7 +365,7 @@ void MapView::OnTimer() {
     }
     rebuildScheduled_ = false;
     tmrAutoUpdate_->stop();
-    if (!state_.MapName.isEmpty()) UpdateMapBase();
+    if (state_.IsMapOpen()) UpdateMapBase();
 }
 
 void MapView::ClearBoard() {
@@ -571,7 +571,7 @@ void MapView::Form_Resize() {
     hscVP_->setGeometry(0, std::max(0, h - e), std::max(0, w - e), e);
     vscVP_->setGeometry(std::max(0, w - e), 0, e, std::max(0, h - e));
     lblSquare_->setGeometry(0, 0, std::max(0, w - e), std::max(0, h - e));
-    if (state_.MapName.isEmpty()) return;
+    if (!state_.IsMapOpen()) return;
     tmrAutoUpdate_->start();
     const qint32 now = CurrentWindowState();
     if (now == 1 && lastWindowState_ == 0) emit minimizedFromNormal();
