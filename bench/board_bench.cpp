@@ -92,10 +92,9 @@ struct Board {
     Selection selection;
 
     Board(int mapSize, int mode, int thickness, int zoom) {
-        state.MapName = QStringLiteral("Bench");
         state.SharedPath = SharedFolder();
         state.ScrollingMode = 0;
-        state.CurrentMap = BuildMap(mapSize, thickness);
+        state.Document.Open(BuildMap(mapSize, thickness), QStringLiteral("Bench"));
         view = std::make_unique<MapView>(state);
         view->ViewMode = static_cast<qint16>(mode);
         view->SectorColors = true;

@@ -43,7 +43,7 @@ constexpr qint32 MapLevels = 4;
 // with their own colour so the edited range holds more than one setting.
 ModMapEdit& State() {
     static ModMapEdit state;
-    if (!state.CurrentMap) {
+    if (!state.Document.map()) {
         auto map = std::make_unique<Map>();
         map->SetCountX(MapSide);
         map->SetCountY(MapSide);
@@ -53,8 +53,7 @@ ModMapEdit& State() {
         for (qint32 i = 1; i <= MapSide; i += 97) {
             map->Square(i, i, 1).Wall(0).SetColor(QString::number(i));
         }
-        state.MapName = QStringLiteral("Bench");
-        state.CurrentMap = std::move(map);
+        state.Document.Open(std::move(map), QStringLiteral("Bench"));
     }
     return state;
 }
@@ -67,7 +66,7 @@ QRect Range(const benchmark::State& st) {
 // The switch as the editor wrote it before every edit became a command: through the square
 // and wall handles, straight into the map.
 void BM_RangeSwitchDirect(benchmark::State& st) {
-    Map& map = *State().CurrentMap;
+    Map& map = *State().Document.map();
     const QRect range = Range(st);
     bool on = false;
     for (auto _ : st) {
@@ -171,7 +170,7 @@ void SingleSquareEdit(benchmark::State& st, bool paint) {
         if (paint) window.View().lblSquare()->repaint();
     }
     state.Document.Reset();
-    state.CurrentMap->Square(5, 5, 1).Wall(0).SetEnabled(false);
+    state.Document.map()->Square(5, 5, 1).Wall(0).SetEnabled(false);
 }
 
 void BM_SingleSquareEdit(benchmark::State& st) {

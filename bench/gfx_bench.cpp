@@ -116,7 +116,7 @@ const GfxPictures& Pictures() {
 class BenchHost : public GfxHost {
 public:
     explicit BenchHost(Map& map) : map_(map) {}
-    const Map* CurrentMap() const override { return &map_; }
+    const Map* OpenMap() const override { return &map_; }
     GfxBoardState BoardState() const override {
         GfxBoardState board;
         board.Visible = QRect(map_.CountX() / 2, map_.CountY() / 2, 40, 30);

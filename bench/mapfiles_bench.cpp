@@ -117,12 +117,11 @@ void BM_SaveMap(benchmark::State& state, int cx, int cy, int cl) {
     QTemporaryDir dir{tempTemplate()};
     ModMapEdit mapState;
     mapState.MapDir = dir.path();
-    mapState.MapName = QStringLiteral("bench");
+    mapState.Document.Open(std::make_unique<Map>(), QStringLiteral("bench"));
     mapState.InfoFile = mapState.InfoFileFor(mapState.MapName);
     mapState.GeoFile = mapState.GeoFileFor(mapState.MapName);
     QDir(dir.path()).mkdir(mapState.MapName);
-    mapState.CurrentMap = std::make_unique<Map>();
-    buildMap(*mapState.CurrentMap, cx, cy, cl);
+    buildMap(*mapState.Document.map(), cx, cy, cl);
     ScriptedPrompter prompter;
     MemorySettingsStore settings;
     HeadlessMapMenuHost host;

@@ -37,7 +37,7 @@ struct Folder {
 
     explicit Folder(int files) {
         state.MapDir = dir.path();
-        state.MapName = QStringLiteral("Bench");
+        state.Document.Open(std::make_unique<Map>(), QStringLiteral("Bench"));
         const QString humans = dir.path() + QStringLiteral("/Bench/Humans");
         QDir().mkpath(humans);
         const int shown = files / 10;

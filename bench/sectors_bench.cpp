@@ -32,9 +32,8 @@ const QRect kRange(1, 1, 1000, 1000);
 struct BigMap {
     ModMapEdit state;
     BigMap() {
-        state.MapName = QStringLiteral("Big");
-        state.CurrentMap = std::make_unique<Map>();
-        Map& m = *state.CurrentMap;
+        state.Document.Open(std::make_unique<Map>(), QStringLiteral("Big"));
+        Map& m = *state.Document.map();
         m.SetCountX(kSide);
         m.SetCountY(kSide);
         m.SetCountL(kLevels);
@@ -97,7 +96,7 @@ void BM_RenameSector(benchmark::State& st) {
                 .release());
         big.document().Undo();
     }
-    if (big.state.CurrentMap->Square(5, 5, 1).Sector() != QStringLiteral("Hall"))
+    if (big.state.Document.map()->Square(5, 5, 1).Sector() != QStringLiteral("Hall"))
         st.SkipWithError("rename not taken back");
     big.document().Reset();
 }
@@ -106,7 +105,7 @@ void BM_CountSquaresInSector(benchmark::State& st) {
     BigMap& big = Big();
     qint64 n = 0;
     for (auto _ : st) {
-        n = big.state.CurrentMap->CountSquaresInSector(QStringLiteral("hall"));
+        n = big.state.Document.map()->CountSquaresInSector(QStringLiteral("hall"));
         benchmark::DoNotOptimize(n);
     }
     st.counters["squares"] = static_cast<double>(n);

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     ModMapEdit state;
     state.MapDir = maps;
-    state.MapName = QStringLiteral("M");
+    state.Document.Open(std::make_unique<Map>(), QStringLiteral("M"));
     const QList<PlacedObject> objects = state.Objects.Objects(ObjectKind::Human);
     const bool withinCaps = RegularFile::LinesProblem(bytes, kObjectFileCaps).isEmpty() &&
                             bytes.size() <= kObjectFileCaps.maxBytes;

@@ -27,9 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = (data[0] & 0x80) ? QString::fromUtf8(raw) : TextCodec::decode(raw);
 
     ModMapEdit state;
-    state.MapName = QStringLiteral("M");
-    state.CurrentMap = std::make_unique<Map>();
-    Map& map = *state.CurrentMap;
+    state.Document.Open(std::make_unique<Map>(), QStringLiteral("M"));
+    Map& map = *state.Document.map();
     map.SetCountX(2);
     map.SetCountY(2);
     map.SetCountL(1);

@@ -154,7 +154,7 @@ QString MapDirArgument(const QString& arg) {
 
 enum class LoadResult { Loaded, OlderFormat, Failed };
 
-// Reads a map of the current format into state.CurrentMap; every failure names its file.
+// Opens a map of the current format in state's document; every failure names its file.
 LoadResult LoadForReading(ModMapEdit& state, const QString& name, QString* version, Console& io) {
     if (FileTools::IsInvalidFileName(name)) {
         io.error(QStringLiteral("Ungültiger Kartenname: ") + name);
@@ -187,10 +187,9 @@ LoadResult LoadForReading(ModMapEdit& state, const QString& name, QString* versi
         }
         return LoadResult::Failed;
     }
-    state.Document.Reset();
     state.InfoFile = infoFile;
     state.GeoFile = geoFile;
-    state.CurrentMap = std::move(read.map);
+    state.Document.Open(std::move(read.map), name);
     return LoadResult::Loaded;
 }
 
@@ -260,7 +259,7 @@ int RunInfo(const Arguments& args, Console& io) {
         case LoadResult::Loaded:
             break;
     }
-    const Map& map = *session.state.CurrentMap;
+    const Map& map = *session.state.Document.map();
     io.print(QStringLiteral("Version: ") + version);
     io.print(QStringLiteral("CountX: %1").arg(map.CountX()));
     io.print(QStringLiteral("CountY: %1").arg(map.CountY()));
@@ -352,7 +351,6 @@ int RunExport(const Arguments& args, Console& io) {
         case LoadResult::Loaded:
             break;
     }
-    session.state.MapName = name;
     return session.commands.Export() ? kSuccess : kFailure;
 }
 

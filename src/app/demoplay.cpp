@@ -37,12 +37,11 @@ std::unique_ptr<DemoPlay> DemoPlay::Open(const QString& mapDir, const QString& n
 
 DemoPlay::DemoPlay(std::unique_ptr<Map> map, ViewerPos at, const QString& mapDir,
                    const QString& name)
-    : map_(std::move(map)),
-      files_(std::make_unique<ModMapEdit>()),
-      at_(at),
-      sector_(SectorNameAt(at)) {
+    : files_(std::make_unique<ModMapEdit>()), at_(at) {
     files_->MapDir = mapDir;
-    files_->MapName = name;
+    files_->Document.Open(std::move(map), name);
+    map_ = files_->Document.map();
+    sector_ = SectorNameAt(at);
     objects_ = std::make_unique<GfxPlacedObjects>(files_->Objects);
 }
 

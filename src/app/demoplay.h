@@ -47,9 +47,9 @@ private:
     DemoPlay(std::unique_ptr<Map> map, ViewerPos at, const QString& mapDir, const QString& name);
     QString SectorNameAt(const ViewerPos& at) const;
 
-    std::unique_ptr<Map> map_;
-    // The map's folder and name, through which its object files are found and read.
+    // The map, open in a state of its own, through which its object files are found and read.
     std::unique_ptr<ModMapEdit> files_;
+    Map* map_;  // files_'s open map
     std::unique_ptr<GfxPlacedObjects> objects_;
     ViewerPos at_;
     QString sector_;

@@ -278,14 +278,11 @@ bool MapMenuController::LoadMapUnguarded(const QString& name, bool convertOnly) 
                               MsgStyle::Exclamation, FileTools::GetText(107));
             return false;
     }
-    // The history of the map before goes first: its commands refer to that map.
-    state_.Document.Reset();
-    state_.CurrentMap = std::move(read.map);
+    // The document drops the history of the map before, then holds the map and its lock.
+    state_.Document.Open(std::move(read.map), mapName, std::move(lock));
 
     host_.SetStatusText(QStringLiteral("Karte geladen."));
     prompter_.beep();
-    state_.MapName = mapName;
-    openLock_ = std::move(lock);
     state_.Displays.clear();
     host_.SetMapMenus(true);
     host_.MapProgress().finish();
@@ -333,7 +330,7 @@ bool MapMenuController::SaveMap() {
 }
 
 bool MapMenuController::SaveMapUnguarded() {
-    if (state_.MapName.isEmpty() || !state_.CurrentMap) return false;
+    if (!state_.IsMapOpen()) return false;
     // Copies: the writers let the window process events.
     const QString infoFile = state_.InfoFile;
     const QString geoFile = state_.GeoFile;
@@ -345,20 +342,20 @@ bool MapMenuController::SaveMapUnguarded() {
         return false;
     }
     QString failed;
-    if (!WriteMapFiles(*state_.CurrentMap, infoFile, geoFile, lock.name(), &failed)) {
+    if (!WriteMapFiles(*state_.Document.map(), infoFile, geoFile, lock.name(), &failed)) {
         ShowSaveFailed(failed);
         return false;
     }
     host_.SetStatusText(QStringLiteral("Karte gespeichert."));
     prompter_.beep();
-    SetModified(false);
+    state_.Document.SetSaved();
     return true;
 }
 
 void MapMenuController::New() {
     const BusyScope busy(*this);
     if (!busy.entered()) return;
-    if (!state_.MapName.isEmpty()) return;  // only offered while no map is open
+    if (state_.IsMapOpen()) return;  // only offered while no map is open
     const QString name = GivenAnswer(prompter_.input(QStringLiteral("Kartenname (ohne Pfad = ") +
                                                          state_.MapDir + u')',
                                                      QStringLiteral("Neu"), QString()))
@@ -464,7 +461,7 @@ bool MapMenuController::CreateMapUnguarded(const QString& name, qint32 x, qint32
 
 void MapMenuController::Open(const std::function<QString()>& selectMap) {
     const BusyScope busy(*this);
-    if (!busy.entered() || !state_.MapName.isEmpty()) return;
+    if (!busy.entered() || state_.IsMapOpen()) return;
     const QString name = selectMap();
     if (name.isEmpty()) return;
     if (LoadMapUnguarded(name, false)) host_.MapOpened();
@@ -565,7 +562,7 @@ void MapMenuController::Save() {
 
 bool MapMenuController::Export() {
     const BusyScope busy(*this);
-    if (!busy.entered() || state_.MapName.isEmpty() || !state_.CurrentMap) return false;
+    if (!busy.entered() || !state_.IsMapOpen()) return false;
     MapLock lock(state_.MapDir, state_.MapName);
     QString why;
     if (lock.tryLock(&why) == MapLock::Result::HeldByOther) {
@@ -574,7 +571,7 @@ bool MapMenuController::Export() {
     }
     const QString path = ExportFilePath(state_.GeoFile);
     QString error;
-    if (!WriteExportFile(*state_.CurrentMap, path, host_.MapProgress(), &error)) {
+    if (!WriteExportFile(*state_.Document.map(), path, host_.MapProgress(), &error)) {
         QString text =
             QStringLiteral("Die Exportdatei konnte nicht geschrieben werden:") + kLineBreak + path;
         if (!error.isEmpty()) text += kLineBreak + error;
@@ -594,7 +591,7 @@ bool MapMenuController::ConfirmDiscard(const QString& title) {
 }
 
 bool MapMenuController::ConfirmDiscardUnguarded(const QString& title) {
-    if (state_.MapName.isEmpty() || !Modified()) return true;
+    if (!state_.IsMapOpen() || !Modified()) return true;
     const int answer = prompter_.message(
         QStringLiteral("Die Karte wurde geändert. Sollen die Änderungen gespeichert werden?"),
         MsgStyle::YesNoCancel | MsgStyle::Exclamation, title);
@@ -604,7 +601,7 @@ bool MapMenuController::ConfirmDiscardUnguarded(const QString& title) {
 
 bool MapMenuController::Close() {
     const BusyScope busy(*this);
-    if (!busy.entered() || state_.MapName.isEmpty()) return false;
+    if (!busy.entered() || !state_.IsMapOpen()) return false;
     if (prompter_.message(QStringLiteral("Karte schließen?"), MsgStyle::YesNo | MsgStyle::Question,
                           QStringLiteral("Schließen")) != MsgAnswer::Yes) {
         return false;
@@ -617,7 +614,7 @@ bool MapMenuController::Close() {
 bool MapMenuController::OpenRecent(const QString& name) {
     const BusyScope busy(*this);
     if (!busy.entered()) return false;
-    if (!state_.MapName.isEmpty()) {
+    if (state_.IsMapOpen()) {
         // The open map goes first, with the question about its changes.
         if (!ConfirmDiscardUnguarded(QString::fromUtf8("Öffnen"))) return false;
         CloseUnguarded();
@@ -641,24 +638,13 @@ void MapMenuController::CloseUnguarded() {
     // After "Ja" the object files are as saved already; after "Nein" they go back to it.
     DiscardObjectChanges();
     // The host's MapClosed closes every graphic view in Displays and shuts their engine down.
-    state_.GeoFile.clear();
-    state_.MapName.clear();
-    openLock_.reset();
-    state_.Document.Reset();
+    state_.Document.Close();
     host_.MapClosed();
     host_.SetMapMenus(false);
 }
 
 bool MapMenuController::Modified() const {
     return state_.Document.IsModified();
-}
-
-void MapMenuController::SetModified(bool modified) {
-    if (modified) {
-        state_.Document.MarkChanged();
-    } else {
-        state_.Document.SetSaved();
-    }
 }
 
 }  // namespace mapedit

@@ -104,8 +104,6 @@ public:
 
     // The open map differs from its saved state (the document's undo history decides).
     bool Modified() const;
-    // false: the present state is the saved one; true: a change outside the undo history.
-    void SetModified(bool modified);
 
     // "Neu..." once its questions are answered (the command line calls it directly): checks the
     // name and the dimensions, writes info, geometry and package file (an old map of that name
@@ -156,8 +154,6 @@ private:
     SettingsStore& settings_;
     MapMenuHost& host_;
     bool busy_ = false;
-    // The open map's lock, held from "Öffnen..." to "Schließen".
-    std::unique_ptr<MapLock> openLock_;
     QMetaObject::Connection modifiedConnection_;
     // What the last LoadMap did to convert its map.
     ConversionRun lastRun_;

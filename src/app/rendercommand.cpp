@@ -274,8 +274,13 @@ int RunRender(const QStringList& args, QTextStream& out, QTextStream& err) {
                                    ".bmp)")
                         .arg(o.out));
     }
-    const std::unique_ptr<Map> map = ReadForRender(o, err);
-    if (!map) return kFailure;
+    std::unique_ptr<Map> read = ReadForRender(o, err);
+    if (!read) return kFailure;
+    // The map is open in a state of its own: the placed objects are the files in its folders.
+    ModMapEdit state;
+    state.MapDir = o.mapDir;
+    state.Document.Open(std::move(read), o.name);
+    const Map* map = state.Document.map();
     if (o.level < 1 || o.level > map->CountL()) {
         return fail(QStringLiteral("Die Karte hat keine Ebene %1 (Ebenen 1 bis %2).")
                         .arg(o.level)
@@ -299,10 +304,6 @@ int RunRender(const QStringList& args, QTextStream& out, QTextStream& err) {
     } else if (!why.isEmpty()) {
         return fail(why);
     }
-    // The placed objects are the files in the map's object folders.
-    ModMapEdit state;
-    state.MapDir = o.mapDir;
-    state.MapName = o.name;
     const GfxPlacedObjects objects(state.Objects);
     QImage image;
     if (o.view3d) {

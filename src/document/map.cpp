@@ -517,38 +517,60 @@ std::optional<QString> Map::Property(const QString& name) const {
     return std::nullopt;
 }
 
+namespace {
+
+enum class PropertyKind { None, Text, Flag, Number };
+
+PropertyKind KindOfProperty(const QString& key) {
+    static const QStringList texts = {"name",        "title",    "region",
+                                      "regionpoint", "ambience", "bgimage"};
+    if (texts.contains(key)) return PropertyKind::Text;
+    if (key == u"allowtravel" || key == u"isindoor") return PropertyKind::Flag;
+    if (key == u"customstartx" || key == u"customstarty" || key == u"customstartl") {
+        return PropertyKind::Number;
+    }
+    // The dimensions change only with SetCountX/Y/L and CreateSquares.
+    return PropertyKind::None;
+}
+
+}  // namespace
+
+std::optional<QString> Map::NormalizedProperty(const QString& name, const QString& value) {
+    switch (KindOfProperty(name.trimmed().toLower())) {
+        case PropertyKind::Text:
+            return value;
+        case PropertyKind::Flag:
+            if (const auto v = Conv::toFlag(value)) return flagValue(*v);
+            return std::nullopt;
+        case PropertyKind::Number:
+            if (const auto v = Conv::toWholeInt32(value)) return QString::number(*v);
+            return std::nullopt;
+        case PropertyKind::None:
+            break;
+    }
+    return std::nullopt;
+}
+
 bool Map::SetProperty(const QString& name, const QString& value) {
     const QString key = name.trimmed().toLower();
-    QString* text = key == u"name"          ? &Name
-                    : key == u"title"       ? &Title
-                    : key == u"region"      ? &Region
-                    : key == u"regionpoint" ? &RegionPoint
-                    : key == u"ambience"    ? &Ambience
-                    : key == u"bgimage"     ? &BGImage
-                                            : nullptr;
-    if (text) {
-        *text = value;
-        return true;
-    }
+    const std::optional<QString> text = NormalizedProperty(key, value);
+    if (!text) return false;
+    QString* texts = key == u"name"          ? &Name
+                     : key == u"title"       ? &Title
+                     : key == u"region"      ? &Region
+                     : key == u"regionpoint" ? &RegionPoint
+                     : key == u"ambience"    ? &Ambience
+                     : key == u"bgimage"     ? &BGImage
+                                             : nullptr;
     bool* flag = key == u"allowtravel" ? &AllowTravel : key == u"isindoor" ? &IsIndoor : nullptr;
-    if (flag) {
-        const auto v = Conv::toFlag(value);
-        if (!v) return false;
-        *flag = *v;
-        return true;
-    }
     qint32* number = key == u"customstartx"   ? &CustomStartX
                      : key == u"customstarty" ? &CustomStartY
                      : key == u"customstartl" ? &CustomStartL
                                               : nullptr;
-    if (number) {
-        const auto v = Conv::toWholeInt32(value);
-        if (!v) return false;
-        *number = *v;
-        return true;
-    }
-    // The dimensions change only with SetCountX/Y/L and CreateSquares.
-    return false;
+    if (texts) *texts = *text;
+    if (flag) *flag = *text == u"1";
+    if (number) *number = text->toInt();
+    return true;
 }
 
 }  // namespace mapedit

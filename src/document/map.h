@@ -175,6 +175,9 @@ public:
     QStringList PropertyNames() const;
     std::optional<QString> Property(const QString& name) const;
     bool SetProperty(const QString& name, const QString& value);
+    // The text Property(name) gives after SetProperty(name, value) succeeds ("1" for a flag
+    // given as "True"), without a map; nullopt for a value or name SetProperty refuses.
+    static std::optional<QString> NormalizedProperty(const QString& name, const QString& value);
 
     // Allocates CountX x CountY x CountL squares with empty sector and walls off. False when a
     // dimension is below 1 or the map would be too large to hold.

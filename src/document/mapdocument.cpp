@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "document/map.h"
+#include "document/maplock.h"
 #include "document/modmapedit.h"
 #include "toolkit/atomicfile.h"
 #include "toolkit/filetools.h"
@@ -28,54 +29,53 @@ MapDocument::~MapDocument() {
     stack_.clear();
 }
 
-Map* MapDocument::map() const {
-    return state_.CurrentMap ? state_.CurrentMap.get() : nullptr;
+void MapDocument::Open(std::unique_ptr<Map> map, const QString& name) {
+    Open(std::move(map), name, nullptr);
 }
 
-void MapDocument::CheckMap() {
-    if (historyMap_ == map()) return;
-    orphaned_ = true;
+void MapDocument::Open(std::unique_ptr<Map> map, const QString& name,
+                       std::unique_ptr<MapLock> lock) {
+    // The commands unpin their wall settings in the map they were made on, so they go first.
     stack_.clear();
-    orphaned_ = false;
-    historyMap_ = map();
+    map_ = std::move(map);
+    lock_ = std::move(lock);
+    state_.MapName = name;
+    Reset();
+}
+
+void MapDocument::Close() {
+    stack_.clear();
+    map_.reset();
+    lock_.reset();
+    state_.GeoFile.clear();
+    state_.MapName.clear();
+    Reset();
 }
 
 void MapDocument::Push(QUndoCommand* command) {
-    // The command was made on the open map; a history of another map cannot stay beside it.
-    CheckMap();
     stack_.push(command);
 }
 
 void MapDocument::Undo() {
-    CheckMap();
     stack_.undo();
 }
 
 void MapDocument::Redo() {
-    CheckMap();
     stack_.redo();
 }
 
 bool MapDocument::IsModified() const {
-    return changedOutside_ || !stack_.isClean();
+    return !stack_.isClean();
 }
 
 void MapDocument::SetSaved() {
-    changedOutside_ = false;
     savedObjectFiles_.clear();
     stack_.setClean();
     UpdateModified();
 }
 
-void MapDocument::MarkChanged() {
-    changedOutside_ = true;
-    UpdateModified();
-}
-
 void MapDocument::Reset() {
-    CheckMap();
     stack_.clear();
-    changedOutside_ = false;
     savedObjectFiles_.clear();
     Settle();
     UpdateModified();

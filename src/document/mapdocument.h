@@ -7,23 +7,26 @@
 #include <QString>
 #include <QStringList>
 #include <QUndoStack>
+#include <memory>
 #include <optional>
 
 namespace mapedit {
 
 class Map;
+class MapLock;
 struct ModMapEdit;
 
-// The one path every change of the open map takes: each edit is a command pushed onto the
-// document's undo stack, and the document tells whoever listens what changed. The map itself
-// stays where the editor's state keeps it (ModMapEdit::CurrentMap); the document works on it
-// while a map is open.
+// The open map and the one path every change of it takes. The document owns the map (and the
+// lock that keeps other writers away) from opening to closing: a map is open exactly while the
+// document has one. Each edit is a command pushed onto the document's undo stack; the commands
+// reach the map through the document, and the history is dropped whenever the map is replaced
+// or closed, so no command ever outlives the map it was made on. The document tells whoever
+// listens what changed.
 //
-// "Changed" means "not at the saved state": the undo stack away from its clean index, or a
-// change made outside the history (MarkChanged) since the last save. Object edits count like
-// any other: their files are written when the edit is made, so the document keeps each object
-// file's bytes as they were at the last save (or at opening) from its first change on, and
-// discarding the changes puts them back.
+// "Changed" means "not at the saved state": the undo stack away from its clean index. Object
+// edits count like any other: their files are written when the edit is made, so the document
+// keeps each object file's bytes as they were at the last save (or at opening) from its first
+// change on, and discarding the changes puts them back.
 class MapDocument : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +34,13 @@ public:
     ~MapDocument() override;
 
     // The open map; nullptr while none is open.
-    Map* map() const;
+    Map* map() const { return map_.get(); }
+    // Makes `map` the open map under `name` (the state's MapName), held with `lock` when one is
+    // given. The map open before goes, after its history; the history starts afresh.
+    void Open(std::unique_ptr<Map> map, const QString& name);
+    void Open(std::unique_ptr<Map> map, const QString& name, std::unique_ptr<MapLock> lock);
+    // Drops the history, the map and its lock; the state's MapName and GeoFile are emptied.
+    void Close();
     QUndoStack& UndoStack() { return stack_; }
     const QUndoStack& UndoStack() const { return stack_; }
 
@@ -43,9 +52,7 @@ public:
     bool IsModified() const;
     // The map was written: the present state is the saved one.
     void SetSaved();
-    // A change the history cannot undo; the map counts as changed until the next save.
-    void MarkChanged();
-    // A map was loaded or closed: the history and the changed state start afresh.
+    // The history and the changed state start afresh, on the same map.
     void Reset();
 
     // Called by an object command before it changes the file at path: the first time since
@@ -56,10 +63,6 @@ public:
     // kept bytes back, a file that was not there is removed. The paths and reasons of those
     // that could not be put back come in *failures ("path: reason").
     bool RestoreSavedObjectFiles(QStringList* failures);
-
-    // Whether the history's commands were made on `map` and may still touch it (their pins
-    // included); false once that map was replaced behind the document's back.
-    bool HistoryBelongsTo(const Map* map) const { return !orphaned_ && map == historyMap_; }
 
     // What kinds of sector change a notice tells of.
     enum class SectorChange { Added, Removed, Renamed, Values };
@@ -91,14 +94,12 @@ signals:
 private:
     void Settle();
     void UpdateModified();
-    // Drops a history whose map is no longer the open one, without touching either map.
-    void CheckMap();
 
     ModMapEdit& state_;
+    // Declared before the stack, so the commands go before the map they refer to.
+    std::unique_ptr<Map> map_;
+    std::unique_ptr<MapLock> lock_;
     QUndoStack stack_;
-    const Map* historyMap_ = nullptr;  // the map the commands on the stack were made on
-    bool orphaned_ = false;
-    bool changedOutside_ = false;
     bool modified_ = false;  // as last told through modifiedChanged
     // Object files as they were at the last save; nullopt: there was none.
     QMap<QString, std::optional<QByteArray>> savedObjectFiles_;

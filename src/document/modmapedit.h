@@ -25,23 +25,21 @@ struct ModMapEdit {
     qint16 ScrollingMode = 1;                // scrolling behaviour of the map view
     bool EngineHooked = false;               // a running game engine has taken control
     QString MapDir;                          // folder holding all maps of the game
-    QString MapName;                         // the open map's name; empty: no map open
+    QString MapName;                         // the open map's name, set by Document.Open
     QString InfoFile;                        // InfoFileFor(MapName)
     QString GeoFile;                         // GeoFileFor(MapName); emptied by close
-    std::unique_ptr<Map> CurrentMap;         // meaningful only while MapName is not empty
-    // The edit path of the open map: its undo history and change notices. Declared after
-    // CurrentMap, so the history goes before the map it refers to.
+    // The open map, its lock, its undo history and change notices. A map is open while the
+    // document has one.
     MapDocument Document{*this};
     // The open map's placed objects (their files, read through a cache) and the insert target.
     PlacedObjects Objects{*this};
-    QList<QObject*> Displays;           // the open graphic views of the map
-    QObject* GraphicsEngine = nullptr;  // renders the graphic views; none until one is opened
-    QObject* CurrentHook = nullptr;     // the engine hook while a game engine hosts the editor
+    QList<QObject*> Displays;        // the open graphic views of the map
+    QObject* CurrentHook = nullptr;  // the engine hook while a game engine hosts the editor
     // The class lists and class pictures of the run (stand-alone or from the engine). Only held
     // here: the catalogue layer makes it on first use and reaches it through CatalogueOf.
     std::shared_ptr<ClassCatalogue> CatalogueSlot;
 
-    bool IsMapOpen() const { return !MapName.isEmpty(); }
+    bool IsMapOpen() const { return Document.map() != nullptr; }
 
     // The map files of a map name, joined with "/" (empty MapDir: relative to the working
     // folder). Files and folders that are there are found without regard to case, as the map

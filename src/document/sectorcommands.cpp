@@ -44,10 +44,10 @@ QString SectorValueText(const QString& sector, const QString& key) {
 // ---- SectorCommand -------------------------------------------------------------------------
 
 SectorCommand::SectorCommand(MapDocument& document, const QString& text)
-    : QUndoCommand(text), document_(document), map_(document.map()) {}
+    : QUndoCommand(text), document_(document) {}
 
 Map* SectorCommand::Target() const {
-    return map_ && map_ == document_.map() ? map_ : nullptr;
+    return document_.map();
 }
 
 // ---- add and remove ------------------------------------------------------------------------
@@ -90,10 +90,11 @@ void SectorListCommand::Take() {
 
 SectorRenameCommand::SectorRenameCommand(MapDocument& document, int index, QString newName)
     : SectorCommand(document, SectorRenameText()), index_(index), newName_(std::move(newName)) {
-    if (!map_ || index_ < 1 || index_ > map_->Sectors().Count()) return;
-    oldName_ = map_->Sectors().Item(index_).Name;
-    for (Map::SectorNameId id : map_->SectorNameIdsLike(oldName_)) {
-        relabelled_.emplace_back(id, map_->SectorNameText(id));
+    const Map* map = Target();
+    if (!map || index_ < 1 || index_ > map->Sectors().Count()) return;
+    oldName_ = map->Sectors().Item(index_).Name;
+    for (Map::SectorNameId id : map->SectorNameIdsLike(oldName_)) {
+        relabelled_.emplace_back(id, map->SectorNameText(id));
     }
 }
 

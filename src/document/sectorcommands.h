@@ -16,16 +16,15 @@ class MapDocument;
 // The undoable changes of sectors: the sector list (add, remove, rename, values) and the
 // squares' sector names (assignment to a rectangle). Sectors are held by their position in
 // the list, which the linear history keeps stable. Each command stores only what it changed and
-// works on the map it was made on; once that map is gone it does nothing.
+// reaches the map through the document, which drops its history with the map.
 class SectorCommand : public QUndoCommand {
 public:
     SectorCommand(MapDocument& document, const QString& text);
 
 protected:
-    // The map to change, or nullptr when the command's map is no longer the open one.
+    // The open map; nullptr only for a command made while none was open.
     Map* Target() const;
     MapDocument& document_;
-    Map* map_;
 };
 
 // Adds a sector at a position, or removes the one there (the squares that name it keep their

@@ -11,7 +11,6 @@ WallCommand::WallCommand(MapDocument& document, const QString& text, qint32 leve
                          const QRect& squares, std::vector<Change> changes)
     : QUndoCommand(text),
       document_(document),
-      map_(document.map()),
       level_(level),
       squares_(squares),
       changes_(std::move(changes)) {
@@ -28,12 +27,15 @@ WallCommand::WallCommand(MapDocument& document, const QString& text, qint32 leve
     std::sort(pinned_.begin(), pinned_.end());
     pinned_.erase(std::unique(pinned_.begin(), pinned_.end()), pinned_.end());
     pinned_.shrink_to_fit();
-    if (map_) map_->PinWallSettings(pinned_.data(), static_cast<qsizetype>(pinned_.size()));
+    if (Map* map = document_.map()) {
+        map->PinWallSettings(pinned_.data(), static_cast<qsizetype>(pinned_.size()));
+    }
 }
 
 WallCommand::~WallCommand() {
-    if (map_ && document_.HistoryBelongsTo(map_)) {
-        map_->UnpinWallSettings(pinned_.data(), static_cast<qsizetype>(pinned_.size()));
+    // The document drops its history before its map goes, so this is the map pinned in.
+    if (Map* map = document_.map()) {
+        map->UnpinWallSettings(pinned_.data(), static_cast<qsizetype>(pinned_.size()));
     }
 }
 
@@ -52,14 +54,11 @@ void WallCommand::redo() {
 
 bool WallCommand::mergeWith(const QUndoCommand* other) {
     const auto* o = dynamic_cast<const WallCommand*>(other);
-    if (!o || mergeKey_ == 0 || o->mergeKey_ != mergeKey_ || o->map_ != map_ ||
-        o->level_ != level_) {
-        return false;
-    }
+    if (!o || mergeKey_ == 0 || o->mergeKey_ != mergeKey_ || o->level_ != level_) return false;
     changes_.insert(changes_.end(), o->changes_.begin(), o->changes_.end());
     // The other command unpins its ids when it goes; this one keeps them pinned in its place.
-    if (map_) {
-        map_->PinWallSettings(o->pinned_.data(), static_cast<qsizetype>(o->pinned_.size()));
+    if (Map* map = document_.map()) {
+        map->PinWallSettings(o->pinned_.data(), static_cast<qsizetype>(o->pinned_.size()));
     }
     pinned_.insert(pinned_.end(), o->pinned_.begin(), o->pinned_.end());
     squares_ = squares_.united(o->squares_);
@@ -67,8 +66,9 @@ bool WallCommand::mergeWith(const QUndoCommand* other) {
 }
 
 void WallCommand::Apply(bool forward) {
-    if (!map_ || map_ != document_.map()) return;
-    const qint64 countX = map_->CountX(), countY = map_->CountY();
+    Map* map = document_.map();
+    if (!map) return;
+    const qint64 countX = map->CountX(), countY = map->CountY();
     // Backwards on undo, so a wall changed twice gets its first old setting back.
     const auto apply = [&](const Change& c) {
         const qint64 square = c.place >> 2;
@@ -76,8 +76,8 @@ void WallCommand::Apply(bool forward) {
         const qint64 rest = square / countX;
         const auto y = static_cast<qint32>(rest % countY) + 1;
         const auto l = static_cast<qint32>(rest / countY) + 1;
-        map_->SetWallSettingAt(x, y, l, static_cast<int>(c.place & 3u),
-                               forward ? c.newId : c.oldId);
+        map->SetWallSettingAt(x, y, l, static_cast<int>(c.place & 3u),
+                              forward ? c.newId : c.oldId);
     };
     if (forward) {
         for (const Change& c : changes_) apply(c);

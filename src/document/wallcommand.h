@@ -45,8 +45,7 @@ public:
 private:
     void Apply(bool forward);
 
-    MapDocument& document_;
-    Map* map_;
+    MapDocument& document_;  // reaches the map the command was made on
     qint32 level_;
     QRect squares_;
     std::vector<Change> changes_;

@@ -2,41 +2,16 @@
 
 #include <QList>
 #include <QString>
-#include <QUndoCommand>
 #include <memory>
 
 #include "catalogue/propsetting.h"
+#include "document/mappropertiescommand.h"
 
 namespace mapedit {
 
-class MapDocument;
-class Map;
 class Prompter;
 struct ModMapEdit;
 struct Selection;
-
-// An undoable change of map-wide properties (Map::PropertyNames): each property's old and new
-// text. Its redo and undo tell the document's listeners through mapPropertiesChanged.
-class MapPropertiesCommand : public QUndoCommand {
-public:
-    struct Change {
-        QString name;
-        QString oldValue;
-        QString newValue;
-    };
-    MapPropertiesCommand(MapDocument& document, const QString& text, QList<Change> changes);
-
-    void undo() override;
-    void redo() override;
-    const QList<Change>& Changes() const { return changes_; }
-
-private:
-    void Apply(bool forward);
-
-    MapDocument& document_;
-    Map* map_;
-    QList<Change> changes_;
-};
 
 // The open map as the property editor's object ("Karten-Eigenschaften..."): properties read by
 // name, and all values of the dialog assigned as one command on the document's history (none
@@ -58,6 +33,5 @@ private:
 // Returns whether the start point changed.
 bool SetCustomStart(ModMapEdit& state, const Selection& selection, Prompter& prompter);
 inline constexpr const char* kCustomStartCaption = "Benutzerdefinierten Startpunkt festlegen";
-inline constexpr const char* kCustomStartCommandText = "Benutzerdefinierter Startpunkt";
 
 }  // namespace mapedit

@@ -70,10 +70,6 @@ QString WallValueText(WallValue value) {
 WallTool::WallTool(ModMapEdit& state, Selection& selection, Prompter& prompter)
     : state_(state), selection_(selection), prompter_(prompter) {}
 
-Map* WallTool::CurrentMap() const {
-    return state_.IsMapOpen() ? state_.CurrentMap.get() : nullptr;
-}
-
 bool WallTool::Edit(const QString& text, int index, const std::function<void(WallData&)>& edit) {
     QRect squares;
     if (const auto range = WallRange(selection_)) {
@@ -91,7 +87,7 @@ bool WallTool::Edit(const QString& text, int index, const std::function<void(Wal
 }
 
 bool WallTool::PaintWalls(qint32 x, qint32 y, qint32 level, unsigned walls, quint32 drag) {
-    if (!CurrentMap()) return false;
+    if (!state_.Document.map()) return false;
     bool changed = false;
     for (int i = 0; i < 4; ++i) {
         if (!(walls & (1u << i))) continue;
@@ -106,13 +102,13 @@ bool WallTool::PaintWalls(qint32 x, qint32 y, qint32 level, unsigned walls, quin
 }
 
 bool WallTool::SwitchWall(int index, int value) {
-    if (!CurrentMap()) return false;
+    if (!state_.Document.map()) return false;
     const bool on = value == 1;
     return Edit(WallSwitchText(), index, [on](WallData& wall) { wall.Enabled = on; });
 }
 
 bool WallTool::EditColor(int index) {
-    Map* map = CurrentMap();
+    Map* map = state_.Document.map();
     if (!map) return false;
     const bool range = WallRange(selection_).has_value();
     if (!range && !selection_.HasSquare()) return false;
@@ -132,7 +128,7 @@ bool WallTool::EditColor(int index) {
 }
 
 bool WallTool::EditValue(WallValue value, int index) {
-    Map* map = CurrentMap();
+    Map* map = state_.Document.map();
     if (!map) return false;
     const bool range = WallRange(selection_).has_value();
     if (!range && !selection_.HasSquare()) return false;

@@ -56,7 +56,6 @@ public:
     bool PaintWalls(qint32 x, qint32 y, qint32 level, unsigned walls, quint32 drag);
 
 private:
-    Map* CurrentMap() const;
     // Pushes the command that gives wall `index` of the targets what `edit` makes of it; false
     // when no wall changes.
     bool Edit(const QString& text, int index, const std::function<void(WallData&)>& edit);

@@ -133,17 +133,13 @@ QString SectorEditing::RenameTitle() {
 SectorEditing::SectorEditing(ModMapEdit& state, Prompter& prompter)
     : state_(state), prompter_(prompter) {}
 
-Map* SectorEditing::CurrentMap() const {
-    return state_.IsMapOpen() ? state_.CurrentMap.get() : nullptr;
-}
-
 std::optional<QString> SectorEditing::AskName(const QString& prompt, const QString& title,
                                               const QString& preset, int self) {
     QString typed = preset;
     for (;;) {
         const std::optional<QString> answer = prompter_.input(prompt, title, typed);
         if (!answer) return std::nullopt;
-        Map* map = CurrentMap();
+        Map* map = state_.Document.map();
         if (!map) return std::nullopt;
         const QString problem = SectorNameProblem(map->Sectors(), *answer, self);
         if (problem.isEmpty()) return *answer;
@@ -153,7 +149,7 @@ std::optional<QString> SectorEditing::AskName(const QString& prompt, const QStri
 }
 
 QString SectorEditing::AddSector() {
-    if (!CurrentMap()) return {};
+    if (!state_.Document.map()) return {};
     const std::optional<QString> name = AskName(NewNamePrompt(), AddTitle(), QString(), 0);
     if (!name) return {};
     auto command = MakeAddSector(state_.Document, *name);
@@ -163,7 +159,7 @@ QString SectorEditing::AddSector() {
 }
 
 bool SectorEditing::RemoveSector(const QString& name) {
-    Map* map = CurrentMap();
+    Map* map = state_.Document.map();
     if (!map || name.isEmpty()) return false;
     if (name == kDefault) {
         prompter_.message(DefaultRemoveText(), MsgStyle::OkOnly, QString());
@@ -176,7 +172,7 @@ bool SectorEditing::RemoveSector(const QString& name) {
 }
 
 QString SectorEditing::RenameSector(const QString& name) {
-    Map* map = CurrentMap();
+    Map* map = state_.Document.map();
     if (!map || name.isEmpty()) return {};
     if (name == kDefault) {
         prompter_.message(DefaultRenameText(), MsgStyle::OkOnly, QString());
@@ -197,7 +193,7 @@ QString SectorEditing::RenameSector(const QString& name) {
 }
 
 bool SectorEditing::SetValue(const QString& name, const QString& key, const QString& text) {
-    Map* map = CurrentMap();
+    Map* map = state_.Document.map();
     if (!map) return false;
     const Sector* found = nullptr;
     for (int i = 1; i <= map->Sectors().Count() && !found; ++i) {

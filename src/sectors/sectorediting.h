@@ -69,7 +69,6 @@ public:
     static QString RenameTitle();        // "Sektor umbenennen"
 
 private:
-    Map* CurrentMap() const;
     // Asks for a name until one passes or the user cancels.
     std::optional<QString> AskName(const QString& prompt, const QString& title,
                                    const QString& preset, int self);

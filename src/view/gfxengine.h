@@ -25,7 +25,7 @@ struct GfxBoardState {
 class GfxHost {
 public:
     virtual ~GfxHost() = default;
-    virtual const Map* CurrentMap() const = 0;  // nullptr while no map is open
+    virtual const Map* OpenMap() const = 0;  // nullptr while no map is open
     virtual GfxBoardState BoardState() const = 0;
     virtual const GfxPictures& Pictures() const = 0;
     virtual const GfxObjects* Objects() const = 0;  // nullptr: none drawn

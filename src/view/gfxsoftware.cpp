@@ -70,7 +70,7 @@ void GfxView2D::InitView(int width, int height, GfxSurface* picOut, QObject*, in
 View2D GfxView2D::CurrentView() const {
     const GfxBoardState board = host_.BoardState();
     if (style_ == 2) {
-        const Map* map = host_.CurrentMap();
+        const Map* map = host_.OpenMap();
         View2D view = map ? View2D::Fitted(map->CountX(), map->CountY(), size_.width(),
                                            size_.height(), kMaxScale)
                           : View2D{};
@@ -84,7 +84,7 @@ View2D GfxView2D::CurrentView() const {
 
 void GfxView2D::RenderView() {
     if (frame_.isNull()) return;
-    const Map* map = host_.CurrentMap();
+    const Map* map = host_.OpenMap();
     const GfxBoardState board = host_.BoardState();
     if (!map) {
         frame_.fill(kGfx2DBackground);
@@ -149,7 +149,7 @@ void GfxView2D::MousePress(const QPoint& pos, Qt::MouseButton button) {
         dragFrom_ = pos;
         return;
     }
-    const Map* map = host_.CurrentMap();
+    const Map* map = host_.OpenMap();
     if (!map) return;
     const View2D view = CurrentView();
     const qint32 x = view.SquareX(pos.x()), y = view.SquareY(pos.y());
@@ -209,7 +209,7 @@ void GfxView3D::InitView(int width, int height, GfxSurface* picOut, QObject*, in
     style_ = style;
     if (!placed_) {
         const GfxBoardState board = host_.BoardState();
-        const Map* map = host_.CurrentMap();
+        const Map* map = host_.OpenMap();
         at_ = ViewerPos{1, 1, board.Level, GfxFacing::North};
         if (map && map->Contains(board.SelX, board.SelY, board.SelL)) {
             at_ = ViewerPos{board.SelX, board.SelY, board.SelL, GfxFacing::North};
@@ -224,7 +224,7 @@ void GfxView3D::InitView(int width, int height, GfxSurface* picOut, QObject*, in
 
 void GfxView3D::RenderView() {
     if (frame_.isNull()) return;
-    if (const Map* map = host_.CurrentMap()) {
+    if (const Map* map = host_.OpenMap()) {
         Render3DOptions options;
         options.MiniMap = style_ == 2;
         options.Objects = host_.Objects();
@@ -245,7 +245,7 @@ void GfxView3D::Invalidate() {
 }
 
 bool GfxView3D::KeyPress(int key) {
-    const Map* map = host_.CurrentMap();
+    const Map* map = host_.OpenMap();
     if (!map) return false;
     ViewerPos next = at_;
     switch (key) {

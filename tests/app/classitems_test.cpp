@@ -175,13 +175,12 @@ TEST_F(ClassItemsTest, AClassDraggedFromTheBrowserOntoABoardCellIsPlacedThere) {
     QDir().mkpath(inst.mapDir() + QStringLiteral("/Burg/Creatures"));
     Window().resize(600, 500);
     Window().show();
-    state.CurrentMap = std::make_unique<Map>();
-    state.CurrentMap->SetCountX(20);
-    state.CurrentMap->SetCountY(20);
-    state.CurrentMap->SetCountL(1);
-    state.CurrentMap->CreateSquares();
-    state.CurrentMap->Sectors().Add(QStringLiteral("default"));
-    state.MapName = QStringLiteral("Burg");
+    state.Document.Open(std::make_unique<Map>(), QStringLiteral("Burg"));
+    state.Document.map()->SetCountX(20);
+    state.Document.map()->SetCountY(20);
+    state.Document.map()->SetCountL(1);
+    state.Document.map()->CreateSquares();
+    state.Document.map()->Sectors().Add(QStringLiteral("default"));
     Window().SetMapMenus(true);
     Window().MapOpened();
 

@@ -43,7 +43,7 @@ void WriteTestMap(const Installation& inst) {
                                const_cast<Installation&>(inst).settings(), host);
     ASSERT_TRUE(commands.CreateMap(QStringLiteral("Burg"), 4, 4, 1));
     ASSERT_TRUE(commands.LoadMap(QStringLiteral("Burg"), false));
-    Map& map = *state.CurrentMap;
+    Map& map = *state.Document.map();
     map.Square(2, 3, 1).Wall(0).SetEnabled(true);
     map.Sectors().Add(QStringLiteral("Halle")).Title = QString::fromUtf8("Große Halle");
     map.Square(3, 3, 1).SetSector(QStringLiteral("Halle"));

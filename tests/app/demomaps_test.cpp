@@ -12,6 +12,7 @@
 #include "app/mapmenucontroller.h"
 #include "document/map.h"
 #include "document/modmapedit.h"
+#include "support/edits.h"
 #include "support/mapsession.h"
 #include "support/tempdir.h"
 #include "toolkit/filetools.h"
@@ -96,7 +97,7 @@ void MakeDorfplatz(const QString& mapDir) {
                                    QStringLiteral("12"), QStringLiteral("2")});
     Workshop w(mapDir);
     ASSERT_TRUE(w.commands.LoadMap(QStringLiteral("Dorfplatz"), false));
-    Map& map = *w.state.CurrentMap;
+    Map& map = *w.state.Document.map();
     map.Title = QStringLiteral("Dorfplatz am Fluss");
     map.Region = QStringLiteral("Flusstal");
     map.RegionPoint = QStringLiteral("3");
@@ -164,7 +165,7 @@ void MakeDorfplatz(const QString& mapDir) {
     map.Square(6, 6, 1).SetScript(QStringLiteral("Brunnen_Betreten"));
     map.Square(11, 6, 1).SetLabel(QStringLiteral("Tavernentür"));
 
-    w.commands.SetModified(true);
+    test::MakeMapChanged(w.state);
     ASSERT_TRUE(w.commands.SaveMap());
 
     const QString folder = w.state.MapFolderFor(QStringLiteral("Dorfplatz"));
@@ -192,7 +193,7 @@ void MakeAlteMuehle(const QString& mapDir) {
                           {name, QStringLiteral("8"), QStringLiteral("6"), QStringLiteral("1")});
     Workshop w(mapDir);
     ASSERT_TRUE(w.commands.LoadMap(name, false));
-    Map& map = *w.state.CurrentMap;
+    Map& map = *w.state.Document.map();
     map.Title = QStringLiteral("Die alte Mühle");
     map.Region = QStringLiteral("Flusstal");
     map.Ambience = QStringLiteral("wasser");
@@ -215,7 +216,7 @@ void MakeAlteMuehle(const QString& mapDir) {
     wall.Color = QStringLiteral("6316128");
     wall.Stability = 90;
     WallRectangle(map, 2, 2, 5, 4, 1, wall, 3);
-    w.commands.SetModified(true);
+    test::MakeMapChanged(w.state);
     ASSERT_TRUE(w.commands.SaveMap());
 
     const QString info = w.state.InfoFileFor(name);
@@ -311,7 +312,7 @@ TEST(DemoMaps, EveryDemoMapOpens) {
             if (r.title == u"Konvertieren?") ++questions;
         }
         EXPECT_EQ(questions, steps.at(name));
-        EXPECT_GE(w.state.CurrentMap->Sectors().Count(), 3);
+        EXPECT_GE(w.state.Document.map()->Sectors().Count(), 3);
         EXPECT_EQ(FileTools::ReadFileValue(w.state.InfoFile, QStringLiteral("Version"), {}),
                   u"1.25");
         EXPECT_TRUE(QFile::exists(w.state.MapFolderFor(name) + QStringLiteral("/Map_") + name +

@@ -55,8 +55,8 @@ TEST(DemoPlayTest, PlacedObjectsStandInThePlayersView) {
     Render3DOptions options;
     options.Objects = &objects;
     QImage expected(160, 120, QImage::Format_RGB32);
-    Render3D(*state.CurrentMap, GfxPictureFiles(), ViewerPos{2, 3, 1, GfxFacing::North}, expected,
-             options);
+    Render3D(*state.Document.map(), GfxPictureFiles(), ViewerPos{2, 3, 1, GfxFacing::North},
+             expected, options);
     EXPECT_EQ(withGuard, expected);
 }
 

@@ -28,6 +28,7 @@
 #include "editing/ui/frmpopupcontrol.h"
 #include "sectors/ui/frmsectors.h"
 #include "support/dialogs.h"
+#include "support/edits.h"
 #include "support/installation.h"
 #include "toolkit/settingskeys.h"
 #include "version.h"
@@ -321,7 +322,7 @@ TEST_F(MainWindowTest, EveryItemIsEnabledPerItsColumnWhenAMapOpensAndCloses) {
     expectColumn(HostedMapOpen);
 
     // While a conversion, export or save runs, the six map commands wait; nothing else moves.
-    state.MapName = QStringLiteral("Burg");
+    state.Document.Open(std::make_unique<Map>(), QStringLiteral("Burg"));
     Window().SetMapMenuBusy(true);
     for (const EnabledSpec& item : kEnabled) {
         const QString name = QString::fromLatin1(item.name);
@@ -613,8 +614,8 @@ TEST_F(MainWindowTest, OpenSaveCloseAndReopenAMapThroughTheMenus) {
     EXPECT_EQ(Window().View().Level, 1);
 
     // A change marks the title until it is saved.
-    state.CurrentMap->Square(2, 3, 2).Wall(0).SetEnabled(true);
-    Window().Commands().SetModified(true);
+    state.Document.map()->Square(2, 3, 2).Wall(0).SetEnabled(true);
+    test::MakeMapChanged(state);
     EXPECT_EQ(Window().windowTitle(), QStringLiteral("Orvo! Map Editor - Burg *"));
     Item("mnuSave")->trigger();
     EXPECT_EQ(toolbox.PanelText(4), QStringLiteral("Karte gespeichert."));
@@ -642,8 +643,8 @@ TEST_F(MainWindowTest, OpenSaveCloseAndReopenAMapThroughTheMenus) {
     });
     Item("mnuOpen")->trigger();
     ASSERT_EQ(state.MapName, QStringLiteral("Burg"));
-    EXPECT_TRUE(state.CurrentMap->Square(2, 3, 2).Wall(0).Enabled());
-    EXPECT_FALSE(state.CurrentMap->Square(2, 3, 1).Wall(0).Enabled());
+    EXPECT_TRUE(state.Document.map()->Square(2, 3, 2).Wall(0).Enabled());
+    EXPECT_FALSE(state.Document.map()->Square(2, 3, 1).Wall(0).Enabled());
 }
 
 // What the window looks like each time the progress bar paints during a long open or save.
@@ -734,7 +735,7 @@ TEST_F(MainWindowTest, UnsavedChangesAreAskedForWhenClosingAndWhenQuitting) {
     Window().View().ViewMode = 3;
     Window().UndoFile = QStringLiteral("x");
     Item("mnuUndoLast")->setEnabled(true);
-    Window().Commands().SetModified(true);
+    test::MakeMapChanged(state);
     inst.prompter.clear();
     const QString changed =
         QStringLiteral("Die Karte wurde geändert. Sollen die Änderungen gespeichert werden?");
@@ -1070,7 +1071,7 @@ TEST_F(MainWindowTest, RecentMapsAreListedNewestFirstPerGameAndReopenAfterTheUns
 
     // With unsaved changes the question comes first; "Abbrechen" keeps the map open.
     inst.prompter.clear();
-    Window().Commands().SetModified(true);
+    test::MakeMapChanged(state);
     inst.prompter.queueButton(MsgAnswer::Cancel);
     QTest::keyClick(&Window(), Qt::Key_3, Qt::AltModifier);
     EXPECT_EQ(

@@ -11,6 +11,7 @@
 #include "document/mapgeometryfile.h"
 #include "document/mapinfofile.h"
 #include "document/modmapedit.h"
+#include "support/edits.h"
 #include "support/tempdir.h"
 #include "toolkit/progress.h"
 #include "toolkit/prompter.h"
@@ -159,10 +160,10 @@ TEST_F(MapMenuControllerTest, OpensCurrentMap) {
     EXPECT_EQ(LastMap(), "Halle"_s);
     EXPECT_EQ(state.InfoFile, state.MapDir + "/Halle.inf"_s);
     EXPECT_EQ(state.GeoFile, state.MapDir + "/Halle/Halle.dat"_s);
-    const Map& map = *state.CurrentMap;
+    const Map& map = *state.Document.map();
     EXPECT_EQ(map.Title, "Die Halle"_s);
-    EXPECT_EQ(state.CurrentMap->Square(1, 1, 1).Sector(), "halle"_s);
-    EXPECT_TRUE(state.CurrentMap->Square(1, 1, 1).Wall(0).Enabled());
+    EXPECT_EQ(state.Document.map()->Square(1, 1, 1).Sector(), "halle"_s);
+    EXPECT_TRUE(state.Document.map()->Square(1, 1, 1).Wall(0).Enabled());
     EXPECT_FALSE(commands.Modified());
 }
 
@@ -179,7 +180,7 @@ TEST_F(MapMenuControllerTest, OpensMapTwoVersionsOldThroughBothQuestions) {
     EXPECT_EQ(state.MapName, "Keller"_s);
     EXPECT_THAT(host.calls, ElementsAre("status Karte geladen."_s, "menus open"_s, "opened"_s));
     EXPECT_TRUE(dir.exists(QStringLiteral("Maps/Keller/Keller.dat.bak.v1.1")));
-    Map& map = *state.CurrentMap;
+    Map& map = *state.Document.map();
     EXPECT_EQ(map.Title, "Alter Keller"_s);
     ASSERT_EQ(map.Sectors().Count(), 1);
     EXPECT_EQ(map.Sectors().Item(1).Title, "Gang"_s);
@@ -203,8 +204,8 @@ TEST_F(MapMenuControllerTest, MapWithoutVersionOrGeometryGoesThroughThreeSteps) 
     EXPECT_THAT(Shown(prompter), ElementsAre(kConvertQuestionNoVersion, backupNote, kConverted,
                                              kConvertQuestionNoVersion, kConverted,
                                              kConvertQuestion12, kConverted));
-    EXPECT_TRUE(state.CurrentMap->Square(2, 2, 1).Wall(1).Enabled());  // digit 2: south
-    EXPECT_EQ(state.CurrentMap->Square(2, 2, 1).Sector(), "gras"_s);
+    EXPECT_TRUE(state.Document.map()->Square(2, 2, 1).Wall(1).Enabled());  // digit 2: south
+    EXPECT_EQ(state.Document.map()->Square(2, 2, 1).Sector(), "gras"_s);
 }
 
 TEST_F(MapMenuControllerTest, NoToConversionChangesNothing) {
@@ -274,7 +275,7 @@ TEST_F(MapMenuControllerTest, CurrentMapIsNeverReadAsAnOlderFormat) {
 
         if (c.opens) {
             EXPECT_THAT(Shown(prompter), IsEmpty());
-            EXPECT_TRUE(state.CurrentMap->Square(1, 1, 1).Wall(0).Enabled());
+            EXPECT_TRUE(state.Document.map()->Square(1, 1, 1).Wall(0).Enabled());
             prompter.queueButton(MsgAnswer::Yes);
             ASSERT_TRUE(commands.Close());
         } else {
@@ -410,7 +411,7 @@ TEST_F(MapMenuControllerTest, NewMapIsWrittenAndNotLeftOpen) {
                             "input Felder in L-Richtung: | Neu | 1"_s,
                             "Karte erstellt. | Neue Karte | 0"_s));
     EXPECT_TRUE(state.MapName.isEmpty());
-    EXPECT_EQ(state.CurrentMap, nullptr);
+    EXPECT_EQ(state.Document.map(), nullptr);
     EXPECT_THAT(host.calls, IsEmpty());
     EXPECT_EQ(LastMap(), "Feld"_s);
     EXPECT_THAT(QDir(state.MapDir + "/Feld"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
@@ -571,9 +572,9 @@ TEST_F(MapMenuControllerTest, NewMapThatCannotBeWrittenKeepsTheOldOne) {
 TEST_F(MapMenuControllerTest, SaveCloseReopenRoundTrip) {
     WriteCurrentMap(QStringLiteral("Halle"));
     ASSERT_TRUE(Open(QStringLiteral("Halle")));
-    state.CurrentMap->Square(2, 1, 1).Wall(3).SetEnabled(true);
-    state.CurrentMap->Title = QStringLiteral("Große Halle");
-    commands.SetModified(true);
+    state.Document.map()->Square(2, 1, 1).Wall(3).SetEnabled(true);
+    state.Document.map()->Title = QStringLiteral("Große Halle");
+    test::MakeMapChanged(state);
     host.calls.clear();
 
     commands.Save();
@@ -590,9 +591,9 @@ TEST_F(MapMenuControllerTest, SaveCloseReopenRoundTrip) {
     EXPECT_TRUE(state.GeoFile.isEmpty());
 
     ASSERT_TRUE(Open(QStringLiteral("Halle")));
-    EXPECT_EQ(state.CurrentMap->Title, "Große Halle"_s);
-    EXPECT_TRUE(state.CurrentMap->Square(2, 1, 1).Wall(3).Enabled());
-    EXPECT_TRUE(state.CurrentMap->Square(1, 1, 1).Wall(0).Enabled());
+    EXPECT_EQ(state.Document.map()->Title, "Große Halle"_s);
+    EXPECT_TRUE(state.Document.map()->Square(2, 1, 1).Wall(3).Enabled());
+    EXPECT_TRUE(state.Document.map()->Square(1, 1, 1).Wall(0).Enabled());
     // Nothing outside the map's files was left behind by the save.
     EXPECT_THAT(QDir(state.MapDir).entryList(QDir::Files), ElementsAre("Halle.inf"_s));
     EXPECT_THAT(QDir(state.MapDir + "/Halle"_s).entryList(QDir::Files),
@@ -622,8 +623,8 @@ TEST_F(MapMenuControllerTest, CloseAsksAboutUnsavedChanges) {
         QDir(state.MapDir).removeRecursively();
         WriteCurrentMap(QStringLiteral("Halle"));
         ASSERT_TRUE(Open(QStringLiteral("Halle")));
-        state.CurrentMap->Title = QStringLiteral("Neuer Titel");
-        commands.SetModified(true);
+        state.Document.map()->Title = QStringLiteral("Neuer Titel");
+        test::MakeMapChanged(state);
         if (c.breakSave) QDir(state.MapFolderFor(QStringLiteral("Halle"))).removeRecursively();
         const QByteArray infoBefore = dir.read(QStringLiteral("Maps/Halle.inf"));
         prompter.clear();
@@ -666,7 +667,7 @@ TEST_F(MapMenuControllerTest, ConfirmDiscardOnlyAsksWithChanges) {
     EXPECT_TRUE(commands.ConfirmDiscard(QStringLiteral("Beenden")));
     EXPECT_THAT(Shown(prompter), IsEmpty());
 
-    commands.SetModified(true);
+    test::MakeMapChanged(state);
     EXPECT_THAT(host.calls.last(), "modified"_s);
     prompter.queueButton(MsgAnswer::Cancel);
     EXPECT_FALSE(commands.ConfirmDiscard(QStringLiteral("Beenden")));
@@ -678,7 +679,7 @@ TEST_F(MapMenuControllerTest, ConfirmDiscardOnlyAsksWithChanges) {
 TEST_F(MapMenuControllerTest, SaveFailureIsReportedAndTheMapStaysChanged) {
     WriteCurrentMap(QStringLiteral("Halle"));
     ASSERT_TRUE(Open(QStringLiteral("Halle")));
-    commands.SetModified(true);
+    test::MakeMapChanged(state);
     const QByteArray info = dir.read(QStringLiteral("Maps/Halle.inf"));
     QDir(state.MapFolderFor(QStringLiteral("Halle"))).removeRecursively();
     host.calls.clear();
@@ -782,7 +783,7 @@ TEST_F(MapMenuControllerTest, UpperCaseExtensionsOpenAndConvert) {
     ASSERT_TRUE(Open(QStringLiteral("HALLE")));
     EXPECT_EQ(state.InfoFile, state.MapDir + "/HALLE.INF"_s);
     EXPECT_EQ(state.GeoFile, state.MapDir + "/HALLE/HALLE.DAT"_s);
-    EXPECT_TRUE(state.CurrentMap->Square(1, 1, 1).Wall(0).Enabled());
+    EXPECT_TRUE(state.Document.map()->Square(1, 1, 1).Wall(0).Enabled());
     prompter.queueButton(MsgAnswer::Yes);
     ASSERT_TRUE(commands.Close());
 
@@ -798,7 +799,7 @@ TEST_F(MapMenuControllerTest, UpperCaseExtensionsOpenAndConvert) {
     EXPECT_TRUE(dir.read(QStringLiteral("Maps/Keller.Inf")).contains("Version=1.25\r\n"));
     EXPECT_FALSE(dir.exists(QStringLiteral("Maps/Keller.inf")));
     ASSERT_TRUE(Open(QStringLiteral("Keller")));
-    EXPECT_EQ(state.CurrentMap->Title, "Alter Keller"_s);
+    EXPECT_EQ(state.Document.map()->Title, "Alter Keller"_s);
 }
 
 // A host whose progress bar lets a test act where the window would process events.
@@ -855,7 +856,7 @@ TEST_F(MapMenuControllerTest, CommandsStartedDuringLongOperationsAreRefused) {
 
     EXPECT_EQ(state.MapName, "Keller"_s);
     EXPECT_EQ(state.InfoFile, state.MapDir + "/Keller.inf"_s);
-    EXPECT_EQ(state.CurrentMap->Title, "Alter Keller"_s);
+    EXPECT_EQ(state.Document.map()->Title, "Alter Keller"_s);
     // Both conversions and the reading of the converted map process events.
     ASSERT_GT(seen.size(), 3);
     ASSERT_THAT(seen, Each("busy=1 info=Keller.inf"_s));

@@ -80,7 +80,7 @@ TEST_F(DemoFloors, EveryDemoClassHasItsOwnPicture) {
 
 TEST_F(DemoFloors, TheFloorModePaintsTheDemoMapsFloorPictures) {
     ASSERT_TRUE(window->Commands().LoadMap(QStringLiteral("Dorfplatz"), false));
-    Map& map = *state.CurrentMap;
+    Map& map = *state.Document.map();
     // One sector whose floor class does not exist keeps the missing mark.
     map.Sectors().Add(QStringLiteral("verloren")).Bottom = QStringLiteral("gibtsnicht");
     map.Square(1, 1, 1).SetSector(QStringLiteral("verloren"));

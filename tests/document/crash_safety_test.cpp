@@ -78,7 +78,7 @@ QByteArray ExportOf(const QString& mapDir, const QString& name) {
     NoProgress progress;
     QString error;
     const QString path = out.path() + QStringLiteral("/map.2xe");
-    if (!WriteExportFile(*s.state.CurrentMap, path, progress, &error)) return error.toUtf8();
+    if (!WriteExportFile(*s.state.Document.map(), path, progress, &error)) return error.toUtf8();
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -192,7 +192,7 @@ TEST(CheckedWrites, WriteProtectedFilesAreNotReplaced) {
         {
             Session s(maps.path());
             ASSERT_TRUE(s.commands.LoadMap("Halle"_s, false));
-            s.state.CurrentMap->Title = "Neuer Titel"_s;
+            s.state.Document.map()->Title = "Neuer Titel"_s;
             EXPECT_FALSE(s.commands.SaveMap());
             EXPECT_EQ(s.prompter.texts().join(u'|'),
                       "Die Karte konnte nicht gespeichert werden:\n"_s + path +
@@ -258,8 +258,8 @@ TEST(CrashSafety, FullDiskChangesNothingAndSaysWhy) {
     const std::vector<Case> cases = {
         {"save", [](const QString& maps) { MakeMap(maps, "Halle"_s, 30, 30, 2); }, "Halle", true,
          [&](Session& s) {
-             s.state.CurrentMap->Title = "Neuer Titel"_s;
-             s.state.CurrentMap->Square(2, 2, 1).Wall(0).SetEnabled(true);
+             s.state.Document.map()->Title = "Neuer Titel"_s;
+             s.state.Document.map()->Square(2, 2, 1).Wall(0).SetEnabled(true);
              return s.commands.SaveMap() ? QString() : shown(s);
          }},
         {"export", [](const QString& maps) { MakeMap(maps, "Halle"_s, 30, 30, 2); }, "Halle", true,
@@ -362,8 +362,8 @@ TEST(CrashSafety, KillAtEveryRenameThenRetryEndsWithOldOrNewMap) {
          [](const QString& maps) {
              Session s(maps);
              if (!s.commands.LoadMap("Halle"_s, false)) return;
-             s.state.CurrentMap->Title = "Neuer Titel"_s;
-             s.state.CurrentMap->Square(2, 3, 1).Wall(1).SetEnabled(true);
+             s.state.Document.map()->Title = "Neuer Titel"_s;
+             s.state.Document.map()->Square(2, 3, 1).Wall(1).SetEnabled(true);
              s.commands.SaveMap();
          },
          false},
@@ -637,7 +637,7 @@ TEST(MapLocks, LockFileThatNobodyHoldsIsTakenOver) {
             EXPECT_TRUE(s.commands.LoadMap("Halle"_s, false))
                 << s.prompter.texts().join(u'|').toStdString();
             EXPECT_TRUE(s.commands.SaveMap());
-            EXPECT_EQ(s.state.CurrentMap->CountX(), 3);
+            EXPECT_EQ(s.state.Document.map()->CountX(), 3);
         }
         EXPECT_EQ(Names(Take(dir.path())), "Halle.inf Halle/Halle.dat Halle/Map_Halle.pck"_s);
     }
@@ -726,7 +726,7 @@ TEST(MapLinks, SaveThroughALinkIsRefused) {
         QFile::remove(link);
         ASSERT_TRUE(QFile::link(other + u'/' + QString::fromUtf8(entry), link));
         const Snapshot before = Take(dir.path());
-        s.state.CurrentMap->Title = "Neu"_s;
+        s.state.Document.map()->Title = "Neu"_s;
 
         EXPECT_FALSE(s.commands.SaveMap());
 

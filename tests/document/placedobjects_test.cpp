@@ -26,7 +26,7 @@ struct ObjectsFixture {
 
     ObjectsFixture() {
         state.MapDir = dir.file(QStringLiteral("Maps"));
-        state.MapName = QStringLiteral("Burg");
+        state.Document.Open(std::make_unique<Map>(), QStringLiteral("Burg"));
         for (const char* folder : {"Humans", "Creatures", "Items", "Sprites"}) {
             dir.write(QStringLiteral("Maps/Burg/%1/.keep").arg(QLatin1String(folder)), {});
         }
@@ -88,7 +88,7 @@ TEST(PlacedObjects, NoMapOrNoFolderFindsNothing) {
     f.write("Humans/h0001.inf", "HID=A\r\nPosX=1\r\nPosY=1\r\nPosL=1\r\n");
     QDir(f.path("Items")).removeRecursively();
     EXPECT_TRUE(f.objects().Objects(ObjectKind::Item).isEmpty());
-    f.state.MapName.clear();
+    f.state.Document.Close();
     EXPECT_EQ(f.objects().Folder(ObjectKind::Human), QString());
     EXPECT_TRUE(f.objects().Objects(ObjectKind::Human).isEmpty());
 }

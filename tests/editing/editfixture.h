@@ -24,11 +24,10 @@ struct EditFixture {
     WallTool walls{state, selection, prompter};
 
     EditFixture() {
-        state.MapName = QStringLiteral("Test");
-        state.CurrentMap = MakeTestMap({.countX = 8, .countY = 8});
+        state.Document.Open(MakeTestMap({.countX = 8, .countY = 8}), QStringLiteral("Test"));
     }
 
-    Map& map() { return *state.CurrentMap; }
+    Map& map() { return *state.Document.map(); }
     // The edits made so far: the commands on the undo stack.
     int changes() const { return state.Document.UndoStack().count(); }
     QString lastEdit() const { return state.Document.UndoStack().undoText(); }

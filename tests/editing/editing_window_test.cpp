@@ -26,6 +26,7 @@
 #include "editing/ui/frmpopupcontrol.h"
 #include "editing/ui/tooltoolbar.h"
 #include "editing/walltool.h"
+#include "support/edits.h"
 #include "support/mapwindow.h"
 #include "support/mouse.h"
 #include "view/boardcolors.h"
@@ -217,11 +218,11 @@ TEST_F(EditingWindow, ClosingClearsThePanelsAndTheNextMapStartsWithTheWallToggle
     EXPECT_EQ(WallToggles(), (QList<int>{0, 0, 0, 1}));
 
     // The next map opens with no square selected, so no wall may look switched on.
-    state.CurrentMap = std::make_unique<Map>();
-    state.CurrentMap->SetCountX(4);
-    state.CurrentMap->SetCountY(4);
-    state.CurrentMap->SetCountL(1);
-    ASSERT_TRUE(state.CurrentMap->CreateSquares());
+    state.Document.Open(std::make_unique<Map>(), QStringLiteral("Burg"));
+    state.Document.map()->SetCountX(4);
+    state.Document.map()->SetCountY(4);
+    state.Document.map()->SetCountL(1);
+    ASSERT_TRUE(state.Document.map()->CreateSquares());
     window->MapOpened();
     EXPECT_EQ(WallToggles(), (QList<int>{0, 0, 0, 0}));
 }
@@ -343,7 +344,7 @@ TEST_F(EditingWindow, FarbeOpensTheColourDialogPresetFromTheWallAndCancelKeepsIt
     EXPECT_EQ(EdgePixel(Grab(), 5, 5, 1), Green);
     EXPECT_TRUE(Modified());
 
-    window->Commands().SetModified(false);
+    state.Document.SetSaved();
     inst.prompter.queueCancel();
     Trigger("mnuWallColor");
     EXPECT_EQ(inst.prompter.transcript().back().preset, QStringLiteral("65280"));
@@ -397,7 +398,7 @@ TEST_P(WallEditors, EditOneWallOrTheRangeAndRefuseWhatIsNoWholeNumber) {
     EXPECT_EQ((map().Square(5, 5, 1).Wall(2).*c.get)(), before);
     EXPECT_TRUE(Modified());
 
-    window->Commands().SetModified(false);
+    state.Document.SetSaved();
     inst.prompter.clear();
     inst.prompter.queueText(QStringLiteral("7.5"));
     Trigger(c.item);

@@ -73,7 +73,7 @@ void SaveSetting(frmPropEdit& dialog, const QString& name, const QString& text) 
 
 TEST_F(MapProps, ThePropertiesBecomeOneUndoableEditWhenTheDialogIsLeft) {
     OpenNewMap();
-    Map* map = state.CurrentMap.get();
+    Map* map = state.Document.map();
     int notices = 0;
     QObject::connect(&state.Document, &MapDocument::mapPropertiesChanged, [&] { ++notices; });
     QString caption, shownTravel;
@@ -108,8 +108,8 @@ TEST_F(MapProps, ThePropertiesBecomeOneUndoableEditWhenTheDialogIsLeft) {
     ASSERT_TRUE(window->Commands().SaveMap());
     ASSERT_TRUE(window->Commands().Close());
     ASSERT_TRUE(window->Commands().LoadMap("Karte", false));
-    EXPECT_EQ(state.CurrentMap->Title, "Am Fluss");
-    EXPECT_FALSE(state.CurrentMap->AllowTravel);
+    EXPECT_EQ(state.Document.map()->Title, "Am Fluss");
+    EXPECT_FALSE(state.Document.map()->AllowTravel);
 }
 
 TEST_F(MapProps, ATitleTheInfoFileCannotHoldIsRefusedInTheDialog) {
@@ -127,7 +127,7 @@ TEST_F(MapProps, ATitleTheInfoFileCannotHoldIsRefusedInTheDialog) {
                                             "gespeichert werden: Ω")});
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(kept, QString::fromUtf8("Ωmega Platz"));
-    EXPECT_EQ(state.CurrentMap->Title, "Karte");
+    EXPECT_EQ(state.Document.map()->Title, "Karte");
     EXPECT_EQ(state.Document.UndoStack().count(), 0);
 }
 
@@ -161,17 +161,17 @@ TEST_F(MapProps, CustomStartAsksForTheSelectedSquareAndSurvivesSaveAndLoad) {
     EXPECT_EQ(inst.prompter.texts(), QStringList{question});
     EXPECT_EQ(inst.prompter.transcript()[0].title, kCaption);
     EXPECT_EQ(inst.prompter.transcript()[0].style, 36);
-    EXPECT_EQ(state.CurrentMap->CustomStartX, 0);
+    EXPECT_EQ(state.Document.map()->CustomStartX, 0);
     EXPECT_EQ(state.Document.UndoStack().count(), 0);
 
     inst.prompter.queueButton(MsgAnswer::Yes);
     Trigger("mnuToolsSetCustomStart");
-    EXPECT_EQ(state.CurrentMap->CustomStartX, 12);
-    EXPECT_EQ(state.CurrentMap->CustomStartY, 7);
-    EXPECT_EQ(state.CurrentMap->CustomStartL, 1);
+    EXPECT_EQ(state.Document.map()->CustomStartX, 12);
+    EXPECT_EQ(state.Document.map()->CustomStartY, 7);
+    EXPECT_EQ(state.Document.map()->CustomStartL, 1);
     EXPECT_EQ(state.Document.UndoStack().undoText(), "Benutzerdefinierter Startpunkt");
     state.Document.Undo();
-    EXPECT_EQ(state.CurrentMap->CustomStartX, 0);
+    EXPECT_EQ(state.Document.map()->CustomStartX, 0);
     state.Document.Redo();
 
     ASSERT_TRUE(window->Commands().SaveMap());
@@ -181,9 +181,9 @@ TEST_F(MapProps, CustomStartAsksForTheSelectedSquareAndSurvivesSaveAndLoad) {
     EXPECT_EQ(inst.prompter.texts(),
               QStringList{QString::fromUtf8("Wählen Sie erst ein Kartenfeld aus.")});
     ASSERT_TRUE(window->Commands().LoadMap("Karte", false));
-    EXPECT_EQ(state.CurrentMap->CustomStartX, 12);
-    EXPECT_EQ(state.CurrentMap->CustomStartY, 7);
-    EXPECT_EQ(state.CurrentMap->CustomStartL, 1);
+    EXPECT_EQ(state.Document.map()->CustomStartX, 12);
+    EXPECT_EQ(state.Document.map()->CustomStartY, 7);
+    EXPECT_EQ(state.Document.map()->CustomStartL, 1);
 
     // A map whose info file has no start lines has none.
     ASSERT_TRUE(window->Commands().Close());
@@ -194,7 +194,7 @@ TEST_F(MapProps, CustomStartAsksForTheSelectedSquareAndSurvivesSaveAndLoad) {
     }
     inst.dir().write("Games/Demo/Maps/Karte.inf", info);
     ASSERT_TRUE(window->Commands().LoadMap("Karte", false));
-    EXPECT_EQ(state.CurrentMap->CustomStartX, 0);
-    EXPECT_EQ(state.CurrentMap->CustomStartY, 0);
-    EXPECT_EQ(state.CurrentMap->CustomStartL, 0);
+    EXPECT_EQ(state.Document.map()->CustomStartX, 0);
+    EXPECT_EQ(state.Document.map()->CustomStartY, 0);
+    EXPECT_EQ(state.Document.map()->CustomStartL, 0);
 }

@@ -39,12 +39,11 @@ struct ToolFixture {
     ToolFixture() {
         state.MapDir = inst.mapDir();
         state.ResPath = inst.resPath();
-        state.MapName = QStringLiteral("Burg");
-        state.CurrentMap = std::make_unique<Map>();
-        state.CurrentMap->SetCountX(10);
-        state.CurrentMap->SetCountY(10);
-        state.CurrentMap->SetCountL(2);
-        state.CurrentMap->CreateSquares();
+        state.Document.Open(std::make_unique<Map>(), QStringLiteral("Burg"));
+        state.Document.map()->SetCountX(10);
+        state.Document.map()->SetCountY(10);
+        state.Document.map()->SetCountL(2);
+        state.Document.map()->CreateSquares();
         for (const char* folder : {"Humans", "Creatures", "Items", "Sprites"}) {
             QDir().mkpath(folder_(QLatin1String(folder)));
         }

@@ -64,12 +64,12 @@ TEST(WallTools, DoNothingWithoutAMapOrASelectedSquare) {
     EXPECT_FALSE(f.walls.SwitchWall(0, 1));
     EXPECT_FALSE(f.walls.EditColor(0));
     EXPECT_FALSE(f.walls.EditValue(WallValue::Heat, 0));
+    EXPECT_TRUE(f.wallsOn(0).isEmpty());
     f.select(1, 1);
-    f.state.MapName.clear();  // map closed
+    f.state.Document.Close();  // the map goes with its document
     EXPECT_FALSE(f.walls.SwitchWall(0, 1));
     EXPECT_FALSE(f.walls.EditColor(0));
     EXPECT_TRUE(f.prompter.transcript().empty());
-    EXPECT_TRUE(f.wallsOn(0).isEmpty());
     EXPECT_EQ(f.changes(), 0);
 }
 

@@ -51,8 +51,8 @@ class SectorsWindow : public ::testing::Test {
 protected:
     SectorsWindow() {
         state.SharedPath = inst.sharedPath();
-        state.CurrentMap = std::make_unique<Map>();
-        Map& m = *state.CurrentMap;
+        state.Document.Open(std::make_unique<Map>(), QStringLiteral("Burg"));
+        Map& m = *state.Document.map();
         m.SetCountX(4);
         m.SetCountY(4);
         m.SetCountL(1);
@@ -60,13 +60,12 @@ protected:
         m.Sectors().Add(QStringLiteral("Hall")).Bottom = QStringLiteral("12");
         m.Sectors().Add(QStringLiteral("Cellar"));
         m.Square(2, 2, 1).SetSector(QStringLiteral("Hall"));
-        state.MapName = QStringLiteral("Burg");
         window = std::make_unique<frmSectors>(state, inst.platform(), nullptr);
         window->Load();
         window->show();
     }
 
-    Map& map() { return *state.CurrentMap; }
+    Map& map() { return *state.Document.map(); }
     QStringList Listed() {
         QStringList names;
         for (int i = 0; i < window->lstSectors->count(); ++i)
@@ -111,7 +110,7 @@ protected:
 };
 
 TEST_F(SectorsWindow, WithoutAMapBothListsAreEmptyAndThePlaceIsKept) {
-    state.MapName.clear();
+    state.Document.Close();
     frmSectors empty(state, inst.platform(), nullptr);
     empty.move(140, 90);
     empty.Load();

@@ -53,7 +53,7 @@ TEST(SectorEditing, AddSectorCancelledOrWithoutMapAddsNothing) {
     f.prompter.queueCancel();
     EXPECT_EQ(f.editing.AddSector(), "");
     EXPECT_EQ(f.map().Sectors().Count(), 3);
-    f.state.MapName.clear();
+    f.state.Document.Close();
     EXPECT_EQ(f.editing.AddSector(), "");
     EXPECT_EQ(f.prompter.transcript().size(), 1u);
 }

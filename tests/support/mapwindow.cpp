@@ -17,8 +17,7 @@ void MapWindowTest::OpenMapWindow(std::unique_ptr<Map> map) {
     window->Load();
     window->resize(600, 500);
     window->show();
-    state.CurrentMap = std::move(map);
-    state.MapName = QStringLiteral("Burg");
+    state.Document.Open(std::move(map), QStringLiteral("Burg"));
     window->SetMapMenus(true);
     window->MapOpened();
     View().tmrAutoUpdate()->stop();

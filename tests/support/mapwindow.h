@@ -25,7 +25,7 @@ protected:
     void OpenMapWindow(std::unique_ptr<Map> map);
     void OpenMapWindow(const TestMapShape& shape = {}) { OpenMapWindow(MakeTestMap(shape)); }
 
-    Map& map() { return *state.CurrentMap; }
+    Map& map() { return *state.Document.map(); }
     MapView& View() { return window->View(); }
     // The top-left pixel of the cell that shows square (x, y).
     QPoint CellAt(qint32 x, qint32 y);

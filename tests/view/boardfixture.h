@@ -36,8 +36,7 @@ struct BoardFixture {
 
     BoardFixture(qint32 countX, qint32 countY, int columns, int rows, int viewMode = 0,
                  qint32 countL = 1) {
-        state.MapName = QStringLiteral("Test");
-        state.CurrentMap = MakeMap(countX, countY, countL);
+        state.Document.Open(MakeMap(countX, countY, countL), QStringLiteral("Test"));
         view = std::make_unique<MapView>(state);
         view->ViewMode = static_cast<qint16>(viewMode);
         Resize(columns, rows);
@@ -46,7 +45,7 @@ struct BoardFixture {
         view->tmrAutoUpdate()->stop();  // the resize's deferred rebuild is not under test
     }
 
-    Map& map() { return *state.CurrentMap; }
+    Map& map() { return *state.Document.map(); }
 
     void Resize(int columns, int rows) {
         const int cell = CellSizeForViewMode(view->ViewMode);

@@ -183,7 +183,7 @@ TEST_F(GraphicDisplays, DialogShowsItsControlsAndCancelAddsNothing) {
         EXPECT_FALSE(dialog.isVisible());
     });
     window->Action(QStringLiteral("mnuViewAddDisplay"))->trigger();
-    EXPECT_EQ(state.GraphicsEngine, nullptr);
+    EXPECT_EQ(Displays().Engine(), nullptr);
     EXPECT_TRUE(state.Displays.isEmpty());
     EXPECT_TRUE(inst.prompter.transcript().empty());
 }
@@ -192,7 +192,7 @@ TEST_F(GraphicDisplays, SecondViewSkipsTheEngineChoiceAndUsesTheLoadedEngine) {
     QStringList seen;
     Add({kTestEngine, 1, 1, QStringLiteral("Nord")}, &seen);
     ASSERT_EQ(state.Displays.size(), 1);
-    EXPECT_NE(state.GraphicsEngine, nullptr);
+    EXPECT_NE(Displays().Engine(), nullptr);
     EXPECT_EQ(log.calls,
               QStringList({QStringLiteral("SetupEngine none 36 36 100 100 150"),
                            QStringLiteral("InitEngine SOFTWARE\\Vorlan-Games\\OrvoEngine\\Tools\\"
@@ -227,12 +227,12 @@ TEST_F(GraphicDisplays, EngineShutsDownOnceAfterTheLastOfThreeViews) {
     EXPECT_TRUE(a.isNull());
     EXPECT_EQ(Titles(), QStringList({"C"}));
     EXPECT_EQ(log.calls, QStringList({"CloseView 2", "CloseView 1"}));
-    EXPECT_NE(state.GraphicsEngine, nullptr);
+    EXPECT_NE(Displays().Engine(), nullptr);
 
     window->MenuElement(QStringLiteral("mnuViewRemoveDisplayThis"), 1)->trigger();
     EXPECT_EQ(log.calls,
               QStringList({"CloseView 2", "CloseView 1", "CloseView 3", "ShutdownEngine"}));
-    EXPECT_EQ(state.GraphicsEngine, nullptr);
+    EXPECT_EQ(Displays().Engine(), nullptr);
     EXPECT_EQ(RemoveList(), QStringList({QStringLiteral("0:(Keine Displays vorhanden)")}));
 }
 
@@ -252,7 +252,7 @@ TEST_F(GraphicDisplays, EnginesThatFailToLoadOrStartAreReportedAndAddNoView) {
     EXPECT_EQ(init.style, 48);
     EXPECT_TRUE(state.Displays.isEmpty());
     // The engine that did not start is not kept: the next request offers the choice again.
-    EXPECT_EQ(state.GraphicsEngine, nullptr);
+    EXPECT_EQ(Displays().Engine(), nullptr);
     EXPECT_EQ(log.calls.last(), QStringLiteral("ShutdownEngine"));
     QStringList seen;
     log.initOk = true;
@@ -269,7 +269,7 @@ TEST_F(GraphicDisplays, ViewsThatAreNotMadeOrNotReadyLeaveNoTrace) {
     Add({kTestEngine, 0, 0, QString()});
     EXPECT_TRUE(state.Displays.isEmpty());
     EXPECT_TRUE(window->findChildren<frmDisplay*>().isEmpty());
-    EXPECT_EQ(state.GraphicsEngine, nullptr);
+    EXPECT_EQ(Displays().Engine(), nullptr);
     EXPECT_TRUE(inst.prompter.transcript().empty());
     EXPECT_EQ(log.calls.filter(QStringLiteral("ShutdownEngine")).size(), 2);
 }
@@ -284,7 +284,7 @@ TEST_F(GraphicDisplays, ClosingTheMapClosesEveryViewAndTheEngineOnce) {
     FlushDeletes();
     EXPECT_EQ(log.calls, QStringList({"CloseView 1", "CloseView 2", "ShutdownEngine"}));
     EXPECT_TRUE(state.Displays.isEmpty());
-    EXPECT_EQ(state.GraphicsEngine, nullptr);
+    EXPECT_EQ(Displays().Engine(), nullptr);
     EXPECT_TRUE(b.isNull());
 }
 
@@ -310,7 +310,7 @@ TEST_F(GraphicDisplays, OurEngineDrawsTheBoardsLevelAndFollowsEdits) {
     EXPECT_EQ(image.pixel(36, 30), 0xFFFFFFFFu);  // square 2, 2: the first sector's colour
 
     // A wall edit through the document: the view repaints with it.
-    Wall wall = state.CurrentMap->Square(2, 2, 1).Wall(0);
+    Wall wall = state.Document.map()->Square(2, 2, 1).Wall(0);
     wall.SetEnabled(true);
     wall.SetColor(QStringLiteral("255"));
     state.Document.NotifyWalls(1, QRect(2, 2, 1, 1));

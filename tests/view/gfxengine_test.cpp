@@ -20,7 +20,7 @@ public:
     GfxNoPictures pictures;
     std::vector<QPoint> scrolls;
 
-    const Map* CurrentMap() const override { return map.get(); }
+    const Map* OpenMap() const override { return map.get(); }
     GfxBoardState BoardState() const override { return board; }
     const GfxPictures& Pictures() const override { return pictures; }
     const GfxObjects* Objects() const override { return nullptr; }

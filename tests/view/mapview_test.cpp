@@ -269,7 +269,7 @@ TEST(MapView, ScheduledRebuildsWithinASecondRunOnceASecondAfterTheLast) {
     QMetaObject::invokeMethod(timer, "timeout");  // a stray wake-up rebuilds nothing more
     EXPECT_EQ(f.view->RebuildCount(), before + 1);
 
-    f.state.MapName.clear();  // no map open: the timer rebuilds nothing
+    f.state.Document.Close();  // no map open: the timer rebuilds nothing
     f.view->ScheduleUpdateDraw();
     fireAt(2600);
     EXPECT_EQ(f.view->RebuildCount(), before + 1);
@@ -303,8 +303,7 @@ TEST(MapView, APassStopsWhenTheMapIsClosedWhileItYields) {
     BoardFixture f(10, 10, 5, 5);
     SetWall(f.map(), 1, 1, 1, 0, true, 1, QStringLiteral("255"));
     QTimer::singleShot(0, [&] {
-        f.state.CurrentMap.reset();
-        f.state.MapName.clear();
+        f.state.Document.Close();
         f.view->ClearBoard();
     });
     f.view->UpdateMapCnt(true, true, false, false, false);
@@ -428,7 +427,7 @@ TEST(MapView, MinimizeAndRestoreAskForTheToolWindowsWithAMapOpen) {
     EXPECT_EQ(restored, 1);
 
     f.view->setWindowState(Qt::WindowNoState);
-    f.state.MapName.clear();
+    f.state.Document.Close();
     f.view->setWindowState(Qt::WindowMinimized);
     EXPECT_EQ(minimized, 1);
 }

@@ -277,14 +277,13 @@ void frmMapEditMain::MapOpened() {
     view_->Level = 1;
     frmPopupControl& popup = PopupControl();
     popup.show();
-    popup.SetLevelRange(state_.CurrentMap ? state_.CurrentMap->CountL() : 1);
+    const Map* map = state_.Document.map();
+    popup.SetLevelRange(map ? map->CountL() : 1);
     // The toggles mirror the selected square's walls; a fresh map has no square selected, so
     // none may still show the last map's walls. (After "Schließen" they stay as they were
     // until the next map or a click on them.)
     for (int i = 0; i < 4; ++i) popup.tbrOne().SetValue(QStringLiteral("Wall%1").arg(i), 0);
-    if (state_.CurrentMap) {
-        popup.FitPanelsToMap(state_.CurrentMap->CountX(), state_.CurrentMap->CountY());
-    }
+    if (map) popup.FitPanelsToMap(map->CountX(), map->CountY());
     UpdateTitle();
     view_->UpdateMapBase();
     UpdateStatusLine();
@@ -395,7 +394,7 @@ void frmMapEditMain::ConnectDocument() {
 }
 
 void frmMapEditMain::SquaresChanged(qint32 level, const QRect& squares) {
-    Map* map = state_.IsMapOpen() ? state_.CurrentMap.get() : nullptr;
+    Map* map = state_.Document.map();
     if (!map) return;
     // The toolbox mirrors the selected square.
     if (selection_.HasSquare() && selection_.SelL == level &&
@@ -426,7 +425,7 @@ void frmMapEditMain::lblSquare_Click(int Index) {
     const BoardModel& board = view_->Board();
     if (!board.IsCell(Index) || !board.Cell(Index).HasTag) return;
     const BoardCell& cell = board.Cell(Index);
-    Map* map = state_.IsMapOpen() ? state_.CurrentMap.get() : nullptr;
+    Map* map = state_.Document.map();
     const CellClick click =
         ClickSquare(selection_, map, cell.TagX, cell.TagY, view_->Level, view_->MarkSelectedField);
 
@@ -445,7 +444,7 @@ void frmMapEditMain::lblSquare_Click(int Index) {
 }
 
 void frmMapEditMain::ShowSelection() {
-    Map* map = state_.IsMapOpen() ? state_.CurrentMap.get() : nullptr;
+    Map* map = state_.Document.map();
     if (!map || !selection_.HasSquare()) return;
     frmPopupControl& popup = PopupControl();
     popup.SetPanelText(2, CoordText(selection_.SelX, selection_.SelY));
@@ -458,7 +457,7 @@ void frmMapEditMain::ShowSelection() {
 }
 
 void frmMapEditMain::UpdateStatusLine() {
-    Map* map = state_.IsMapOpen() ? state_.CurrentMap.get() : nullptr;
+    Map* map = state_.Document.map();
     const bool selected = map && selection_.HasSquare() && selection_.SelX <= map->CountX() &&
                           selection_.SelY <= map->CountY() && selection_.SelL <= map->CountL();
     statusSelected_->setText(selected ? QStringLiteral("Auswahl: ") +
@@ -485,7 +484,7 @@ void frmMapEditMain::SelectSquare(qint32 x, qint32 y) {
 }
 
 void frmMapEditMain::BoardKey(int key) {
-    Map* map = state_.IsMapOpen() ? state_.CurrentMap.get() : nullptr;
+    Map* map = state_.Document.map();
     if (!map) return;
     switch (key) {
         case Qt::Key_Escape: {
@@ -584,7 +583,7 @@ void frmMapEditMain::ToolClick(const ToolId& tool, const QString& Key, int Value
 }
 
 void frmMapEditMain::ChooseSquareSector() {
-    Map* map = state_.IsMapOpen() ? state_.CurrentMap.get() : nullptr;
+    Map* map = state_.Document.map();
     if (!map || !selection_.HasSquare()) return;
     const Sectors& sectors = map->Sectors();
     const QString current =
@@ -646,7 +645,7 @@ void frmMapEditMain::mnuSectorSelection_Click(int Index) {
 }
 
 void frmMapEditMain::AssignSectorRange(const SquareRange& range) {
-    Map* map = state_.IsMapOpen() ? state_.CurrentMap.get() : nullptr;
+    Map* map = state_.Document.map();
     if (!map) return;
     SectorEditing editing(state_, platform_.prompter);
     const std::optional<QString> chosen = SelectSector(

@@ -165,7 +165,7 @@ void frmSectors::FillLists() {
     const QSignalBlocker block(lstSectors);
     lstSectors->clear();
     lsvSData->clear();
-    Map* map = state_.IsMapOpen() ? state_.CurrentMap.get() : nullptr;
+    Map* map = state_.Document.map();
     if (!map) return;
     for (int i = 1; i <= map->Sectors().Count(); ++i) {
         lstSectors->addItem(map->Sectors().Item(i).Name);
@@ -190,7 +190,7 @@ void frmSectors::SelectSector(const QString& name) {
 }
 
 void frmSectors::FillValues() {
-    Map* map = state_.IsMapOpen() ? state_.CurrentMap.get() : nullptr;
+    Map* map = state_.Document.map();
     const int row = lstSectors->currentRow();
     const Sector* sector =
         map && row >= 0 && row < map->Sectors().Count() ? &map->Sectors().Item(row + 1) : nullptr;

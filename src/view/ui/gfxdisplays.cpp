@@ -120,7 +120,6 @@ void GfxDisplays::mnuViewAddDisplay_Click() {
                               MsgStyle::OkOnly | MsgStyle::Exclamation, QStringLiteral("Fehler"));
             return;
         }
-        state_.GraphicsEngine = engine_.get();
         engine_->SetupEngine(nullptr, 36, 36, 100, 100, 150);
         bool ok = false;
         engine_->InitEngine(this, EngineKeyPath(), ok);
@@ -184,7 +183,6 @@ void GfxDisplays::CloseAll() {
 void GfxDisplays::DropEngine() {
     if (!engine_) return;
     engine_->ShutdownEngine();
-    state_.GraphicsEngine = nullptr;
     engine_.reset();
 }
 
@@ -220,14 +218,14 @@ void GfxDisplays::UpdateRemoveList() {
     if (none) none->setVisible(displays.isEmpty());
 }
 
-const Map* GfxDisplays::CurrentMap() const {
-    return state_.IsMapOpen() ? state_.CurrentMap.get() : nullptr;
+const Map* GfxDisplays::OpenMap() const {
+    return state_.Document.map();
 }
 
 GfxBoardState GfxDisplays::BoardState() const {
     GfxBoardState board;
     board.Level = view_.Level;
-    if (const Map* map = CurrentMap()) {
+    if (const Map* map = OpenMap()) {
         const int columns =
             std::min<qint64>(view_.Columns(), qint64(map->CountX()) - view_.OriginX + 1);
         const int rows = std::min<qint64>(view_.Rows(), qint64(map->CountY()) - view_.OriginY + 1);

@@ -26,7 +26,7 @@ struct Selection;
 // The graphic views of the main window: "Grafische Ansicht hinzufügen...", the removal list
 // "Grafische Ansicht entfernen", CreateDisplay, and the engine's life: made with the first view,
 // shut down once when the last view closes or the map is closed. ModMapEdit's Displays lists
-// the open windows in opening order and GraphicsEngine points at the engine while there is one.
+// the open windows in opening order; Engine() is the engine while there is one.
 //
 // It is also the editor as the engine sees it (GfxHost): the open map, the board's level,
 // visible squares and selection, the pictures and the placed objects. The document's change
@@ -74,7 +74,7 @@ public:
     void BoardChanged();
 
     // GfxHost
-    const Map* CurrentMap() const override;
+    const Map* OpenMap() const override;
     GfxBoardState BoardState() const override;
     const GfxPictures& Pictures() const override;
     const GfxObjects* Objects() const override { return objects_; }

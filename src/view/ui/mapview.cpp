@@ -80,10 +80,6 @@ MapView::~MapView() {
     if (watchedWindow_) watchedWindow_->removeEventFilter(this);
 }
 
-Map* MapView::CurrentMap() const {
-    return state_.CurrentMap.get();
-}
-
 void MapView::SetPictureResolver(FloorPictures::Resolver resolver) {
     floors_.SetResolver(std::move(resolver));
 }
@@ -198,7 +194,7 @@ void MapView::UpdateMapCnt(bool Contents, bool Lines, bool NoDoevents, bool Inne
                            bool OnePassPaint) {
     if (!InnerCall && updateBusy_) return;
     if (board_.Count() <= 1) return;
-    Map* map = CurrentMap();
+    Map* map = state_.Document.map();
     if (map == nullptr) return;
 
     const bool wasBusy = updateBusy_;
@@ -208,7 +204,7 @@ void MapView::UpdateMapCnt(bool Contents, bool Lines, bool NoDoevents, bool Inne
     // the pass then stops rather than paint onto what is gone.
     auto yieldStillValid = [&] {
         QCoreApplication::processEvents();
-        return CurrentMap() == map && generation_ == generation && isVisible();
+        return state_.Document.map() == map && generation_ == generation && isVisible();
     };
     // The widget repaints once the pass is complete, so a yield shows the last whole frame.
     auto finish = [&] {
@@ -369,7 +365,7 @@ void MapView::OnTimer() {
     }
     rebuildScheduled_ = false;
     tmrAutoUpdate_->stop();
-    if (!state_.MapName.isEmpty()) UpdateMapBase();
+    if (state_.IsMapOpen()) UpdateMapBase();
 }
 
 void MapView::ClearBoard() {
@@ -395,14 +391,14 @@ void MapView::ChangeViewMode(int mode) {
 }
 
 quint32 MapView::GetFieldBackColor(qint32 X, qint32 Y, qint32 L) {
-    Map* map = CurrentMap();
+    Map* map = state_.Document.map();
     if (!SectorColors || map == nullptr) return ButtonFaceColor;
     colors_.Reset(map->Sectors(), SectorColorTable);
     return mapedit::GetFieldBackColor(*map, X, Y, L, SectorColors, colors_);
 }
 
 void MapView::DrawContentsForSquare(qint32 X, qint32 Y) {
-    Map* map = CurrentMap();
+    Map* map = state_.Document.map();
     if (map == nullptr) return;
     if (SectorColors) colors_.Reset(map->Sectors(), SectorColorTable);
     if (ViewMode == ViewFloorTextures) floors_.BeginPass(&map->Sectors());
@@ -411,7 +407,7 @@ void MapView::DrawContentsForSquare(qint32 X, qint32 Y) {
 }
 
 void MapView::DrawWallsForSquare(qint32 X, qint32 Y) {
-    Map* map = CurrentMap();
+    Map* map = state_.Document.map();
     if (map == nullptr) return;
     mapedit::DrawWallsForSquare(*map, X, Y, Geometry(), wallRects_);
     lblSquare_->Invalidate();
@@ -450,7 +446,7 @@ void MapView::OnCellHovered(int index) {
 
 std::optional<QPoint> MapView::SquareAt(QPoint pixel) const {
     const int index = board_.IndexAt(pixel);
-    const Map* map = CurrentMap();
+    const Map* map = state_.Document.map();
     if (index == 0 || map == nullptr) return std::nullopt;
     const int C = board_.GridColumns();
     const qint64 x = static_cast<qint64>(OriginX) + (index - 1) % C;
@@ -465,7 +461,7 @@ void MapView::SelectionChanged() {
 
 void MapView::UpdateOutlines() {
     const BoardGeometry g = Geometry();
-    const bool built = board_.CellCount() > 0 && CurrentMap() != nullptr;
+    const bool built = board_.CellCount() > 0 && state_.Document.map() != nullptr;
     QRect selected, range;
     if (built && selection_ && selection_->HasSquare() && selection_->SelL == Level) {
         selected = g.CellRect(selection_->SelX, selection_->SelY);
@@ -575,7 +571,7 @@ void MapView::Form_Resize() {
     hscVP_->setGeometry(0, std::max(0, h - e), std::max(0, w - e), e);
     vscVP_->setGeometry(std::max(0, w - e), 0, e, std::max(0, h - e));
     lblSquare_->setGeometry(0, 0, std::max(0, w - e), std::max(0, h - e));
-    if (state_.MapName.isEmpty()) return;
+    if (!state_.IsMapOpen()) return;
     tmrAutoUpdate_->start();
     const qint32 now = CurrentWindowState();
     if (now == 1 && lastWindowState_ == 0) emit minimizedFromNormal();

@@ -175,7 +175,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Map* CurrentMap() const;
     void ConfigureBar(QScrollBar* bar, qint32 count, int cells, qint32& origin);
     void ScrollChanged(QScrollBar* bar, qint32& origin);
     void ScrollDragged(int value, qint32& origin);
