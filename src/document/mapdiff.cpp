@@ -82,6 +82,20 @@ void FillRow(const IndexColumn& column, const std::vector<quint32>& ids, qint64 
     });
 }
 
+// Whether two columns' rows can be compared by their raw indices: both tables give every index
+// they share the same shared id, as two versions of one map written by the same writer mostly
+// do. Then equal indices mean equal squares, and a row whose bytes are equal is unchanged.
+bool SameIds(const std::vector<quint32>& a, const std::vector<quint32>& b) {
+    const size_t n = std::min(a.size(), b.size());
+    return std::equal(a.begin(), a.begin() + std::ptrdiff_t(n), b.begin());
+}
+
+const void* RowBytes(const IndexColumn& column, qint64 from) {
+    const void* bytes = nullptr;
+    column.visit([&](const auto* values) { bytes = values + from; });
+    return bytes;
+}
+
 struct SquareChange {
     QString text;
     int column = 0;
@@ -176,10 +190,29 @@ void DiffSquares(const Map& oldMap, const Map& newMap, MapDiff& diff) {
         std::fill(out + n, out + width, t.standard[c]);
     };
 
+    bool sameIds[kSquareColumns];
+    for (int c = 0; c < kSquareColumns; ++c) sameIds[c] = SameIds(a.ids[c], b.ids[c]);
+    // A row both maps have whole, compared by its raw indices where that is exact.
+    const auto rowUnchanged = [&](int c, qint32 y, qint32 l) {
+        if (!sameIds[c] || a.s->countX != b.s->countX || y > a.s->countY || y > b.s->countY ||
+            l > a.s->countL || l > b.s->countL) {
+            return false;
+        }
+        const IndexColumn& ca = a.column(c);
+        const IndexColumn& cb = b.column(c);
+        if (ca.width() != cb.width()) return false;
+        if (ca.width() == 0) return ca.get(0) == cb.get(0);
+        const qint64 fromA = (qint64(l - 1) * a.s->countY + (y - 1)) * width;
+        const qint64 fromB = (qint64(l - 1) * b.s->countY + (y - 1)) * width;
+        return std::memcmp(RowBytes(ca, fromA), RowBytes(cb, fromB),
+                           size_t(width) * size_t(ca.width())) == 0;
+    };
+
     for (qint32 l = 1; l <= levels; ++l) {
         for (qint32 y = 1; y <= height; ++y) {
             runs.clear();
             for (int c = 0; c < kSquareColumns; ++c) {
+                if (rowUnchanged(c, y, l)) continue;
                 fill(a, c, y, l, rowA.data());
                 fill(b, c, y, l, rowB.data());
                 if (std::memcmp(rowA.data(), rowB.data(), sizeof(quint32) * size_t(width)) == 0) {

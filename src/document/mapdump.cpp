@@ -1,6 +1,8 @@
 #include "document/mapdump.h"
 
 #include <QStringList>
+#include <cstring>
+#include <string>
 
 #include "document/map.h"
 #include "document/mapsnapshot.h"
@@ -25,17 +27,97 @@ const QString& DefaultSector() {
     return name;
 }
 
-void AppendNumber(QByteArray& out, qint64 value) {
-    char digits[24];
+// Writes the decimal digits of a non-negative number at p; returns the end.
+char* WriteNumber(char* p, qint32 value) {
+    char digits[12];
     int n = 0;
-    const bool negative = value < 0;
-    quint64 v = negative ? quint64(-(value + 1)) + 1 : quint64(value);
+    auto v = static_cast<quint32>(value);
     do {
         digits[n++] = static_cast<char>('0' + v % 10);
         v /= 10;
     } while (v != 0);
-    if (negative) out.append('-');
-    while (n > 0) out.append(digits[--n]);
+    while (n > 0) *p++ = digits[--n];
+    return p;
+}
+
+// The square lines: millions on a large map, so each table entry is turned into its text once
+// and a square only copies bytes.
+void WriteSquares(const MapStorage& s, const std::function<void(const QByteArray&)>& write) {
+    std::vector<std::string> sectors(s.sectorNames.size());
+    for (quint32 i = 0; i < s.sectorNames.size(); ++i) {
+        const QString& name = s.sectorNames.at(i);
+        if (name != DefaultSector()) sectors[i] = " @" + ShownName(name).toStdString();
+    }
+    std::vector<std::string> texts(s.texts.size());
+    for (quint32 i = 0; i < s.texts.size(); ++i) {
+        const SquareTexts& t = s.texts.at(i);
+        if (!t.Label.isEmpty()) texts[i] += " label=" + QuotedText(t.Label).toStdString();
+        if (!t.Script.isEmpty()) texts[i] += " script=" + QuotedText(t.Script).toStdString();
+    }
+    std::vector<std::string> walls[4];
+    const WallData standard;
+    for (quint32 id = 0; id < s.walls.size(); ++id) {
+        const WallData data = s.walls.at(id);
+        for (int w = 0; w < 4; ++w) {
+            walls[w].push_back(data == standard ? std::string()
+                                                : ' ' + std::string(1, kWallLetters[w]) +
+                                                      WallDumpText(data).toStdString());
+        }
+    }
+    constexpr size_t kPiece = 256 * 1024;
+    QByteArray out;
+    const auto append = [&](char*& p, const std::string& text) {
+        const size_t n = text.size();
+        if (n == 0) return;
+        const auto at = size_t(p - out.data());
+        if (at + n + 64 > size_t(out.size())) {
+            out.resize(qsizetype(at + n + kPiece));
+            p = out.data() + at;
+        }
+        std::memcpy(p, text.data(), n);
+        p += n;
+    };
+    out.resize(qsizetype(kPiece + 64));
+    char* p = out.data();
+    const auto flush = [&] {
+        out.resize(p - out.data());
+        write(out);
+        out.resize(qsizetype(kPiece + 64));
+        p = out.data();
+    };
+    qint64 i = 0;
+    for (qint32 l = 1; l <= s.countL; ++l) {
+        for (qint32 y = 1; y <= s.countY; ++y) {
+            for (qint32 x = 1; x <= s.countX; ++x, ++i) {
+                const std::string& sector = sectors[s.sector.get(i)];
+                const std::string& text = texts[s.text.get(i)];
+                const std::string& w0 = walls[0][s.wall[0].get(i)];
+                const std::string& w1 = walls[1][s.wall[1].get(i)];
+                const std::string& w2 = walls[2][s.wall[2].get(i)];
+                const std::string& w3 = walls[3][s.wall[3].get(i)];
+                if (sector.empty() && text.empty() && w0.empty() && w1.empty() && w2.empty() &&
+                    w3.empty()) {
+                    continue;
+                }
+                // 40 bytes of room for the three numbers are always left by append.
+                p = WriteNumber(p, x);
+                *p++ = ',';
+                p = WriteNumber(p, y);
+                *p++ = ',';
+                p = WriteNumber(p, l);
+                append(p, sector);
+                append(p, text);
+                append(p, w0);
+                append(p, w1);
+                append(p, w2);
+                append(p, w3);
+                *p++ = '\n';
+                if (size_t(p - out.data()) >= kPiece) flush();
+            }
+        }
+    }
+    out.resize(p - out.data());
+    if (!out.isEmpty()) write(out);
 }
 
 QString PropertyLine(const QString& key, const QString& value) {
@@ -132,7 +214,6 @@ QString WallDumpText(const WallData& wall) {
 void WriteMapDump(const Map& map, bool sizeOnly, const std::vector<SnapshotObject>* objects,
                   const std::function<void(const QByteArray&)>& write) {
     QByteArray out;
-    constexpr qsizetype kPiece = 64 * 1024;
     const auto line = [&](const QString& text) {
         out += text.toUtf8();
         out += '\n';
@@ -158,61 +239,9 @@ void WriteMapDump(const Map& map, bool sizeOnly, const std::vector<SnapshotObjec
     }
 
     if (const MapStorage* s = map.SquareStorage()) {
-        // Each table entry is turned into its text once; a square then only copies bytes.
-        std::vector<QByteArray> sectors(s->sectorNames.size());
-        for (quint32 i = 0; i < s->sectorNames.size(); ++i) {
-            const QString& name = s->sectorNames.at(i);
-            if (name != DefaultSector()) sectors[i] = " @" + ShownName(name).toUtf8();
-        }
-        std::vector<QByteArray> texts(s->texts.size());
-        for (quint32 i = 0; i < s->texts.size(); ++i) {
-            const SquareTexts& t = s->texts.at(i);
-            if (!t.Label.isEmpty()) texts[i] += " label=" + QuotedText(t.Label).toUtf8();
-            if (!t.Script.isEmpty()) texts[i] += " script=" + QuotedText(t.Script).toUtf8();
-        }
-        std::vector<QByteArray> walls[4];
-        const WallData standard;
-        for (quint32 id = 0; id < s->walls.size(); ++id) {
-            const WallData data = s->walls.at(id);
-            for (int w = 0; w < 4; ++w) {
-                walls[w].push_back(data == standard ? QByteArray()
-                                                    : ' ' + QByteArray(1, kWallLetters[w]) +
-                                                          WallDumpText(data).toUtf8());
-            }
-        }
-        qint64 i = 0;
-        for (qint32 l = 1; l <= s->countL; ++l) {
-            for (qint32 y = 1; y <= s->countY; ++y) {
-                for (qint32 x = 1; x <= s->countX; ++x, ++i) {
-                    const QByteArray& sector = sectors[s->sector.get(i)];
-                    const QByteArray& text = texts[s->text.get(i)];
-                    const QByteArray& w0 = walls[0][s->wall[0].get(i)];
-                    const QByteArray& w1 = walls[1][s->wall[1].get(i)];
-                    const QByteArray& w2 = walls[2][s->wall[2].get(i)];
-                    const QByteArray& w3 = walls[3][s->wall[3].get(i)];
-                    if (sector.isEmpty() && text.isEmpty() && w0.isEmpty() && w1.isEmpty() &&
-                        w2.isEmpty() && w3.isEmpty()) {
-                        continue;
-                    }
-                    AppendNumber(out, x);
-                    out += ',';
-                    AppendNumber(out, y);
-                    out += ',';
-                    AppendNumber(out, l);
-                    out += sector;
-                    out += text;
-                    out += w0;
-                    out += w1;
-                    out += w2;
-                    out += w3;
-                    out += '\n';
-                    if (out.size() >= kPiece) {
-                        write(out);
-                        out.clear();
-                    }
-                }
-            }
-        }
+        if (!out.isEmpty()) write(out);
+        out.clear();
+        WriteSquares(*s, write);
     }
     if (objects) {
         for (const SnapshotObject& object : *objects) line(ObjectLine(object));
