@@ -82,6 +82,9 @@ TEST_F(MapDiffCommandTest, WrongUsageAndUnreadableMapsExitWithTwo) {
     dir.write("Maps/Alt.inf"_s, "CountX=2\r\nCountY=2\r\nCountL=1\r\nVersion=1.1\r\n");
     dir.write("Maps/Kaputt.inf"_s, "[General]\r\nCountX=2\r\nVersion=1.25\r\n");
     dir.write("Maps/Kaputt/Kaputt.dat"_s, "x");
+    // A save that was cut short: reading would need the recovery, which writes.
+    NewMap("Maps"_s, "Halb"_s);
+    dir.write("Maps/.Halb.journal"_s, "ORVO-MAPEDIT-JOURNAL 1\nend 0\n");
     struct Case {
         QStringList args;
         QString error;  // the first line on the error stream
@@ -97,6 +100,9 @@ TEST_F(MapDiffCommandTest, WrongUsageAndUnreadableMapsExitWithTwo) {
          "konvertiert werden (orvo-mapedit convert)."_s},
         {{"diff"_s, map, maps() + "/Kaputt"_s},
          "orvo-mapedit: Fehler beim Lesen der Karten-Informationen: "_s},
+        {{"diff"_s, maps() + "/Halb"_s, map},
+         "orvo-mapedit: Ein Speichern der Karte wurde unterbrochen ("_s + maps() +
+             "/.Halb.journal); orvo-mapedit info bringt sie zuerst in Ordnung."_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
@@ -105,6 +111,7 @@ TEST_F(MapDiffCommandTest, WrongUsageAndUnreadableMapsExitWithTwo) {
         EXPECT_EQ(r.out, QString());
         EXPECT_TRUE(r.err.section(u'\n', 0, 0).startsWith(c.error)) << r.err.toStdString();
     }
+    EXPECT_TRUE(dir.exists("Maps/.Halb.journal"_s));
     EXPECT_EQ(RunProgram({"dump"_s, maps(), "Nirgends"_s}).code, 1);
     EXPECT_EQ(RunProgram({"dump"_s}).code, 2);
 }
