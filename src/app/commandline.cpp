@@ -13,7 +13,10 @@
 #include "document/convert.h"
 #include "document/filereplacement.h"
 #include "document/map.h"
+#include "document/mapdiff.h"
+#include "document/mapdump.h"
 #include "document/mapreader.h"
+#include "document/mapsnapshot.h"
 #include "document/modmapedit.h"
 #include "toolkit/consoleprompter.h"
 #include "toolkit/conv.h"
@@ -37,7 +40,10 @@ const char kUsageHead[] =
     "  orvo-mapedit new MAPDIR NAME X Y L [--force]   legt eine neue Karte an\n"
     "  orvo-mapedit info MAPDIR NAME                  zeigt Version, Größe, Titel, Sektoren\n"
     "  orvo-mapedit convert MAPDIR [NAME...] [--yes]  bringt Karten ins neuste Format\n"
-    "  orvo-mapedit export MAPDIR NAME                schreibt die Export-Datei (.2xe)\n";
+    "  orvo-mapedit export MAPDIR NAME                schreibt die Export-Datei (.2xe)\n"
+    "  orvo-mapedit diff OLD NEW [--stat]             zeigt, was sich zwischen zwei Karten\n"
+    "                                                 geändert hat\n"
+    "  orvo-mapedit dump MAPDIR NAME | dump DATEI.dat schreibt die Karte als Text\n";
 const char kUsageTail[] =
     "  orvo-mapedit --help | --version\n"
     "\n"
@@ -45,7 +51,10 @@ const char kUsageTail[] =
     "convert ohne NAME bringt alle Karten des Ordners ins neuste Format.\n"
     "--force  ersetzt eine vorhandene Karte gleichen Namens\n"
     "--yes    beantwortet Fragen der Konvertierung mit Ja (sonst Nein)\n"
-    "Exit-Code: 0 Erfolg, 1 Fehler, 2 falscher Aufruf.\n";
+    "OLD und NEW sind MAPDIR/NAME oder der Pfad der Info-Datei (MAPDIR/NAME.inf).\n"
+    "--stat   zählt die Änderungen jeder Art, statt sie aufzuführen\n"
+    "Exit-Code: 0 Erfolg, 1 Fehler, 2 falscher Aufruf.\n"
+    "diff: 0 gleich, 1 verschieden, 2 falscher Aufruf oder Karte nicht lesbar.\n";
 
 class Console {
 public:
@@ -354,6 +363,70 @@ int RunExport(const Arguments& args, Console& io) {
     return session.commands.Export() ? kSuccess : kFailure;
 }
 
+// Reads one side of a comparison or the map of a dump; reports what keeps it from being read
+// and what was left out of it.
+MapSnapshot ReadSnapshot(const QString& mapDir, const QString& name, Console& io) {
+    MapSnapshot snapshot = ReadMapSnapshot(mapDir, name);
+    for (const QString& warning : snapshot.warnings) {
+        io.error(QStringLiteral("Warnung: ") + warning);
+    }
+    if (!snapshot.ok()) io.error(snapshot.error);
+    return snapshot;
+}
+
+// Exit codes as diff's: 0 equal, 1 different, 2 wrong usage or a map that cannot be read.
+int RunDiff(const Arguments& args, Console& io) {
+    constexpr int kDiffers = 1;
+    constexpr int kTrouble = 2;
+    if (!OptionsAllowed(args, {QStringLiteral("--stat")}, io)) return kUsage;
+    if (args.positional.size() != 2) return Usage(io, QStringLiteral("diff erwartet OLD NEW"));
+    MapSnapshot sides[2];
+    for (int i = 0; i < 2; ++i) {
+        QString mapDir, name;
+        SplitMapArgument(args.positional[i], &mapDir, &name);
+        sides[i] = ReadSnapshot(mapDir, name, io);
+        if (!sides[i].ok()) return kTrouble;
+    }
+    const MapDiff diff =
+        DiffMaps(*sides[0].map, &sides[0].objects, *sides[1].map, &sides[1].objects);
+    const QStringList lines =
+        args.options.contains(QStringLiteral("--stat")) ? diff.counts.Lines() : diff.Texts();
+    for (const QString& line : lines) io.out() << line << '\n';
+    io.out() << Qt::flush;
+    return diff.Equal() ? kSuccess : kDiffers;
+}
+
+int RunDump(const Arguments& args, Console& io) {
+    if (!OptionsAllowed(args, {}, io)) return kUsage;
+    if (args.positional.isEmpty() || args.positional.size() > 2) {
+        return Usage(io, QStringLiteral("dump erwartet MAPDIR NAME oder eine Geometrie-Datei"));
+    }
+    // One argument: a geometry file on its own, as git hands a file to a text conversion.
+    MapSnapshot snapshot =
+        args.positional.size() == 1
+            ? ReadGeometrySnapshot(args.positional[0])
+            : ReadSnapshot(MapDirArgument(args.positional[0]), args.positional[1], io);
+    if (!snapshot.ok()) {
+        if (args.positional.size() == 1) io.error(snapshot.error);
+        return kFailure;
+    }
+    io.out() << Qt::flush;
+    bool written = true;
+    WriteMapDump(*snapshot.map, !snapshot.withObjects,
+                 snapshot.withObjects ? &snapshot.objects : nullptr, [&](const QByteArray& piece) {
+                     if (written) {
+                         written = std::fwrite(piece.constData(), 1, size_t(piece.size()),
+                                               stdout) == size_t(piece.size());
+                     }
+                 });
+    if (std::fflush(stdout) != 0) written = false;
+    if (!written) {
+        io.error(QStringLiteral("Die Ausgabe konnte nicht geschrieben werden."));
+        return kFailure;
+    }
+    return kSuccess;
+}
+
 }  // namespace
 
 bool WantsCommandLine(int argc, char** /*argv*/) {
@@ -384,6 +457,8 @@ int RunCommandLine(int argc, char** argv) {
     if (args.command == QLatin1String("info")) return RunInfo(args, io);
     if (args.command == QLatin1String("convert")) return RunConvert(args, io);
     if (args.command == QLatin1String("export")) return RunExport(args, io);
+    if (args.command == QLatin1String("diff")) return RunDiff(args, io);
+    if (args.command == QLatin1String("dump")) return RunDump(args, io);
     if (args.command == QLatin1String("render")) {
         // Its options take values, which the common parse would take for names.
         QStringList rest;

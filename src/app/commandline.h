@@ -11,6 +11,8 @@ bool WantsCommandLine(int argc, char** argv);
 //   orvo-mapedit info MAPDIR NAME
 //   orvo-mapedit convert MAPDIR [NAME...] [--yes]
 //   orvo-mapedit export MAPDIR NAME
+//   orvo-mapedit diff OLD NEW [--stat]      (exit 0 equal, 1 different, 2 trouble)
+//   orvo-mapedit dump MAPDIR NAME | dump GEOFILE
 //   orvo-mapedit render MAPDIR NAME OUT [--level L] [--size N] [--view 2d|3d] ...
 //   orvo-mapedit --help | --version
 // Returns the exit code: 0 success, 1 failure (reported on the error stream), 2 wrong usage.

@@ -1,7 +1,7 @@
 #pragma once
 
 // The compact square storage behind Map, Square and Wall. Only the map's own files (map.cpp,
-// the info and geometry files and the export) include this header.
+// the info and geometry files, the export, the dump and the comparison) include this header.
 
 #include <QHash>
 #include <QString>

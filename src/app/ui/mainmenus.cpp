@@ -11,6 +11,7 @@
 
 #include "app/about.h"
 #include "app/tools.h"
+#include "app/ui/frmmapdiff.h"
 #include "app/ui/frmmapeditmain.h"
 #include "app/ui/frmselectmap.h"
 #include "app/ui/menutable.h"
@@ -87,6 +88,21 @@ MenuTable frmMapEditMain::MapMenuRows() {
          }},
         {"mnuMap", "mnuSave", "Speichern", "Ctrl+S", kMenuMapCommand, -1, E::MapOpen,
          [](frmMapEditMain& w) { w.commands_->Save(); }},
+        {"mnuMap", "mnuCompareSaved", "Mit gespeicherter Fassung vergleichen", "", 0, -1,
+         E::MapOpen,
+         [](frmMapEditMain& w) {
+             const Map* open = w.state_.Document.map();
+             if (!open) return;
+             ShowMapDiff(
+                 *open, w.state_.MapDir, w.state_.MapName,
+                 [&w](qint32 x, qint32 y, qint32 l) {
+                     const Map* map = w.state_.Document.map();
+                     if (!map || !map->Contains(x, y, l)) return;
+                     if (w.view_->Level != l) w.view_->SetLevel(l);
+                     w.SelectSquare(x, y);
+                 },
+                 &w);
+         }},
         {"mnuMap", "mnuExport", "Exportieren für Orvo!Engine 2.0", "", kMenuMapCommand, -1,
          E::MapOpen, [](frmMapEditMain& w) { w.commands_->Export(); }},
         {"mnuMap", "mnuClose", "Schließen", "Ctrl+X", kMenuMapCommand, -1, E::MapOpen,
