@@ -96,7 +96,7 @@ struct Board {
         state.SharedPath = SharedFolder();
         state.ScrollingMode = 0;
         state.CurrentMap = BuildMap(mapSize, thickness);
-        view = std::make_unique<MapView>(state);
+        view = std::make_unique<MapView>(state, state.Document);
         view->ViewMode = static_cast<qint16>(mode);
         view->SectorColors = true;
         view->SetSelection(&selection);

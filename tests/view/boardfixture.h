@@ -38,7 +38,7 @@ struct BoardFixture {
                  qint32 countL = 1) {
         state.MapName = QStringLiteral("Test");
         state.CurrentMap = MakeMap(countX, countY, countL);
-        view = std::make_unique<MapView>(state);
+        view = std::make_unique<MapView>(state, state.Document);
         view->ViewMode = static_cast<qint16>(viewMode);
         Resize(columns, rows);
         view->show();

@@ -15,7 +15,10 @@
 
 #include "app/ui/frmmapeditmain.h"
 #include "document/map.h"
+#include "document/mapdocument.h"
 #include "document/modmapedit.h"
+#include "document/selection.h"
+#include "document/wallcommand.h"
 #include "support/mapwindow.h"
 #include "view/gfxlookup.h"
 #include "view/gfxrender2d.h"
@@ -329,6 +332,47 @@ TEST_F(GraphicDisplays, OurEngineDrawsTheBoardsLevelAndFollowsEdits) {
     QApplication::sendEvent(view3d, &turn);
     EXPECT_EQ(static_cast<GfxView3D*>(view3d->View())->Position(),
               (ViewerPos{2, 2, 1, GfxFacing::East}));
+}
+
+// The views follow the document they are given: a pushed wall command and its undo repaint
+// them with no main window in between.
+TEST(GraphicDisplaysOnADocument, RepaintForAPushedCommandAndItsUndo) {
+    Installation inst;
+    ModMapEdit state;
+    inst.fillState(state);
+    state.MapName = QStringLiteral("Burg");
+    state.CurrentMap = MakeTestMap({});
+    MapView board(state, state.Document);
+    board.resize(600, 500);
+    QWidget mainWindow;
+    Selection selection;
+    GfxDisplays displays(state, state.Document, inst.prompter, board, selection, mainWindow,
+                         [](const QString&, int) -> QAction* { return nullptr; });
+    displays.SetDialogRunner([](frmNewDisplay& dialog) {
+        dialog.cmbEngine()->setCurrentIndex(
+            dialog.cmbEngine()->findText(QStringLiteral("OrvoGE_DDraw7.Engine")));
+        dialog.cmdOK()->click();
+    });
+    displays.mnuViewAddDisplay_Click();
+    ASSERT_EQ(displays.Displays().size(), 1);
+    QWidget* picture = displays.Displays().at(0)->picOut();
+    const auto northOf22 = [&] {
+        return picture->grab().toImage().convertToFormat(QImage::Format_RGB32).pixel(36, 24);
+    };
+    const QRgb before = northOf22();
+    ASSERT_EQ(before, 0xFFFFFFFFu);
+
+    state.Document.Push(MakeWallCommand(state.Document, QStringLiteral("Wand"), 1,
+                                        QRect(2, 2, 1, 1), 0,
+                                        [](WallData& wall) {
+                                            wall.Enabled = true;
+                                            wall.Color = QStringLiteral("255");
+                                        })
+                            .release());
+    EXPECT_EQ(northOf22(), 0xFFFF0000u);
+    state.Document.Undo();
+    EXPECT_EQ(northOf22(), before);
+    displays.CloseAll();
 }
 
 }  // namespace
