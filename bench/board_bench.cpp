@@ -95,7 +95,7 @@ struct Board {
         state.SharedPath = SharedFolder();
         state.ScrollingMode = 0;
         state.Document.Open(BuildMap(mapSize, thickness), QStringLiteral("Bench"));
-        view = std::make_unique<MapView>(state);
+        view = std::make_unique<MapView>(state, state.Document);
         view->ViewMode = static_cast<qint16>(mode);
         view->SectorColors = true;
         view->SetSelection(&selection);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <type_traits>
 
 #include "document/convert.h"
 #include "document/exportmap.h"
@@ -137,28 +138,79 @@ void MapMenuController::ShowMapBusy(const QString& why) {
     prompter_.message(why, MsgStyle::Exclamation, QStringLiteral("Karte gesperrt"));
 }
 
-class MapMenuController::BusyScope {
-public:
-    explicit BusyScope(MapMenuController& commands)
-        : commands_(commands), entered_(!commands.busy_) {
-        if (!entered_) return;
-        commands_.busy_ = true;
-        commands_.host_.SetMapMenuBusy(true);
+template <typename Step>
+auto MapMenuController::Guarded(Step&& step) -> decltype(step()) {
+    using Result = decltype(step());
+    if (busy_) {
+        if constexpr (std::is_void_v<Result>) {
+            return;
+        } else {
+            return Result{};
+        }
     }
-    ~BusyScope() {
-        if (!entered_) return;
-        commands_.busy_ = false;
-        commands_.host_.SetMapMenuBusy(false);
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-    // False when another command runs: the caller must do nothing.
-    bool entered() const { return entered_; }
+    busy_ = true;
+    host_.SetMapMenuBusy(true);
+    // The step may end anywhere; the menus come back whichever way it does.
+    struct Idle {
+        MapMenuController& commands;
+        ~Idle() {
+            commands.busy_ = false;
+            commands.host_.SetMapMenuBusy(false);
+        }
+    } idle{*this};
+    return step();
+}
 
-private:
-    MapMenuController& commands_;
-    const bool entered_;
-};
+// The commands: each takes the guard once and runs its step.
+
+bool MapMenuController::LoadMap(const QString& name, bool convertOnly) {
+    return Guarded([&] { return LoadNamed(name, convertOnly); });
+}
+
+bool MapMenuController::SaveMap() {
+    return Guarded([&] { return WriteOpenMap(); });
+}
+
+void MapMenuController::New() {
+    Guarded([&] { AskForNewMap(); });
+}
+
+bool MapMenuController::CreateMap(const QString& name, qint32 x, qint32 y, qint32 l) {
+    return Guarded([&] { return WriteNewMap(name, x, y, l); });
+}
+
+void MapMenuController::Open(const std::function<QString()>& selectMap) {
+    Guarded([&] { ChooseAndOpen(selectMap); });
+}
+
+void MapMenuController::ConvertAllMaps(const QString& menuCaption) {
+    Guarded([&] { ConvertFolder(menuCaption); });
+}
+
+std::vector<MapMenuController::ConvertResult> MapMenuController::ConvertMaps(
+    const QStringList& names, const std::function<void(const ConvertResult&)>& onResult) {
+    return Guarded([&] { return ConvertEach(names, onResult); });
+}
+
+void MapMenuController::Save() {
+    SaveMap();
+}
+
+bool MapMenuController::Export() {
+    return Guarded([&] { return WriteExport(); });
+}
+
+bool MapMenuController::ConfirmDiscard(const QString& title) {
+    return Guarded([&] { return AskToSaveChanges(title); });
+}
+
+bool MapMenuController::Close() {
+    return Guarded([&] { return AskToClose(); });
+}
+
+bool MapMenuController::OpenRecent(const QString& name) {
+    return Guarded([&] { return SwitchTo(name); });
+}
 
 void MapMenuController::ShowInvalidName() {
     prompter_.message(
@@ -190,12 +242,7 @@ void MapMenuController::ShowFileMissing(const QString& file) {
     prompter_.message(FileMissingText(file) + kLineBreak + file, MsgStyle::Exclamation, QString());
 }
 
-bool MapMenuController::LoadMap(const QString& name, bool convertOnly) {
-    const BusyScope busy(*this);
-    return busy.entered() && LoadMapUnguarded(name, convertOnly);
-}
-
-bool MapMenuController::LoadMapUnguarded(const QString& name, bool convertOnly) {
+bool MapMenuController::LoadNamed(const QString& name, bool convertOnly) {
     // Remembered before anything can fail, so the name of a map that would not load is kept.
     SettingsKeys::WriteLastMap(settings_, name);
     lastRun_ = ConversionRun{};
@@ -324,12 +371,7 @@ bool MapMenuController::WriteMapFiles(const Map& map, const QString& infoFile,
     return true;
 }
 
-bool MapMenuController::SaveMap() {
-    const BusyScope busy(*this);
-    return busy.entered() && SaveMapUnguarded();
-}
-
-bool MapMenuController::SaveMapUnguarded() {
+bool MapMenuController::WriteOpenMap() {
     if (!state_.IsMapOpen()) return false;
     // Copies: the writers let the window process events.
     const QString infoFile = state_.InfoFile;
@@ -352,9 +394,7 @@ bool MapMenuController::SaveMapUnguarded() {
     return true;
 }
 
-void MapMenuController::New() {
-    const BusyScope busy(*this);
-    if (!busy.entered()) return;
+void MapMenuController::AskForNewMap() {
     if (state_.IsMapOpen()) return;  // only offered while no map is open
     const QString name = GivenAnswer(prompter_.input(QStringLiteral("Kartenname (ohne Pfad = ") +
                                                          state_.MapDir + u')',
@@ -386,15 +426,10 @@ void MapMenuController::New() {
     if (!lText) return;
     // Remembered only once all answers are in: a cancelled "Neu..." leaves nothing behind.
     SettingsKeys::WriteLastMap(settings_, name);
-    CreateMapUnguarded(name, x, ReadDimension(*yText), ReadDimension(*lText));
+    WriteNewMap(name, x, ReadDimension(*yText), ReadDimension(*lText));
 }
 
-bool MapMenuController::CreateMap(const QString& name, qint32 x, qint32 y, qint32 l) {
-    const BusyScope busy(*this);
-    return busy.entered() && CreateMapUnguarded(name, x, y, l);
-}
-
-bool MapMenuController::CreateMapUnguarded(const QString& name, qint32 x, qint32 y, qint32 l) {
+bool MapMenuController::WriteNewMap(const QString& name, qint32 x, qint32 y, qint32 l) {
     if (FileTools::IsInvalidMapName(name)) {
         ShowInvalidName();
         return false;
@@ -459,17 +494,14 @@ bool MapMenuController::CreateMapUnguarded(const QString& name, qint32 x, qint32
     return true;
 }
 
-void MapMenuController::Open(const std::function<QString()>& selectMap) {
-    const BusyScope busy(*this);
-    if (!busy.entered() || state_.IsMapOpen()) return;
+void MapMenuController::ChooseAndOpen(const std::function<QString()>& selectMap) {
+    if (state_.IsMapOpen()) return;
     const QString name = selectMap();
     if (name.isEmpty()) return;
-    if (LoadMapUnguarded(name, false)) host_.MapOpened();
+    if (LoadNamed(name, false)) host_.MapOpened();
 }
 
-void MapMenuController::ConvertAllMaps(const QString& menuCaption) {
-    const BusyScope busy(*this);
-    if (!busy.entered()) return;
+void MapMenuController::ConvertFolder(const QString& menuCaption) {
     const QString text =
         QStringLiteral(
             "Es wird empfohlen, dass Sie zuvor eine Sicherungskopie des "
@@ -485,7 +517,7 @@ void MapMenuController::ConvertAllMaps(const QString& menuCaption) {
     // that cannot be opened; the failures are named instead.
     QStringList failed;
     QStringList skipped;
-    for (const ConvertResult& result : ConvertMapsUnguarded(names, {})) {
+    for (const ConvertResult& result : ConvertEach(names, {})) {
         if (result.run.outcome == ConversionRun::Outcome::Failed) {
             failed.append(result.name + QStringLiteral(": ") + result.run.message);
         }
@@ -504,14 +536,7 @@ void MapMenuController::ConvertAllMaps(const QString& menuCaption) {
                       MsgStyle::Information, QStringLiteral("Konvertierung abgeschlossen"));
 }
 
-std::vector<MapMenuController::ConvertResult> MapMenuController::ConvertMaps(
-    const QStringList& names, const std::function<void(const ConvertResult&)>& onResult) {
-    const BusyScope busy(*this);
-    if (!busy.entered()) return {};
-    return ConvertMapsUnguarded(names, onResult);
-}
-
-std::vector<MapMenuController::ConvertResult> MapMenuController::ConvertMapsUnguarded(
+std::vector<MapMenuController::ConvertResult> MapMenuController::ConvertEach(
     const QStringList& names, const std::function<void(const ConvertResult&)>& onResult) {
     std::vector<ConvertResult> results;
     for (const QString& name : names) {
@@ -521,7 +546,7 @@ std::vector<MapMenuController::ConvertResult> MapMenuController::ConvertMapsUngu
             result.oldVersion = FileTools::ReadFileValue(state_.InfoFileFor(name),
                                                          QStringLiteral("Version"), QString());
         }
-        LoadMapUnguarded(name, true);
+        LoadNamed(name, true);
         result.run = lastRun_;
         result.warnings = lastWarnings_;
         if (onResult) onResult(result);
@@ -556,13 +581,8 @@ void MapMenuController::ShowSkipped(QStringList lines) {
                       MsgStyle::Exclamation, QStringLiteral("Konvertierung abgeschlossen"));
 }
 
-void MapMenuController::Save() {
-    SaveMap();
-}
-
-bool MapMenuController::Export() {
-    const BusyScope busy(*this);
-    if (!busy.entered() || !state_.IsMapOpen()) return false;
+bool MapMenuController::WriteExport() {
+    if (!state_.IsMapOpen()) return false;
     MapLock lock(state_.MapDir, state_.MapName);
     QString why;
     if (lock.tryLock(&why) == MapLock::Result::HeldByOther) {
@@ -585,41 +605,33 @@ bool MapMenuController::Export() {
     return true;
 }
 
-bool MapMenuController::ConfirmDiscard(const QString& title) {
-    const BusyScope busy(*this);
-    return busy.entered() && ConfirmDiscardUnguarded(title);
-}
-
-bool MapMenuController::ConfirmDiscardUnguarded(const QString& title) {
+bool MapMenuController::AskToSaveChanges(const QString& title) {
     if (!state_.IsMapOpen() || !Modified()) return true;
     const int answer = prompter_.message(
         QStringLiteral("Die Karte wurde geändert. Sollen die Änderungen gespeichert werden?"),
         MsgStyle::YesNoCancel | MsgStyle::Exclamation, title);
-    if (answer == MsgAnswer::Yes) return SaveMapUnguarded();
+    if (answer == MsgAnswer::Yes) return WriteOpenMap();
     return answer == MsgAnswer::No;
 }
 
-bool MapMenuController::Close() {
-    const BusyScope busy(*this);
-    if (!busy.entered() || !state_.IsMapOpen()) return false;
+bool MapMenuController::AskToClose() {
+    if (!state_.IsMapOpen()) return false;
     if (prompter_.message(QStringLiteral("Karte schließen?"), MsgStyle::YesNo | MsgStyle::Question,
                           QStringLiteral("Schließen")) != MsgAnswer::Yes) {
         return false;
     }
-    if (!ConfirmDiscardUnguarded(QStringLiteral("Schließen"))) return false;
-    CloseUnguarded();
+    if (!AskToSaveChanges(QStringLiteral("Schließen"))) return false;
+    DropOpenMap();
     return true;
 }
 
-bool MapMenuController::OpenRecent(const QString& name) {
-    const BusyScope busy(*this);
-    if (!busy.entered()) return false;
+bool MapMenuController::SwitchTo(const QString& name) {
     if (state_.IsMapOpen()) {
         // The open map goes first, with the question about its changes.
-        if (!ConfirmDiscardUnguarded(QString::fromUtf8("Öffnen"))) return false;
-        CloseUnguarded();
+        if (!AskToSaveChanges(QString::fromUtf8("Öffnen"))) return false;
+        DropOpenMap();
     }
-    if (!LoadMapUnguarded(name, false)) return false;
+    if (!LoadNamed(name, false)) return false;
     host_.MapOpened();
     return true;
 }
@@ -634,7 +646,7 @@ void MapMenuController::DiscardObjectChanges() {
                       MsgStyle::Exclamation, QStringLiteral("Fehler"));
 }
 
-void MapMenuController::CloseUnguarded() {
+void MapMenuController::DropOpenMap() {
     // After "Ja" the object files are as saved already; after "Nein" they go back to it.
     DiscardObjectChanges();
     // The host's MapClosed closes every graphic view in Displays and shuts their engine down.

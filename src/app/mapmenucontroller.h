@@ -123,17 +123,29 @@ public:
         const QStringList& names, const std::function<void(const ConvertResult&)>& onResult = {});
 
 private:
-    // Marks the commands busy for its lifetime; a second one while busy is refused.
-    class BusyScope;
-    // The commands' bodies, for the commands that call each other while busy.
-    bool LoadMapUnguarded(const QString& name, bool convertOnly);
-    bool SaveMapUnguarded();
-    bool CreateMapUnguarded(const QString& name, qint32 x, qint32 y, qint32 l);
-    bool ConfirmDiscardUnguarded(const QString& title);
-    // Drops the open map and resets the window; no questions.
-    void CloseUnguarded();
-    std::vector<ConvertResult> ConvertMapsUnguarded(
+    // The one busy guard: every public command runs its step through it, marking the commands
+    // busy for the step's length; while another runs, the step does not run and the command
+    // returns false (nothing, an empty list).
+    template <typename Step>
+    auto Guarded(Step&& step) -> decltype(step());
+
+    // The commands' steps, in the order of LoadMap, SaveMap, New, CreateMap, Open,
+    // ConvertAllMaps, ConvertMaps, Export, ConfirmDiscard, Close and OpenRecent. They run only
+    // under the guard their command took, so they call one another freely and never take it.
+    bool LoadNamed(const QString& name, bool convertOnly);
+    bool WriteOpenMap();
+    void AskForNewMap();
+    bool WriteNewMap(const QString& name, qint32 x, qint32 y, qint32 l);
+    void ChooseAndOpen(const std::function<QString()>& selectMap);
+    void ConvertFolder(const QString& menuCaption);
+    std::vector<ConvertResult> ConvertEach(
         const QStringList& names, const std::function<void(const ConvertResult&)>& onResult);
+    bool WriteExport();
+    bool AskToSaveChanges(const QString& title);
+    bool AskToClose();
+    bool SwitchTo(const QString& name);
+    // Drops the open map and resets the window; no questions.
+    void DropOpenMap();
     bool WriteMapFiles(const Map& map, const QString& infoFile, const QString& geoFile,
                        const QString& name, QString* failedFile);
     // Takes the map's lock (or finds this process holding it) and puts its files in order;

@@ -848,6 +848,9 @@ TEST_F(MapMenuControllerTest, CommandsStartedDuringLongOperationsAreRefused) {
         EXPECT_FALSE(busyCommands.Close());
         EXPECT_FALSE(busyCommands.CreateMap(QStringLiteral("Neu"), 2, 2, 1));
         EXPECT_TRUE(busyCommands.ConvertMaps({QStringLiteral("Halle")}).empty());
+        EXPECT_FALSE(busyCommands.ConfirmDiscard(QStringLiteral("Schließen")));
+        EXPECT_FALSE(busyCommands.OpenRecent(QStringLiteral("Halle")));
+        busyCommands.Save();
     };
     for (int answer : {MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Yes, MsgAnswer::Ok}) {
         prompter.queueButton(answer);

@@ -658,9 +658,11 @@ TEST_F(EditingWindow, AFailedSaveLeavesTheMapMarkedChanged) {
 // Destroying the toolbox hides it, which takes the focus from a level box being typed in: no
 // level is asked for by a toolbox that is going away.
 TEST(PopupControlLifetime, DestroyingItWhileALevelIsTypedAsksForNoLevel) {
+    mapedit::ModMapEdit state;
+    const mapedit::Selection selection;
     QWidget main;
     main.show();
-    auto* toolbox = new mapedit::frmPopupControl(&main);
+    auto* toolbox = new mapedit::frmPopupControl(state.Document, selection, &main);
     toolbox->SetLevelRange(5);
     toolbox->show();
     toolbox->activateWindow();

@@ -21,6 +21,7 @@
 
 #include "catalogue/ui/frmgridimageview.h"
 #include "document/modmapedit.h"
+#include "document/sectorcommands.h"
 #include "support/dialogs.h"
 #include "support/installation.h"
 
@@ -60,7 +61,7 @@ protected:
         m.Sectors().Add(QStringLiteral("Hall")).Bottom = QStringLiteral("12");
         m.Sectors().Add(QStringLiteral("Cellar"));
         m.Square(2, 2, 1).SetSector(QStringLiteral("Hall"));
-        window = std::make_unique<frmSectors>(state, inst.platform(), nullptr);
+        window = std::make_unique<frmSectors>(state, state.Document, inst.platform(), nullptr);
         window->Load();
         window->show();
     }
@@ -111,7 +112,7 @@ protected:
 
 TEST_F(SectorsWindow, WithoutAMapBothListsAreEmptyAndThePlaceIsKept) {
     state.Document.Close();
-    frmSectors empty(state, inst.platform(), nullptr);
+    frmSectors empty(state, state.Document, inst.platform(), nullptr);
     empty.move(140, 90);
     empty.Load();
     EXPECT_EQ(empty.windowTitle(), "Sektoren");
@@ -249,6 +250,23 @@ TEST_F(SectorsWindow, AddAndRenameSelectTheirSector) {
     EXPECT_EQ(Listed(), QStringList({"default", "Great Hall", "Cellar", "Attic"}));
     EXPECT_EQ(window->SelectedSector(), "Great Hall");
     EXPECT_EQ(map().Square(2, 2, 1).Sector(), "Great Hall");
+}
+
+// Commands pushed by others (the toolbox, a script) reach the window through the document.
+TEST_F(SectorsWindow, FollowsSectorCommandsPushedOnTheDocument) {
+    Select("Cellar");
+    state.Document.Push(MakeAddSector(state.Document, QStringLiteral("Turm")).release());
+    EXPECT_EQ(Listed(), QStringList({"default", "Hall", "Cellar", "Turm"}));
+    EXPECT_EQ(window->SelectedSector(), "Turm");
+    state.Document.Undo();
+    EXPECT_EQ(Listed(), QStringList({"default", "Hall", "Cellar"}));
+    Sector bright = map().Sectors().Item(3);
+    bright.Lighting = 7;
+    Select("Cellar");
+    state.Document.Push(MakeSectorValues(state.Document, QStringLiteral("Cellar"), bright,
+                                         QStringLiteral("Sektor Cellar: Lighting"))
+                            .release());
+    EXPECT_EQ(window->Row("Lighting")->text(1), "7");
 }
 
 TEST_F(SectorsWindow, PopupsOnRightButtonTheTexturePickerOnlyOnBottom) {

@@ -37,7 +37,7 @@ struct BoardFixture {
     BoardFixture(qint32 countX, qint32 countY, int columns, int rows, int viewMode = 0,
                  qint32 countL = 1) {
         state.Document.Open(MakeMap(countX, countY, countL), QStringLiteral("Test"));
-        view = std::make_unique<MapView>(state);
+        view = std::make_unique<MapView>(state, state.Document);
         view->ViewMode = static_cast<qint16>(viewMode);
         Resize(columns, rows);
         view->show();

@@ -15,7 +15,11 @@
 
 #include "app/ui/frmmapeditmain.h"
 #include "document/map.h"
+#include "document/mapdocument.h"
 #include "document/modmapedit.h"
+#include "document/sectorcommands.h"
+#include "document/selection.h"
+#include "document/wallcommand.h"
 #include "support/mapwindow.h"
 #include "view/gfxlookup.h"
 #include "view/gfxrender2d.h"
@@ -32,6 +36,7 @@ const QString kTestEngine = QStringLiteral("Test.Engine");
 // What a recording engine and its views were asked, in order.
 struct CallLog {
     QStringList calls;
+    QStringList changes;  // the map changes the views were told of
     bool initOk = true;
     bool makeViews = true;
     bool viewsReady = true;
@@ -52,6 +57,18 @@ public:
     }
     void RenderView() override {}
     void CloseView() override { log_.calls << QStringLiteral("CloseView ") + name_; }
+    void MapChanged(const GfxChange& change) override {
+        static const char* const kKinds[] = {"Squares", "Walls", "Sectors", "Properties",
+                                             "Objects"};
+        const QRect& r = change.squares;
+        log_.changes << QStringLiteral("%1 %2 %3,%4 %5x%6")
+                            .arg(QLatin1String(kKinds[static_cast<int>(change.kind)]))
+                            .arg(change.level)
+                            .arg(r.x())
+                            .arg(r.y())
+                            .arg(r.width())
+                            .arg(r.height());
+    }
 
 private:
     CallLog& log_;
@@ -329,6 +346,44 @@ TEST_F(GraphicDisplays, OurEngineDrawsTheBoardsLevelAndFollowsEdits) {
     QApplication::sendEvent(view3d, &turn);
     EXPECT_EQ(static_cast<GfxView3D*>(view3d->View())->Position(),
               (ViewerPos{2, 2, 1, GfxFacing::East}));
+}
+
+// The views follow the document they are given, with no main window in between: each
+// command's notice, and its undo's, reaches them as a map change.
+TEST(GraphicDisplaysOnADocument, TellTheirViewsOfEveryChangeOfTheDocument) {
+    Installation inst;
+    ModMapEdit state;
+    inst.fillState(state);
+    state.Document.Open(MakeTestMap({.sectors = {"Hall"}}), QStringLiteral("Burg"));
+    MapView board(state, state.Document);
+    QWidget mainWindow;
+    Selection selection;
+    GfxDisplays displays(state, state.Document, inst.prompter, board, selection, mainWindow,
+                         [](const QString&, int) -> QAction* { return nullptr; });
+    CallLog log;
+    displays.Registry().Register(kTestEngine,
+                                 [&log] { return std::make_unique<RecordingEngine>(log); });
+    displays.SetDialogRunner([](frmNewDisplay& dialog) {
+        dialog.cmbEngine()->setCurrentIndex(dialog.cmbEngine()->findText(kTestEngine));
+        dialog.cmdOK()->click();
+    });
+    displays.mnuViewAddDisplay_Click();
+    ASSERT_EQ(displays.Displays().size(), 1);
+
+    MapDocument& document = state.Document;
+    document.Push(MakeWallCommand(document, QStringLiteral("Wand"), 2, QRect(2, 3, 1, 1), 0,
+                                  [](WallData& wall) { wall.Enabled = true; })
+                      .release());
+    document.Push(
+        MakeAssignSector(document, 1, QRect(1, 1, 3, 2), QStringLiteral("Hall")).release());
+    document.Push(MakeAddSector(document, QStringLiteral("Turm")).release());
+    document.Undo();
+    document.NotifyMapProperties();
+    document.NotifyObjects(MapDocument::ObjectKind::Item, 4, 5, 2);
+    EXPECT_EQ(log.changes,
+              QStringList({"Walls 2 2,3 1x1", "Squares 1 1,1 3x2", "Sectors 0 0,0 0x0",
+                           "Sectors 0 0,0 0x0", "Properties 0 0,0 0x0", "Objects 2 4,5 1x1"}));
+    displays.CloseAll();
 }
 
 }  // namespace

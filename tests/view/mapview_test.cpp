@@ -8,7 +8,9 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "document/mapdocument.h"
 #include "document/selection.h"
+#include "document/wallcommand.h"
 #include "support/mouse.h"
 #include "toolkit/tooltips.h"
 #include "view/boardfixture.h"
@@ -464,5 +466,54 @@ TEST(MapView, ThickWallPixelsMatchTheirGoldenFrames) {
                 ASSERT_EQ(image.pixel(x, y), expected.pixel(x, y)) << x << "," << y;
             }
         }
+    }
+}
+
+// The board follows its document: a wall switched by a command shows at once, and so does its
+// undo, with no window to pass the notice on.
+TEST(MapView, RepaintsTheWallsOfAPushedCommandAndItsUndo) {
+    BoardFixture f(10, 10, 10, 10);
+    const QPoint northOf32(2 * 24 + 3, 24);
+    ASSERT_EQ(f.Grab().pixel(northOf32), Face);
+    f.state.Document.Push(MakeWallCommand(f.state.Document, QStringLiteral("Wand"), 1,
+                                          QRect(3, 2, 1, 1), 0,
+                                          [](WallData& wall) {
+                                              wall.Enabled = true;
+                                              wall.Color = QStringLiteral("255");
+                                          })
+                              .release());
+    EXPECT_EQ(f.Grab().pixel(northOf32), Red);
+    f.state.Document.Undo();
+    EXPECT_EQ(f.Grab().pixel(northOf32), Face);
+}
+
+// Which notices repaint the board: a wall of square (3, 2) set behind the board's back shows
+// only once a pass runs.
+TEST(MapView, RepaintsForNoticesOnItsLevelAndShownSquaresSectorsAndObjects) {
+    using Change = MapDocument::SectorChange;
+    using Kind = MapDocument::ObjectKind;
+    const struct {
+        const char* notice;
+        std::function<void(MapDocument&)> send;
+        bool repainted;
+    } cases[] = {
+        {"walls of the square", [](MapDocument& d) { d.NotifyWalls(1, QRect(3, 2, 1, 1)); }, true},
+        {"squares touching the last shown one",
+         [](MapDocument& d) { d.NotifySquares(1, QRect(10, 10, 5, 5)); }, true},
+        {"walls on another level", [](MapDocument& d) { d.NotifyWalls(2, QRect(3, 2, 1, 1)); },
+         false},
+        {"squares right of the shown ones",
+         [](MapDocument& d) { d.NotifySquares(1, QRect(11, 1, 5, 30)); }, false},
+        {"sectors",
+         [](MapDocument& d) { d.NotifySectors(Change::Values, QStringLiteral("Hall")); }, true},
+        {"objects", [](MapDocument& d) { d.NotifyObjects(Kind::Item, 20, 20, 2); }, true},
+        {"map properties", [](MapDocument& d) { d.NotifyMapProperties(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notice);
+        BoardFixture f(30, 30, 10, 10, ViewGeneral, 2);
+        SetWall(f.map(), 3, 2, 1, 0, true, 1, QStringLiteral("255"));
+        c.send(f.state.Document);
+        EXPECT_EQ(f.Grab().pixel(2 * 24 + 3, 24), c.repainted ? Red : Face);
     }
 }

@@ -67,7 +67,7 @@ frmMapEditMain::frmMapEditMain(ModMapEdit& state, Platform& platform, QWidget* p
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    view_ = new MapView(state_, central);
+    view_ = new MapView(state_, state_.Document, central);
     view_->setObjectName(QStringLiteral("MapView"));
     view_->SetSelection(&selection_);
     // Floors show the catalogue's floor pictures: the files their "b_" keys were loaded from.
@@ -173,7 +173,7 @@ void frmMapEditMain::StoreClassDBPaths() {
 
 frmPopupControl& frmMapEditMain::PopupControl() {
     if (!popup_) {
-        popup_ = new frmPopupControl(this);
+        popup_ = new frmPopupControl(state_.Document, selection_, this);
         popup_->Load(platform_.settings);
         KeepOnScreenWhenShown(*popup_);
         // Each button carries its tool; the click needs no parsing of its key.
@@ -191,7 +191,7 @@ frmPopupControl& frmMapEditMain::PopupControl() {
 
 frmSectors& frmMapEditMain::SectorsWindow() {
     if (!sectors_) {
-        sectors_ = new frmSectors(state_, platform_, this);
+        sectors_ = new frmSectors(state_, state_.Document, platform_, this);
         sectors_->Load();
         KeepOnScreenWhenShown(*sectors_);
     }
@@ -355,7 +355,7 @@ void frmMapEditMain::ConnectBoard() {
     });
     connect(view_, &MapView::textDropped, this, &frmMapEditMain::lblSquare_DragDrop);
     displays_ = new GfxDisplays(
-        state_, platform_.prompter, *view_, selection_, *this,
+        state_, state_.Document, platform_.prompter, *view_, selection_, *this,
         [this](const QString& name, int index) { return MenuElement(name, index); }, this);
 }
 
@@ -364,13 +364,11 @@ bool frmMapEditMain::CreateDisplay(const QString& Name, int VMode, int VStyle) {
 }
 
 void frmMapEditMain::ConnectDocument() {
+    // The board, the toolbox, the sector editor and the graphic views follow the document
+    // themselves; the window keeps its own status line and undo items in step.
     MapDocument& document = state_.Document;
     connect(&document, &MapDocument::wallsChanged, this, &frmMapEditMain::SquaresChanged);
     connect(&document, &MapDocument::squaresChanged, this, &frmMapEditMain::SquaresChanged);
-    // The sector list and values give the cells their colours, floors and tooltips.
-    connect(&document, &MapDocument::sectorsChanged, this, [this] {
-        if (state_.IsMapOpen()) FullRedraw();
-    });
 
     QUndoStack& stack = document.UndoStack();
     QAction* undo = Action(QStringLiteral("mnuUndo"));
@@ -394,26 +392,10 @@ void frmMapEditMain::ConnectDocument() {
 }
 
 void frmMapEditMain::SquaresChanged(qint32 level, const QRect& squares) {
-    Map* map = state_.Document.map();
-    if (!map) return;
-    // The toolbox mirrors the selected square.
-    if (selection_.HasSquare() && selection_.SelL == level &&
-        squares.contains(selection_.SelX, selection_.SelY) && popup_) {
-        const Square square = map->Square(selection_.SelX, selection_.SelY, level);
-        popup_->SetPanelText(3, square.Sector());
-        for (int i = 0; i < 4; ++i) {
-            popup_->tbrOne().SetValue(QStringLiteral("Wall%1").arg(i),
-                                      square.Wall(i).Enabled() ? 1 : 0);
-        }
-    }
-    if (selection_.HasSquare() && selection_.SelL == level &&
+    // The status line names the selected square's sector.
+    if (state_.IsMapOpen() && selection_.HasSquare() && selection_.SelL == level &&
         squares.contains(selection_.SelX, selection_.SelY)) {
         UpdateStatusLine();
-    }
-    // The board repaints only when the change shows on it.
-    const QRect shown(view_->OriginX, view_->OriginY, view_->Columns(), view_->Rows());
-    if (level == view_->Level && squares.intersects(shown)) {
-        view_->UpdateMapCnt(true, true, true, false, false);
     }
 }
 

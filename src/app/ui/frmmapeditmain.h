@@ -189,8 +189,8 @@ private:
 
     void ConnectBoard();
     void ConnectTools();
-    // The document's notices: the board and the toolbox follow each change of the map, and
-    // "Rückgängig" and "Wiederherstellen" follow the undo history.
+    // The document's notices for what the window shows itself: the status line follows the
+    // selected square, "Rückgängig" and "Wiederherstellen" follow the undo history.
     void ConnectDocument();
     void SquaresChanged(qint32 level, const QRect& squares);
     // A wall menu item: the editor of that value for wall CfgWall, then a full redraw.

@@ -12,6 +12,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "document/map.h"
+#include "document/mapdocument.h"
+#include "document/selection.h"
 #include "editing/ui/tooltoolbar.h"
 #include "toolkit/ui/windowposition.h"
 #include "view/boardmodel.h"
@@ -67,8 +70,12 @@ void UpDown::Commit(int delta) {
     if (changed) emit Change();
 }
 
-frmPopupControl::frmPopupControl(QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Tool | Qt::FramelessWindowHint), mainWindow_(mainWindow) {
+frmPopupControl::frmPopupControl(MapDocument& document, const Selection& selection,
+                                 QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Tool | Qt::FramelessWindowHint),
+      document_(document),
+      selection_(selection),
+      mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("frmPopupControl"));
     setWindowTitle(QStringLiteral("Tools"));
 
@@ -162,6 +169,22 @@ frmPopupControl::frmPopupControl(QWidget* mainWindow)
     layout->addWidget(cobTools);
     resize(360, sizeHint().height());
     FitPanelsToMap(999, 999);
+
+    connect(&document_, &MapDocument::squaresChanged, this, &frmPopupControl::SquaresChanged);
+    connect(&document_, &MapDocument::wallsChanged, this, &frmPopupControl::SquaresChanged);
+}
+
+void frmPopupControl::SquaresChanged(qint32 level, const QRect& squares) {
+    Map* map = document_.map();
+    if (!map || !selection_.HasSquare() || selection_.SelL != level ||
+        !squares.contains(selection_.SelX, selection_.SelY)) {
+        return;
+    }
+    const Square square = map->Square(selection_.SelX, selection_.SelY, level);
+    SetPanelText(3, square.Sector());
+    for (int i = 0; i < 4; ++i) {
+        tbrOne_->SetValue(QStringLiteral("Wall%1").arg(i), square.Wall(i).Enabled() ? 1 : 0);
+    }
 }
 
 frmPopupControl::~frmPopupControl() {

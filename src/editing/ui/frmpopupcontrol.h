@@ -13,8 +13,10 @@ class QToolButton;
 
 namespace mapedit {
 
+class MapDocument;
 class SettingsStore;
 class ToolBar;
+struct Selection;
 
 // An up-down control bound to a text box: its arrows step Value between Min and Max and write
 // the value into the buddy. The arrows and Commit raise Change; setting the value from code
@@ -56,10 +58,12 @@ private:
 // buttons edit the selected square, the level chooser, a redraw button and the status bar sbrOne
 // whose four panels report the square under the pointer, the selected square, its sector and the
 // prompts and results of the commands. Dragging the title area, or the window itself, moves it.
+// The wall toggles and the sector panel follow the document's notices for the selected square.
 class frmPopupControl : public QWidget {
     Q_OBJECT
 public:
-    explicit frmPopupControl(QWidget* mainWindow);
+    // `selection` is the main window's; the toolbox only reads it.
+    frmPopupControl(MapDocument& document, const Selection& selection, QWidget* mainWindow);
     ~frmPopupControl() override;
 
     // Places the window where it was last time, or, the first time, directly below the main
@@ -104,7 +108,12 @@ protected:
 private:
     // The window follows the pointer by exactly its movement since the button went down.
     bool DragEvent(QEvent* event);
+    // Squares of `level` changed: the selected square's sector and walls are shown afresh when
+    // it is among them.
+    void SquaresChanged(qint32 level, const QRect& squares);
 
+    MapDocument& document_;
+    const Selection& selection_;
     QWidget* mainWindow_;
     QLabel* Label1_;
     ToolBar* tbrOne_;

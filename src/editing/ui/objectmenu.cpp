@@ -60,11 +60,8 @@ ObjectMenu::ObjectMenu(ObjectMenuHost& window, ModMapEdit& state, Platform& plat
     BoardWidget* board = view.lblSquare();
     connect(board, &BoardWidget::cellDragStarted, this, &ObjectMenu::StartDrag);
     connect(board, &BoardWidget::objectDropped, this, &ObjectMenu::DropObject);
-    // Object files change on disk at once: the board shows each change, undo and redo.
-    connect(&state_.Document, &MapDocument::objectsChanged, this, [this] {
-        window_.View().UpdateMapCnt(true, true, false, false, false);
-        UpdateUndoLast();
-    });
+    // An undo or redo can bring a backup back or make a new one (the board follows by itself).
+    connect(&state_.Document, &MapDocument::objectsChanged, this, &ObjectMenu::UpdateUndoLast);
     // A backup can also go outside the editor; the menu shows the item as it is now.
     if (QMenu* edit = window_.Menu(QStringLiteral("mnuEdit"))) {
         connect(edit, &QMenu::aboutToShow, this, &ObjectMenu::UpdateUndoLast);

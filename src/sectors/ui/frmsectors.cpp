@@ -84,7 +84,8 @@ private:
     frmSectors& window_;
 };
 
-frmSectors::frmSectors(ModMapEdit& state, Platform& platform, QWidget* mainWindow)
+frmSectors::frmSectors(ModMapEdit& state, MapDocument& document, Platform& platform,
+                       QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Tool),
       state_(state),
       platform_(platform),
@@ -135,7 +136,7 @@ frmSectors::frmSectors(ModMapEdit& state, Platform& platform, QWidget* mainWindo
     lsvSData->viewport()->installEventFilter(this);
     lsvSData->installEventFilter(this);
     connect(lstSectors, &QListWidget::currentRowChanged, this, [this] { FillValues(); });
-    connect(&state_.Document, &MapDocument::sectorsChanged, this, &frmSectors::SectorsChanged);
+    connect(&document, &MapDocument::sectorsChanged, this, &frmSectors::SectorsChanged);
 
     picker_ = [this](QWidget* parent) {
         return ChooseGridImage(state_.SharedPath + QStringLiteral("/Images/Textures"),

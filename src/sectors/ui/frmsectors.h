@@ -23,11 +23,12 @@ struct Platform;
 // and the twelve settings of the selected one (lsvSData, "Einstellung" and "Wert"). A value is
 // edited in place (double-click, Enter or F2); the popups on the two lists add, remove and
 // rename sectors and pick the floor texture from the image grid viewer. Every change is a
-// command on the map's undo history, and the window follows the document's notices.
+// command on the map's undo history, and the window follows the notices of the document it
+// shows.
 class frmSectors : public QWidget {
     Q_OBJECT
 public:
-    frmSectors(ModMapEdit& state, Platform& platform, QWidget* mainWindow);
+    frmSectors(ModMapEdit& state, MapDocument& document, Platform& platform, QWidget* mainWindow);
     ~frmSectors() override;
 
     // Restores the position; fills the lists, or leaves them empty while no map is open.

@@ -28,9 +28,9 @@ const QString kRemoveItem = QStringLiteral("mnuViewRemoveDisplayThis");
 
 }  // namespace
 
-GfxDisplays::GfxDisplays(ModMapEdit& state, Prompter& prompter, MapView& view,
-                         const Selection& selection, QWidget& mainWindow, ItemLookup items,
-                         QObject* parent)
+GfxDisplays::GfxDisplays(ModMapEdit& state, MapDocument& document, Prompter& prompter,
+                         MapView& view, const Selection& selection, QWidget& mainWindow,
+                         ItemLookup items, QObject* parent)
     : QObject(parent),
       state_(state),
       prompter_(prompter),
@@ -57,7 +57,7 @@ GfxDisplays::GfxDisplays(ModMapEdit& state, Prompter& prompter, MapView& view,
     if (QAction* menu = items_(QStringLiteral("mnuView"), -1); menu && menu->menu()) {
         connect(menu->menu(), &QMenu::aboutToShow, this, &GfxDisplays::UpdateRemoveList);
     }
-    ConnectDocument();
+    ConnectDocument(document);
     connect(view_.hscVP(), &QScrollBar::valueChanged, this, &GfxDisplays::BoardChanged);
     connect(view_.vscVP(), &QScrollBar::valueChanged, this, &GfxDisplays::BoardChanged);
     connect(&view_, &MapView::boardRebuilt, this, &GfxDisplays::BoardChanged);
@@ -73,8 +73,7 @@ QString GfxDisplays::EngineKeyPath() {
            QStringLiteral("\\GE");
 }
 
-void GfxDisplays::ConnectDocument() {
-    MapDocument& document = state_.Document;
+void GfxDisplays::ConnectDocument(MapDocument& document) {
     connect(&document, &MapDocument::squaresChanged, this, [this](qint32 level, QRect squares) {
         Notify({GfxChange::Kind::Squares, level, squares});
     });

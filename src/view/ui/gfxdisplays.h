@@ -16,6 +16,7 @@ class QWidget;
 
 namespace mapedit {
 
+class MapDocument;
 class MapView;
 class Prompter;
 class frmDisplay;
@@ -29,15 +30,16 @@ struct Selection;
 // the open windows in opening order; Engine() is the engine while there is one.
 //
 // It is also the editor as the engine sees it (GfxHost): the open map, the board's level,
-// visible squares and selection, the pictures and the placed objects. The document's change
-// notices and the board's scrolling reach the views from here.
+// visible squares and selection, the pictures and the placed objects. The change notices of the
+// document it is given and the board's scrolling reach the views from here.
 class GfxDisplays : public QObject, public GfxHost {
     Q_OBJECT
 public:
     // The main window's item of that objectName and element number (-1 for a single item).
     using ItemLookup = std::function<QAction*(const QString& name, int index)>;
-    GfxDisplays(ModMapEdit& state, Prompter& prompter, MapView& view, const Selection& selection,
-                QWidget& mainWindow, ItemLookup items, QObject* parent = nullptr);
+    GfxDisplays(ModMapEdit& state, MapDocument& document, Prompter& prompter, MapView& view,
+                const Selection& selection, QWidget& mainWindow, ItemLookup items,
+                QObject* parent = nullptr);
     ~GfxDisplays() override;
 
     // The key path InitEngine receives.
@@ -81,7 +83,7 @@ public:
     void ScrollBoardTo(qint32 x, qint32 y) override;
 
 private:
-    void ConnectDocument();
+    void ConnectDocument(MapDocument& document);
     void Notify(const GfxChange& change);
     void DropEngine();
 

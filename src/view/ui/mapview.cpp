@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "document/map.h"
+#include "document/mapdocument.h"
 #include "document/modmapedit.h"
 #include "document/selection.h"
 #include "toolkit/tooltips.h"
@@ -27,7 +28,8 @@ constexpr int kRebuildDelay = 1000;
 
 }  // namespace
 
-MapView::MapView(ModMapEdit& state, QWidget* parent) : QWidget(parent), state_(state) {
+MapView::MapView(ModMapEdit& state, MapDocument& document, QWidget* parent)
+    : QWidget(parent), state_(state) {
     lblSquare_ = new BoardWidget(board_, floorTiles_, wallRects_, this);
     hscVP_ = new QScrollBar(Qt::Horizontal, this);
     hscVP_->setObjectName(QStringLiteral("hscVP"));
@@ -73,11 +75,30 @@ MapView::MapView(ModMapEdit& state, QWidget* parent) : QWidget(parent), state_(s
         emit dragFinished();
     });
     setFocusProxy(lblSquare_);
+    FollowDocument(document);
     Form_Resize();
 }
 
 MapView::~MapView() {
     if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+}
+
+void MapView::FollowDocument(MapDocument& document) {
+    connect(&document, &MapDocument::squaresChanged, this, &MapView::SquaresChanged);
+    connect(&document, &MapDocument::wallsChanged, this, &MapView::SquaresChanged);
+    // The sector list and values give the cells their colours, floors and tooltips.
+    connect(&document, &MapDocument::sectorsChanged, this, [this] {
+        if (state_.IsMapOpen()) UpdateMapCnt(true, true, false, false, false);
+    });
+    // Object files change on disk at once: the board shows each change, undo and redo.
+    connect(&document, &MapDocument::objectsChanged, this,
+            [this] { UpdateMapCnt(true, true, false, false, false); });
+}
+
+void MapView::SquaresChanged(qint32 level, const QRect& squares) {
+    if (!state_.IsMapOpen()) return;
+    const QRect shown(OriginX, OriginY, Columns(), Rows());
+    if (level == Level && squares.intersects(shown)) UpdateMapCnt(true, true, true, false, false);
 }
 
 void MapView::SetPictureResolver(FloorPictures::Resolver resolver) {

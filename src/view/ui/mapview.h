@@ -19,6 +19,7 @@ namespace mapedit {
 
 class BoardWidget;
 class Map;
+class MapDocument;
 class ToolTips;
 struct ModMapEdit;
 struct Selection;
@@ -33,11 +34,12 @@ struct VisibleRange {
 // The board of the main window: one level of the open map as a grid of square cells, with the
 // scroll bars hscVP and vscVP and the deferred-rebuild timer tmrAutoUpdate. It owns the view
 // state (origin, level, view mode, view options) and the three redraw entry points UpdateMapCnt,
-// UpdateMapBase and ScheduleUpdateDraw that every edit calls.
+// UpdateMapBase and ScheduleUpdateDraw. It follows the notices of the document it shows: the
+// changed squares and walls on its level, and every cell after a sector or object change.
 class MapView : public QWidget {
     Q_OBJECT
 public:
-    explicit MapView(ModMapEdit& state, QWidget* parent = nullptr);
+    MapView(ModMapEdit& state, MapDocument& document, QWidget* parent = nullptr);
     ~MapView() override;
 
     // View state. OriginX/OriginY: the square in the top-left cell; Level: the level shown.
@@ -175,6 +177,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void FollowDocument(MapDocument& document);
+    // Squares of `level` changed: the cells repaint when the change shows on the board.
+    void SquaresChanged(qint32 level, const QRect& squares);
     void ConfigureBar(QScrollBar* bar, qint32 count, int cells, qint32& origin);
     void ScrollChanged(QScrollBar* bar, qint32& origin);
     void ScrollDragged(int value, qint32& origin);
