@@ -7,6 +7,26 @@
 
 namespace mapedit {
 
+namespace {
+
+// Calls pin(ids, n) with the old and new id of every change, a buffer at a time: each change
+// holds one pin on each of its two settings, so pinning costs the same whatever the settings.
+template <typename Pin>
+void ForEachChangeId(const std::vector<WallCommand::Change>& changes, Pin pin) {
+    constexpr size_t kBatch = 1024;
+    WallSettingId ids[2 * kBatch];
+    for (size_t first = 0; first < changes.size(); first += kBatch) {
+        const size_t n = std::min(kBatch, changes.size() - first);
+        for (size_t i = 0; i < n; ++i) {
+            ids[2 * i] = changes[first + i].oldId;
+            ids[2 * i + 1] = changes[first + i].newId;
+        }
+        pin(ids, static_cast<qsizetype>(2 * n));
+    }
+}
+
+}  // namespace
+
 WallCommand::WallCommand(MapDocument& document, const QString& text, qint32 level,
                          const QRect& squares, std::vector<Change> changes)
     : QUndoCommand(text),
@@ -15,33 +35,24 @@ WallCommand::WallCommand(MapDocument& document, const QString& text, qint32 leve
       squares_(squares),
       changes_(std::move(changes)) {
     changes_.shrink_to_fit();
-    for (const Change& c : changes_) {
-        pinned_.push_back(c.oldId);
-        pinned_.push_back(c.newId);
-        // A range edit mostly repeats a few settings; keep the list short as it grows.
-        if (pinned_.size() >= 4096) {
-            std::sort(pinned_.begin(), pinned_.end());
-            pinned_.erase(std::unique(pinned_.begin(), pinned_.end()), pinned_.end());
-        }
-    }
-    std::sort(pinned_.begin(), pinned_.end());
-    pinned_.erase(std::unique(pinned_.begin(), pinned_.end()), pinned_.end());
-    pinned_.shrink_to_fit();
     if (Map* map = document_.map()) {
-        map->PinWallSettings(pinned_.data(), static_cast<qsizetype>(pinned_.size()));
+        ForEachChangeId(changes_, [map](const WallSettingId* ids, qsizetype n) {
+            map->PinWallSettings(ids, n);
+        });
     }
 }
 
 WallCommand::~WallCommand() {
     // The document drops its history before its map goes, so this is the map pinned in.
     if (Map* map = document_.map()) {
-        map->UnpinWallSettings(pinned_.data(), static_cast<qsizetype>(pinned_.size()));
+        ForEachChangeId(changes_, [map](const WallSettingId* ids, qsizetype n) {
+            map->UnpinWallSettings(ids, n);
+        });
     }
 }
 
 qsizetype WallCommand::HistoryBytes() const {
-    return static_cast<qsizetype>(sizeof(*this) + changes_.capacity() * sizeof(Change) +
-                                  pinned_.capacity() * sizeof(quint32));
+    return static_cast<qsizetype>(sizeof(*this) + changes_.capacity() * sizeof(Change));
 }
 
 void WallCommand::undo() {
@@ -55,12 +66,13 @@ void WallCommand::redo() {
 bool WallCommand::mergeWith(const QUndoCommand* other) {
     const auto* o = dynamic_cast<const WallCommand*>(other);
     if (!o || mergeKey_ == 0 || o->mergeKey_ != mergeKey_ || o->level_ != level_) return false;
-    changes_.insert(changes_.end(), o->changes_.begin(), o->changes_.end());
-    // The other command unpins its ids when it goes; this one keeps them pinned in its place.
+    // The other command unpins its changes when it goes; this one pins them again as its own.
     if (Map* map = document_.map()) {
-        map->PinWallSettings(o->pinned_.data(), static_cast<qsizetype>(o->pinned_.size()));
+        ForEachChangeId(o->changes_, [map](const WallSettingId* ids, qsizetype n) {
+            map->PinWallSettings(ids, n);
+        });
     }
-    pinned_.insert(pinned_.end(), o->pinned_.begin(), o->pinned_.end());
+    changes_.insert(changes_.end(), o->changes_.begin(), o->changes_.end());
     squares_ = squares_.united(o->squares_);
     return true;
 }
