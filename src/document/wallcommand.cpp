@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "document/mapdocument.h"
+#include "document/mapstorage.h"
 
 namespace mapedit {
 
@@ -107,20 +108,56 @@ std::unique_ptr<WallCommand> MakeWallCommand(MapDocument& document, const QStrin
     const QRect area = squares.intersected(QRect(1, 1, map->CountX(), map->CountY()));
     if (area.isEmpty()) return nullptr;
 
-    // Settings repeat: each distinct one is edited and interned once.
+    // Settings repeat: each distinct one is edited and interned once. Where the range holds
+    // about as many walls as the map has settings, the distinct settings are gathered first,
+    // then edited and interned together (the table grows once for all of them), and the new
+    // ids go in a list by old id; else a hash finds the ones already edited.
+    const qint64 countX = map->CountX(), countY = map->CountY();
+    if (!map->SquareStorage()) return nullptr;  // no squares, no walls
+    // The map hands its storage out read-only; the settings' table is written here as
+    // InternWallSetting writes it, a batch at a time.
+    WallTable& table = const_cast<MapStorage*>(map->SquareStorage())->walls;
+    std::vector<quint32> byOld;
+    if (table.size() <= 4 * quint64(area.width()) * quint64(area.height()) + 4096) {
+        constexpr quint32 kUnseen = 0xFFFFFFFFu;
+        byOld.assign(table.size(), kUnseen);
+        std::vector<quint32> distinct;
+        for (qint32 y = area.top(); y <= area.bottom(); ++y) {
+            for (qint32 x = area.left(); x <= area.right(); ++x) {
+                const quint32 oldId = map->WallSettingAt(x, y, level, wall);
+                if (byOld[oldId] != kUnseen) continue;
+                byOld[oldId] = 0;
+                distinct.push_back(oldId);
+            }
+        }
+        table.reserveMore(distinct.size());
+        constexpr size_t kBatch = 256;
+        std::vector<WallData> data(std::min(kBatch, distinct.size()));
+        quint32 ids[kBatch];
+        for (size_t base = 0; base < distinct.size(); base += kBatch) {
+            const size_t n = std::min(kBatch, distinct.size() - base);
+            for (size_t k = 0; k < n; ++k) {
+                data[k] = table.at(distinct[base + k]);
+                edit(data[k]);
+            }
+            table.internAll(data.data(), ids, n);
+            for (size_t k = 0; k < n; ++k) byOld[distinct[base + k]] = ids[k];
+        }
+    }
     QHash<quint32, quint32> edited;
     quint32 lastOld = 0, lastNew = 0;
     bool haveLast = false;
     auto editedId = [&](quint32 oldId) {
+        if (!byOld.empty()) return byOld[oldId];  // the walls hold only ids below its size
         if (haveLast && oldId == lastOld) return lastNew;
         auto it = edited.constFind(oldId);
         quint32 newId;
         if (it != edited.constEnd()) {
             newId = it.value();
         } else {
-            WallData data = map->WallSettingData(oldId);
+            WallData data = table.at(oldId);
             edit(data);
-            newId = map->InternWallSetting(data);
+            newId = table.intern(data);
             edited.insert(oldId, newId);
         }
         lastOld = oldId;
@@ -129,7 +166,6 @@ std::unique_ptr<WallCommand> MakeWallCommand(MapDocument& document, const QStrin
         return newId;
     };
 
-    const qint64 countX = map->CountX(), countY = map->CountY();
     std::vector<WallCommand::Change> changes;
     for (qint32 y = area.top(); y <= area.bottom(); ++y) {
         const qint64 row = ((qint64(level) - 1) * countY + (y - 1)) * countX;

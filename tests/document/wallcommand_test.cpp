@@ -20,13 +20,13 @@ constexpr qint32 kSideX = 40, kSideY = 30;
 
 // Wall 0 of every square on with a NameID of its own, except row 10 (one shared setting)
 // and column 4 (already as thick as the edit makes it, so never changed).
-std::unique_ptr<Map> DistinctWalls() {
-    auto map = test::MakeTestMap({.countX = kSideX, .countY = kSideY, .countL = 1});
-    for (qint32 y = 1; y <= kSideY; ++y) {
-        for (qint32 x = 1; x <= kSideX; ++x) {
+std::unique_ptr<Map> DistinctWalls(qint32 sideX = kSideX, qint32 sideY = kSideY) {
+    auto map = test::MakeTestMap({.countX = sideX, .countY = sideY, .countL = 1});
+    for (qint32 y = 1; y <= sideY; ++y) {
+        for (qint32 x = 1; x <= sideX; ++x) {
             WallData d;
             d.Enabled = true;
-            d.NameID = y == 10 ? 5000 : (y - 1) * kSideX + x;
+            d.NameID = y == 10 ? 5000 : (y - 1) * sideX + x;
             if (x == 4) d.Thickness = 7;
             map->Square(x, y, 1).Wall(0).SetData(d);
         }
@@ -37,16 +37,18 @@ std::unique_ptr<Map> DistinctWalls() {
 using Ids = std::vector<WallSettingId>;  // wall 0 of every square, row by row
 
 Ids WallIds(const Map& map) {
+    const qint32 sideX = map.CountX(), sideY = map.CountY();
     Ids ids;
-    for (qint32 y = 1; y <= kSideY; ++y)
-        for (qint32 x = 1; x <= kSideX; ++x) ids.push_back(map.WallSettingAt(x, y, 1, 0));
+    for (qint32 y = 1; y <= sideY; ++y)
+        for (qint32 x = 1; x <= sideX; ++x) ids.push_back(map.WallSettingAt(x, y, 1, 0));
     return ids;
 }
 
 std::vector<WallData> WallDatas(const Map& map) {
+    const qint32 sideX = map.CountX(), sideY = map.CountY();
     std::vector<WallData> data;
-    for (qint32 y = 1; y <= kSideY; ++y)
-        for (qint32 x = 1; x <= kSideX; ++x)
+    for (qint32 y = 1; y <= sideY; ++y)
+        for (qint32 x = 1; x <= sideX; ++x)
             data.push_back(map.WallSettingData(map.WallSettingAt(x, y, 1, 0)));
     return data;
 }
@@ -67,9 +69,10 @@ void AddStep(Pins& pins, const Ids& before, const Ids& after) {
 // every id a wall or a pin needs is held.
 void ExpectTable(const Map& map, const Pins& pins) {
     const WallTable& table = map.SquareStorage()->walls;
+    const qint32 sideX = map.CountX(), sideY = map.CountY();
     std::map<WallSettingId, quint32> uses;
-    for (qint32 y = 1; y <= kSideY; ++y)
-        for (qint32 x = 1; x <= kSideX; ++x)
+    for (qint32 y = 1; y <= sideY; ++y)
+        for (qint32 x = 1; x <= sideX; ++x)
             for (int w = 0; w < 4; ++w) ++uses[map.WallSettingAt(x, y, 1, w)];
     for (const auto& [id, n] : uses) EXPECT_TRUE(table.holds(id)) << "used id " << id;
     for (const auto& [id, n] : pins) {
@@ -102,10 +105,11 @@ void Push(ModMapEdit& state, const QRect& range, qint32 thickness, quint32 merge
 }
 
 // The walls as a per-square reference says after giving `range` the thickness.
-std::vector<WallData> Thickened(std::vector<WallData> data, const QRect& range, qint32 t) {
+std::vector<WallData> Thickened(std::vector<WallData> data, const QRect& range, qint32 t,
+                                qint32 sideX = kSideX) {
     for (qint32 y = range.top(); y <= range.bottom(); ++y)
         for (qint32 x = range.left(); x <= range.right(); ++x)
-            data[size_t((y - 1) * kSideX + (x - 1))].Thickness = t;
+            data[size_t((y - 1) * sideX + (x - 1))].Thickness = t;
     return data;
 }
 
@@ -173,6 +177,35 @@ TEST(WallCommandPins, MergedEditsPinEachChangeOnceAndGiveAllBackWhenDropped) {
     EXPECT_EQ(WallIds(map), afterSecond);
     ExpectTable(map, pins);
 
+    state.Document.Reset();
+    ExpectTable(map, base);
+}
+
+TEST(WallCommandPins, SmallEditOnAMapOfManySettingsKeepsPinsAndIdsExact) {
+    // Far more settings than the edit touches: the edit looks its settings up one by one.
+    ModMapEdit state;
+    state.Document.Open(DistinctWalls(90, 60), QStringLiteral("Burg"));
+    Map& map = *state.Document.map();
+    ASSERT_GT(map.SquareStorage()->walls.size(), 4u * 9 + 4096);
+    const Pins base = TablePins(map);
+    const Ids original = WallIds(map);
+    const std::vector<WallData> originalData = WallDatas(map);
+    const QRect range(3, 9, 3, 3);  // rows 9 to 11, columns 3 to 5
+
+    Push(state, range, 7);
+    const Ids edited = WallIds(map);
+    EXPECT_EQ(WallDatas(map), Thickened(originalData, range, 7, 90));
+    Pins pins = base;
+    AddStep(pins, original, edited);
+    EXPECT_EQ(pins[original[9 * 90 + 2]], 2u);  // row 10's shared setting, columns 3 and 5
+    ExpectTable(map, pins);
+
+    state.Document.Undo();
+    EXPECT_EQ(WallIds(map), original);
+    ExpectTable(map, pins);
+    state.Document.Redo();
+    EXPECT_EQ(WallIds(map), edited);
+    ExpectTable(map, pins);
     state.Document.Reset();
     ExpectTable(map, base);
 }
