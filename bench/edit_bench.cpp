@@ -9,6 +9,12 @@
 // The argument is the side of the square range edited on level 1 (the map is always
 // 1000 x 1000 x 4). The counter history_bytes_per_wall is what the edit's command keeps per
 // changed wall.
+//
+// The Distinct cases edit a map whose walls all carry their own NameID, so every wall of the
+// range has a setting of its own and the edit interns and pins one new setting per square.
+// Their argument is the number of squares edited (a range of whole rows of a 1000 x 1000 x 1
+// map); the counter per_square is the time per edited square, which stays flat as the range
+// grows.
 
 #include <benchmark/benchmark.h>
 
@@ -134,6 +140,92 @@ void BM_RangeSwitchRedo(benchmark::State& st) {
     document.Reset();
 }
 
+// A 1000 x 1000 x 1 map in a document of its own whose wall 0 is on with NameID = the
+// square's index everywhere: a million distinct settings.
+ModMapEdit& DistinctState() {
+    static ModMapEdit state;
+    if (!state.Document.map()) {
+        auto map = std::make_unique<Map>();
+        map->SetCountX(MapSide);
+        map->SetCountY(MapSide);
+        map->SetCountL(1);
+        map->CreateSquares();
+        map->Sectors().Add(QStringLiteral("default"));
+        WallData data;
+        data.Enabled = true;
+        for (qint32 y = 1; y <= MapSide; ++y) {
+            for (qint32 x = 1; x <= MapSide; ++x) {
+                data.NameID = (y - 1) * MapSide + x;
+                map->SetWallSettingAt(x, y, 1, 0, map->InternWallSetting(data));
+            }
+        }
+        state.Document.Open(std::move(map), QStringLiteral("Distinct"));
+    }
+    return state;
+}
+
+// Whole rows from the top holding st.range(0) squares (a multiple of the map's side).
+QRect DistinctRange(const benchmark::State& st) {
+    return QRect(1, 1, MapSide, static_cast<int>(st.range(0) / MapSide));
+}
+
+std::unique_ptr<WallCommand> ThickenDistinct(const QRect& range) {
+    return MakeWallCommand(DistinctState().Document, QStringLiteral("Wandstärke"), 1, range, 0,
+                           [](WallData& wall) { wall.Thickness = 7; });
+}
+
+void PerSquare(benchmark::State& st) {
+    st.counters["per_square"] =
+        benchmark::Counter(double(st.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                    benchmark::Counter::kInvert);
+}
+
+void BM_DistinctThicknessCommand(benchmark::State& st) {
+    MapDocument& document = DistinctState().Document;
+    const QRect range = DistinctRange(st);
+    for (auto _ : st) {
+        auto command = ThickenDistinct(range);
+        if (!command || command->ChangeCount() != st.range(0)) {
+            st.SkipWithError("the edit changed the wrong number of walls");
+            break;
+        }
+        document.Push(command.release());
+        st.PauseTiming();
+        document.Undo();
+        document.Reset();
+        st.ResumeTiming();
+    }
+    PerSquare(st);
+}
+
+void BM_DistinctThicknessUndo(benchmark::State& st) {
+    MapDocument& document = DistinctState().Document;
+    document.Push(ThickenDistinct(DistinctRange(st)).release());
+    for (auto _ : st) {
+        document.Undo();
+        st.PauseTiming();
+        document.Redo();
+        st.ResumeTiming();
+    }
+    document.Undo();
+    document.Reset();
+    PerSquare(st);
+}
+
+void BM_DistinctThicknessRedo(benchmark::State& st) {
+    MapDocument& document = DistinctState().Document;
+    document.Push(ThickenDistinct(DistinctRange(st)).release());
+    document.Undo();
+    for (auto _ : st) {
+        document.Redo();
+        st.PauseTiming();
+        document.Undo();
+        st.ResumeTiming();
+    }
+    document.Reset();
+    PerSquare(st);
+}
+
 // The platform services of a main window that shows no dialog and starts no program.
 struct BenchPlatform {
     QTemporaryDir dir;
@@ -187,6 +279,24 @@ BENCHMARK(BM_RangeSwitchDirect)->Arg(100)->Arg(1000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_RangeSwitchCommand)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RangeSwitchUndo)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RangeSwitchRedo)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DistinctThicknessCommand)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(250000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DistinctThicknessUndo)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(250000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DistinctThicknessRedo)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(250000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleSquareEdit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SingleSquareEditAndPaint)->Unit(benchmark::kMicrosecond);
 

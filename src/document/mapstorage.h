@@ -176,6 +176,11 @@ public:
     WallTable();  // holds the default wall as id 0, which is pinned for good
 
     quint32 intern(const WallData& data);
+    // intern for n settings at once: ids[i] is data[i]'s id. Faster than one by one when the
+    // settings are many and new.
+    void internAll(const WallData* data, quint32* ids, size_t n);
+    // Room for `more` new settings beyond the free slots, so a bulk edit grows the table once.
+    void reserveMore(quint64 more);
     // Slots, free ones included: every id is below.
     quint32 size() const { return static_cast<quint32>(records_.size()); }
     bool holds(quint32 id) const { return id < size() && records_[id].pins != kFree; }
@@ -207,7 +212,9 @@ public:
 private:
     quint32 internTextCached(const QString& text, int which);
     void buildIndex();
-    bool findIn(const Record& r, quint32& id) const;
+    Record recordOf(const WallData& data);
+    quint32 internRecord(const Record& r, quint64 hash);
+    bool findIn(const Record& r, quint64 hash, quint32& id) const;
     void insertIntoIndex(quint32 id);
     void eraseFromIndex(quint32 id);
     bool compactTexts();

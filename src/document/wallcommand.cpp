@@ -4,8 +4,29 @@
 #include <algorithm>
 
 #include "document/mapdocument.h"
+#include "document/mapstorage.h"
 
 namespace mapedit {
+
+namespace {
+
+// Calls pin(ids, n) with the old and new id of every change, a buffer at a time: each change
+// holds one pin on each of its two settings, so pinning costs the same whatever the settings.
+template <typename Pin>
+void ForEachChangeId(const std::vector<WallCommand::Change>& changes, Pin pin) {
+    constexpr size_t kBatch = 1024;
+    WallSettingId ids[2 * kBatch];
+    for (size_t first = 0; first < changes.size(); first += kBatch) {
+        const size_t n = std::min(kBatch, changes.size() - first);
+        for (size_t i = 0; i < n; ++i) {
+            ids[2 * i] = changes[first + i].oldId;
+            ids[2 * i + 1] = changes[first + i].newId;
+        }
+        pin(ids, static_cast<qsizetype>(2 * n));
+    }
+}
+
+}  // namespace
 
 WallCommand::WallCommand(MapDocument& document, const QString& text, qint32 level,
                          const QRect& squares, std::vector<Change> changes)
@@ -15,33 +36,24 @@ WallCommand::WallCommand(MapDocument& document, const QString& text, qint32 leve
       squares_(squares),
       changes_(std::move(changes)) {
     changes_.shrink_to_fit();
-    for (const Change& c : changes_) {
-        pinned_.push_back(c.oldId);
-        pinned_.push_back(c.newId);
-        // A range edit mostly repeats a few settings; keep the list short as it grows.
-        if (pinned_.size() >= 4096) {
-            std::sort(pinned_.begin(), pinned_.end());
-            pinned_.erase(std::unique(pinned_.begin(), pinned_.end()), pinned_.end());
-        }
-    }
-    std::sort(pinned_.begin(), pinned_.end());
-    pinned_.erase(std::unique(pinned_.begin(), pinned_.end()), pinned_.end());
-    pinned_.shrink_to_fit();
     if (Map* map = document_.map()) {
-        map->PinWallSettings(pinned_.data(), static_cast<qsizetype>(pinned_.size()));
+        ForEachChangeId(changes_, [map](const WallSettingId* ids, qsizetype n) {
+            map->PinWallSettings(ids, n);
+        });
     }
 }
 
 WallCommand::~WallCommand() {
     // The document drops its history before its map goes, so this is the map pinned in.
     if (Map* map = document_.map()) {
-        map->UnpinWallSettings(pinned_.data(), static_cast<qsizetype>(pinned_.size()));
+        ForEachChangeId(changes_, [map](const WallSettingId* ids, qsizetype n) {
+            map->UnpinWallSettings(ids, n);
+        });
     }
 }
 
 qsizetype WallCommand::HistoryBytes() const {
-    return static_cast<qsizetype>(sizeof(*this) + changes_.capacity() * sizeof(Change) +
-                                  pinned_.capacity() * sizeof(quint32));
+    return static_cast<qsizetype>(sizeof(*this) + changes_.capacity() * sizeof(Change));
 }
 
 void WallCommand::undo() {
@@ -55,12 +67,13 @@ void WallCommand::redo() {
 bool WallCommand::mergeWith(const QUndoCommand* other) {
     const auto* o = dynamic_cast<const WallCommand*>(other);
     if (!o || mergeKey_ == 0 || o->mergeKey_ != mergeKey_ || o->level_ != level_) return false;
-    changes_.insert(changes_.end(), o->changes_.begin(), o->changes_.end());
-    // The other command unpins its ids when it goes; this one keeps them pinned in its place.
+    // The other command unpins its changes when it goes; this one pins them again as its own.
     if (Map* map = document_.map()) {
-        map->PinWallSettings(o->pinned_.data(), static_cast<qsizetype>(o->pinned_.size()));
+        ForEachChangeId(o->changes_, [map](const WallSettingId* ids, qsizetype n) {
+            map->PinWallSettings(ids, n);
+        });
     }
-    pinned_.insert(pinned_.end(), o->pinned_.begin(), o->pinned_.end());
+    changes_.insert(changes_.end(), o->changes_.begin(), o->changes_.end());
     squares_ = squares_.united(o->squares_);
     return true;
 }
@@ -95,20 +108,56 @@ std::unique_ptr<WallCommand> MakeWallCommand(MapDocument& document, const QStrin
     const QRect area = squares.intersected(QRect(1, 1, map->CountX(), map->CountY()));
     if (area.isEmpty()) return nullptr;
 
-    // Settings repeat: each distinct one is edited and interned once.
+    // Settings repeat: each distinct one is edited and interned once. Where the range holds
+    // about as many walls as the map has settings, the distinct settings are gathered first,
+    // then edited and interned together (the table grows once for all of them), and the new
+    // ids go in a list by old id; else a hash finds the ones already edited.
+    const qint64 countX = map->CountX(), countY = map->CountY();
+    if (!map->SquareStorage()) return nullptr;  // no squares, no walls
+    // The map hands its storage out read-only; the settings' table is written here as
+    // InternWallSetting writes it, a batch at a time.
+    WallTable& table = const_cast<MapStorage*>(map->SquareStorage())->walls;
+    std::vector<quint32> byOld;
+    if (table.size() <= 4 * quint64(area.width()) * quint64(area.height()) + 4096) {
+        constexpr quint32 kUnseen = 0xFFFFFFFFu;
+        byOld.assign(table.size(), kUnseen);
+        std::vector<quint32> distinct;
+        for (qint32 y = area.top(); y <= area.bottom(); ++y) {
+            for (qint32 x = area.left(); x <= area.right(); ++x) {
+                const quint32 oldId = map->WallSettingAt(x, y, level, wall);
+                if (byOld[oldId] != kUnseen) continue;
+                byOld[oldId] = 0;
+                distinct.push_back(oldId);
+            }
+        }
+        table.reserveMore(distinct.size());
+        constexpr size_t kBatch = 256;
+        std::vector<WallData> data(std::min(kBatch, distinct.size()));
+        quint32 ids[kBatch];
+        for (size_t base = 0; base < distinct.size(); base += kBatch) {
+            const size_t n = std::min(kBatch, distinct.size() - base);
+            for (size_t k = 0; k < n; ++k) {
+                data[k] = table.at(distinct[base + k]);
+                edit(data[k]);
+            }
+            table.internAll(data.data(), ids, n);
+            for (size_t k = 0; k < n; ++k) byOld[distinct[base + k]] = ids[k];
+        }
+    }
     QHash<quint32, quint32> edited;
     quint32 lastOld = 0, lastNew = 0;
     bool haveLast = false;
     auto editedId = [&](quint32 oldId) {
+        if (!byOld.empty()) return byOld[oldId];  // the walls hold only ids below its size
         if (haveLast && oldId == lastOld) return lastNew;
         auto it = edited.constFind(oldId);
         quint32 newId;
         if (it != edited.constEnd()) {
             newId = it.value();
         } else {
-            WallData data = map->WallSettingData(oldId);
+            WallData data = table.at(oldId);
             edit(data);
-            newId = map->InternWallSetting(data);
+            newId = table.intern(data);
             edited.insert(oldId, newId);
         }
         lastOld = oldId;
@@ -117,7 +166,6 @@ std::unique_ptr<WallCommand> MakeWallCommand(MapDocument& document, const QStrin
         return newId;
     };
 
-    const qint64 countX = map->CountX(), countY = map->CountY();
     std::vector<WallCommand::Change> changes;
     for (qint32 y = area.top(); y <= area.bottom(); ++y) {
         const qint64 row = ((qint64(level) - 1) * countY + (y - 1)) * countX;

@@ -14,8 +14,9 @@ namespace mapedit {
 class MapDocument;
 
 // An undoable change of walls: for every wall it changed, the wall's place and its old and new
-// setting id (12 bytes), never a copy of the map. The ids it holds stay pinned in the map while
-// the command lives, so reclaiming unused settings never takes one it may put back.
+// setting id (12 bytes), never a copy of the map. Every change pins its old and its new id in
+// the map while the command lives, so reclaiming unused settings never takes one it may put
+// back; a pin per change keeps the cost of an edit linear however many settings it touches.
 class WallCommand : public QUndoCommand {
 public:
     struct Change {
@@ -49,7 +50,6 @@ private:
     qint32 level_;
     QRect squares_;
     std::vector<Change> changes_;
-    std::vector<quint32> pinned_;  // each id once per command merged in; pinned as often
     quint32 mergeKey_ = 0;
     static constexpr int kMergeId = 0x57616c6c;
 };

@@ -51,7 +51,7 @@ quint32 WallTable::internTextCached(const QString& text, int which) {
     return lastTextId_[which];
 }
 
-quint32 WallTable::intern(const WallData& data) {
+WallTable::Record WallTable::recordOf(const WallData& data) {
     Record r{data.Thickness,
              data.NameID,
              data.Stability,
@@ -61,9 +61,42 @@ quint32 WallTable::intern(const WallData& data) {
              0,
              0};
     if (data.Enabled) r.texture |= kEnabledBit;
+    return r;
+}
+
+quint32 WallTable::intern(const WallData& data) {
+    const Record r = recordOf(data);
     if (index_.empty()) buildIndex();
+    return internRecord(r, hashOf(r));
+}
+
+void WallTable::internAll(const WallData* data, quint32* ids, size_t n) {
+    if (n == 0) return;
+    if (index_.empty()) buildIndex();
+    // Distinct settings land in random slots of an index far larger than the caches: the slots
+    // of a batch are fetched together, then the records they name, so the misses overlap.
+    constexpr size_t kBatch = 16;
+    Record r[kBatch];
+    quint64 hash[kBatch];
+    for (size_t base = 0; base < n; base += kBatch) {
+        const size_t m = std::min(kBatch, n - base);
+        const size_t mask = index_.size() - 1;
+        for (size_t k = 0; k < m; ++k) {
+            r[k] = recordOf(data[base + k]);
+            hash[k] = hashOf(r[k]);
+            __builtin_prefetch(&index_[hash[k] & mask]);
+        }
+        for (size_t k = 0; k < m; ++k) {
+            const quint32 v = index_[hash[k] & mask];
+            if (v != 0) __builtin_prefetch(&records_[v - 1]);
+        }
+        for (size_t k = 0; k < m; ++k) ids[base + k] = internRecord(r[k], hash[k]);
+    }
+}
+
+quint32 WallTable::internRecord(const Record& r, quint64 hash) {
     quint32 id;
-    if (findIn(r, id)) return id;
+    if (findIn(r, hash, id)) return id;
     if (firstFree_ != kNone) {
         id = firstFree_;
         firstFree_ = records_[id].uses;
@@ -77,6 +110,13 @@ quint32 WallTable::intern(const WallData& data) {
     }
     insertIntoIndex(id);
     return id;
+}
+
+void WallTable::reserveMore(quint64 more) {
+    if (more <= free_) return;
+    const quint64 need = quint64(size()) + (more - free_);
+    if (need <= records_.capacity()) return;
+    records_.reserve(std::max<quint64>(need, size() + size() / 4 + 16));
 }
 
 WallData WallTable::at(quint32 id) const {
@@ -271,9 +311,9 @@ void WallTable::eraseFromIndex(quint32 id) {
     --indexed_;
 }
 
-bool WallTable::findIn(const Record& r, quint32& id) const {
+bool WallTable::findIn(const Record& r, quint64 hash, quint32& id) const {
     const size_t mask = index_.size() - 1;
-    for (size_t i = hashOf(r) & mask;; i = (i + 1) & mask) {
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const quint32 v = index_[i];
         if (v == 0) return false;
         if (records_[v - 1].sameSetting(r)) {
