@@ -458,6 +458,22 @@ WallSettingId Map::InternWallSetting(const WallData& data) {
     return storage_ ? storage_->walls.intern(data) : 0;
 }
 
+void Map::ReserveWallSettings(quint64 more) {
+    if (storage_) storage_->walls.reserveMore(more);
+}
+
+void Map::InternWallSettings(const WallData* data, WallSettingId* ids, size_t n) {
+    if (!storage_) {
+        std::fill(ids, ids + n, WallSettingId(0));
+        return;
+    }
+    storage_->walls.internAll(data, ids, n);
+}
+
+quint32 Map::WallSettingSlots() const {
+    return storage_ ? storage_->walls.size() : 0;
+}
+
 WallData Map::WallSettingData(WallSettingId id) const {
     return storage_ ? storage_->walls.at(id) : WallData{};
 }

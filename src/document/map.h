@@ -229,6 +229,13 @@ public:
     void SetWallSettingAt(qint32 x, qint32 y, qint32 l, int wall, WallSettingId id);
     // The id of a setting equal to data, added when the map has none yet.
     WallSettingId InternWallSetting(const WallData& data);
+    // Room for `more` new settings, so a bulk edit grows the table once.
+    void ReserveWallSettings(quint64 more);
+    // InternWallSetting for n settings at once (ids[i] is data[i]'s); faster than one by one
+    // when the settings are many and new.
+    void InternWallSettings(const WallData* data, WallSettingId* ids, size_t n);
+    // Slots of the settings' table, free ones included: every id the walls hold is below.
+    quint32 WallSettingSlots() const;
     // The setting's values; the default wall for an id the map does not hold.
     WallData WallSettingData(WallSettingId id) const;
     // Ids that something outside the map still refers to (the undo history) stay valid, and

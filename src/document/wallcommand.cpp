@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "document/mapdocument.h"
-#include "document/mapstorage.h"
 
 namespace mapedit {
 
@@ -114,13 +113,11 @@ std::unique_ptr<WallCommand> MakeWallCommand(MapDocument& document, const QStrin
     // ids go in a list by old id; else a hash finds the ones already edited.
     const qint64 countX = map->CountX(), countY = map->CountY();
     if (!map->SquareStorage()) return nullptr;  // no squares, no walls
-    // The map hands its storage out read-only; the settings' table is written here as
-    // InternWallSetting writes it, a batch at a time.
-    WallTable& table = const_cast<MapStorage*>(map->SquareStorage())->walls;
+    const quint32 settingSlots = map->WallSettingSlots();
     std::vector<quint32> byOld;
-    if (table.size() <= 4 * quint64(area.width()) * quint64(area.height()) + 4096) {
+    if (settingSlots <= 4 * quint64(area.width()) * quint64(area.height()) + 4096) {
         constexpr quint32 kUnseen = 0xFFFFFFFFu;
-        byOld.assign(table.size(), kUnseen);
+        byOld.assign(settingSlots, kUnseen);
         std::vector<quint32> distinct;
         for (qint32 y = area.top(); y <= area.bottom(); ++y) {
             for (qint32 x = area.left(); x <= area.right(); ++x) {
@@ -130,17 +127,17 @@ std::unique_ptr<WallCommand> MakeWallCommand(MapDocument& document, const QStrin
                 distinct.push_back(oldId);
             }
         }
-        table.reserveMore(distinct.size());
+        map->ReserveWallSettings(distinct.size());
         constexpr size_t kBatch = 256;
         std::vector<WallData> data(std::min(kBatch, distinct.size()));
         quint32 ids[kBatch];
         for (size_t base = 0; base < distinct.size(); base += kBatch) {
             const size_t n = std::min(kBatch, distinct.size() - base);
             for (size_t k = 0; k < n; ++k) {
-                data[k] = table.at(distinct[base + k]);
+                data[k] = map->WallSettingData(distinct[base + k]);
                 edit(data[k]);
             }
-            table.internAll(data.data(), ids, n);
+            map->InternWallSettings(data.data(), ids, n);
             for (size_t k = 0; k < n; ++k) byOld[distinct[base + k]] = ids[k];
         }
     }
@@ -155,9 +152,9 @@ std::unique_ptr<WallCommand> MakeWallCommand(MapDocument& document, const QStrin
         if (it != edited.constEnd()) {
             newId = it.value();
         } else {
-            WallData data = table.at(oldId);
+            WallData data = map->WallSettingData(oldId);
             edit(data);
-            newId = table.intern(data);
+            newId = map->InternWallSetting(data);
             edited.insert(oldId, newId);
         }
         lastOld = oldId;

@@ -71,12 +71,18 @@ void ExpectTable(const Map& map, const Pins& pins) {
     const WallTable& table = map.SquareStorage()->walls;
     const qint32 sideX = map.CountX(), sideY = map.CountY();
     std::map<WallSettingId, quint32> uses;
-    for (qint32 y = 1; y <= sideY; ++y)
-        for (qint32 x = 1; x <= sideX; ++x)
+    for (qint32 y = 1; y <= sideY; ++y) {
+        for (qint32 x = 1; x <= sideX; ++x) {
             for (int w = 0; w < 4; ++w) ++uses[map.WallSettingAt(x, y, 1, w)];
-    for (const auto& [id, n] : uses) EXPECT_TRUE(table.holds(id)) << "used id " << id;
+        }
+    }
+    for (const auto& [id, n] : uses) {
+        EXPECT_TRUE(table.holds(id)) << "used id " << id;
+    }
     for (const auto& [id, n] : pins) {
-        if (n != 0) EXPECT_TRUE(table.holds(id)) << "pinned id " << id;
+        if (n != 0) {
+            EXPECT_TRUE(table.holds(id)) << "pinned id " << id;
+        }
     }
     for (WallSettingId id = 0; id < table.size(); ++id) {
         if (!table.holds(id)) continue;
