@@ -32,7 +32,9 @@ std::unique_ptr<MapPropertiesCommand> MakeMapPropertiesCommand(
     if (!map) return nullptr;
     const QStringList names = map->PropertyNames();
     QList<MapPropertiesCommand::Change> changes;
-    for (const auto& [name, value] : values) {
+    for (const QPair<QString, QString>& entry : values) {
+        const QString& name = entry.first;
+        const QString& value = entry.second;
         if (!names.contains(name, Qt::CaseInsensitive)) continue;
         const std::optional<QString> before = map->Property(name);
         const std::optional<QString> after = Map::NormalizedProperty(name, value);
