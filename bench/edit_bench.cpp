@@ -114,9 +114,10 @@ void BM_RangeSwitchCommand(benchmark::State& st) {
     st.counters["history_bytes_per_wall"] = bytesPerWall;
 }
 
-void BM_RangeSwitchUndo(benchmark::State& st) {
-    MapDocument& document = State().Document;
-    document.Push(SwitchOn(Range(st)).release());
+// Times the undo (or the redo) of one pushed command; the step back is not timed. The history
+// is empty again afterwards.
+void TimeUndo(benchmark::State& st, MapDocument& document, QUndoCommand* command) {
+    document.Push(command);
     for (auto _ : st) {
         document.Undo();
         st.PauseTiming();
@@ -127,9 +128,8 @@ void BM_RangeSwitchUndo(benchmark::State& st) {
     document.Reset();
 }
 
-void BM_RangeSwitchRedo(benchmark::State& st) {
-    MapDocument& document = State().Document;
-    document.Push(SwitchOn(Range(st)).release());
+void TimeRedo(benchmark::State& st, MapDocument& document, QUndoCommand* command) {
+    document.Push(command);
     document.Undo();
     for (auto _ : st) {
         document.Redo();
@@ -138,6 +138,14 @@ void BM_RangeSwitchRedo(benchmark::State& st) {
         st.ResumeTiming();
     }
     document.Reset();
+}
+
+void BM_RangeSwitchUndo(benchmark::State& st) {
+    TimeUndo(st, State().Document, SwitchOn(Range(st)).release());
+}
+
+void BM_RangeSwitchRedo(benchmark::State& st) {
+    TimeRedo(st, State().Document, SwitchOn(Range(st)).release());
 }
 
 // A 1000 x 1000 x 1 map in a document of its own whose wall 0 is on with NameID = the
@@ -199,30 +207,12 @@ void BM_DistinctThicknessCommand(benchmark::State& st) {
 }
 
 void BM_DistinctThicknessUndo(benchmark::State& st) {
-    MapDocument& document = DistinctState().Document;
-    document.Push(ThickenDistinct(DistinctRange(st)).release());
-    for (auto _ : st) {
-        document.Undo();
-        st.PauseTiming();
-        document.Redo();
-        st.ResumeTiming();
-    }
-    document.Undo();
-    document.Reset();
+    TimeUndo(st, DistinctState().Document, ThickenDistinct(DistinctRange(st)).release());
     PerSquare(st);
 }
 
 void BM_DistinctThicknessRedo(benchmark::State& st) {
-    MapDocument& document = DistinctState().Document;
-    document.Push(ThickenDistinct(DistinctRange(st)).release());
-    document.Undo();
-    for (auto _ : st) {
-        document.Redo();
-        st.PauseTiming();
-        document.Undo();
-        st.ResumeTiming();
-    }
-    document.Reset();
+    TimeRedo(st, DistinctState().Document, ThickenDistinct(DistinctRange(st)).release());
     PerSquare(st);
 }
 

@@ -5,6 +5,7 @@
 #include <QtEndian>
 #include <algorithm>
 
+#include "document/conversionpaths.h"
 #include "document/convert.h"
 #include "document/filereplacement.h"
 #include "document/mapgeometryfile.h"
@@ -55,10 +56,10 @@ QString SnapshotObject::Stem() const {
 void SplitMapArgument(const QString& argument, QString* mapDir, QString* name) {
     QString path = argument;
     while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
-    if (path.endsWith(QStringLiteral(".inf"), Qt::CaseInsensitive)) path.chop(4);
-    const QFileInfo info(path);
-    *mapDir = info.path();
-    *name = info.fileName();
+    // The same split as a conversion makes of an info file's path, ".inf" or not.
+    const MapPaths paths = MapPathsOfInfoFile(path);
+    *mapDir = paths.mapDir;
+    *name = paths.name;
 }
 
 std::vector<SnapshotObject> ReadSnapshotObjects(const QString& mapFolder, QStringList* warnings) {
