@@ -25,8 +25,8 @@ public:
     void redo() override;
 
 protected:
-    ObjectCommand(MapDocument& document, Prompter& prompter, const QString& text,
-                  QString* failure);
+    ObjectCommand(MapDocument& document, Prompter& prompter, const QString& text, QString* failure,
+                  QUndoCommand* parent = nullptr);
     // The change (redo) or its reverse (undo); false with the reason in *reason.
     virtual bool Apply(bool undo, QString* reason) = 0;
     // Tells the listeners where the object is after the change or its reverse.
@@ -47,10 +47,12 @@ class ObjectFileCommand : public ObjectCommand {
 public:
     enum class Change { Insert, Delete, Restore };
 
-    // bytes: the new file's content (Insert only).
+    // bytes: the new file's content (Insert only). With a parent the command is one part of
+    // the parent's step.
     ObjectFileCommand(MapDocument& document, Prompter& prompter, Change change,
                       const PlacedObject& object, const QString& backup,
-                      const QByteArray& bytes = {}, QString* failure = nullptr);
+                      const QByteArray& bytes = {}, QString* failure = nullptr,
+                      QUndoCommand* parent = nullptr);
 
     Change Kind() const { return change_; }
 

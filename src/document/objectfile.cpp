@@ -74,9 +74,14 @@ bool SetPosition(QByteArray* bytes, const QString& path, const QString& x, const
 }
 
 QString NewFileName(const QString& folder, QChar letter) {
+    QSet<QString> none;
+    return NewFileName(folder, letter, &none);
+}
+
+QString NewFileName(const QString& folder, QChar letter, QSet<QString>* alsoTaken) {
     // One listing, compared without regard to case: a game on a platform that ignores case
     // would take "H0001.INF" and "h0001.inf" for one file.
-    QSet<QString> taken;
+    QSet<QString> taken = *alsoTaken;
     for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
                                                       QDir::System | QDir::NoDotAndDotDot)) {
         taken.insert(name.toCaseFolded());
@@ -85,10 +90,13 @@ QString NewFileName(const QString& folder, QChar letter) {
         const QString stem = QString(letter) + FileTools::PadNumber(QString::number(n), 4);
         if (!taken.contains((stem + QStringLiteral(".inf")).toCaseFolded()) &&
             !taken.contains((stem + QStringLiteral(".bak")).toCaseFolded())) {
+            alsoTaken->insert((stem + QStringLiteral(".inf")).toCaseFolded());
             return folder + u'/' + stem + QStringLiteral(".inf");
         }
     }
-    return folder + u'/' + letter + SysTools::UniqueName() + QStringLiteral(".inf");
+    const QString name = letter + SysTools::UniqueName() + QStringLiteral(".inf");
+    alsoTaken->insert(name.toCaseFolded());
+    return folder + u'/' + name;
 }
 
 QString BackupName(const QString& path) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QSet>
 #include <QString>
 
 namespace mapedit {
@@ -42,6 +43,9 @@ bool SetPosition(QByteArray* bytes, const QString& path, const QString& x, const
 // taking no number whose object file or backup is there, so a new object never takes the name
 // a deleted one would be restored under; after 0999 letter + UniqueName + ".inf".
 QString NewFileName(const QString& folder, QChar letter);
+// The same, also taking no name in `alsoTaken` (case-folded file names, "h0001.inf"): names
+// given to files not written yet. The name given is added to it.
+QString NewFileName(const QString& folder, QChar letter, QSet<QString>* alsoTaken);
 
 // The backup of an object file: its name without the last three characters, then "bak".
 QString BackupName(const QString& path);

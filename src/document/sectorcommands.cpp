@@ -43,8 +43,8 @@ QString SectorValueText(const QString& sector, const QString& key) {
 
 // ---- SectorCommand -------------------------------------------------------------------------
 
-SectorCommand::SectorCommand(MapDocument& document, const QString& text)
-    : QUndoCommand(text), document_(document) {}
+SectorCommand::SectorCommand(MapDocument& document, const QString& text, QUndoCommand* parent)
+    : QUndoCommand(text, parent), document_(document) {}
 
 Map* SectorCommand::Target() const {
     return document_.map();
@@ -52,8 +52,9 @@ Map* SectorCommand::Target() const {
 
 // ---- add and remove ------------------------------------------------------------------------
 
-SectorListCommand::SectorListCommand(MapDocument& document, Kind kind, int index, Sector sector)
-    : SectorCommand(document, kind == Kind::Add ? SectorAddText() : SectorRemoveText()),
+SectorListCommand::SectorListCommand(MapDocument& document, Kind kind, int index, Sector sector,
+                                     QUndoCommand* parent)
+    : SectorCommand(document, kind == Kind::Add ? SectorAddText() : SectorRemoveText(), parent),
       kind_(kind),
       index_(index),
       sector_(std::move(sector)) {}
@@ -148,8 +149,9 @@ void SectorValueCommand::Apply(const Sector& values) {
 // ---- assignment ----------------------------------------------------------------------------
 
 SectorAssignCommand::SectorAssignCommand(MapDocument& document, qint32 level, const QRect& squares,
-                                         Map::SectorNameId newId, std::vector<Run> runs)
-    : SectorCommand(document, SectorAssignText()),
+                                         Map::SectorNameId newId, std::vector<Run> runs,
+                                         QUndoCommand* parent)
+    : SectorCommand(document, SectorAssignText(), parent),
       level_(level),
       squares_(squares),
       newId_(newId),
@@ -221,14 +223,20 @@ std::unique_ptr<QUndoCommand> MakeSectorValues(MapDocument& document, const QStr
     return std::make_unique<SectorValueCommand>(document, text, index, before, values);
 }
 
-std::unique_ptr<SectorAssignCommand> MakeAssignSector(MapDocument& document, qint32 level,
-                                                      const QRect& squares,
-                                                      const QString& sector) {
+namespace {
+
+// The squares of `squares` on `level` (clipped to the map: *area) whose name differs from
+// `sector`, as runs; *newId gets the name's id.
+std::vector<SectorAssignCommand::Run> AssignRuns(MapDocument& document, qint32 level,
+                                                 const QRect& squares, const QString& sector,
+                                                 QRect* clipped, Map::SectorNameId* newIdOut) {
     Map* map = document.map();
-    if (!map || !map->HasSquares() || level < 1 || level > map->CountL()) return nullptr;
+    if (!map || !map->HasSquares() || level < 1 || level > map->CountL()) return {};
     const QRect area = squares.intersected(WholeLevel(*map));
-    if (area.isEmpty()) return nullptr;
+    if (area.isEmpty()) return {};
     const Map::SectorNameId newId = map->InternSectorName(sector);
+    *clipped = area;
+    *newIdOut = newId;
 
     std::vector<SectorAssignCommand::Run> runs;
     for (qint32 y = area.top(); y <= area.bottom(); ++y) {
@@ -248,8 +256,30 @@ std::unique_ptr<SectorAssignCommand> MakeAssignSector(MapDocument& document, qin
             runs.push_back({square, 1, old});
         }
     }
+    return runs;
+}
+
+}  // namespace
+
+std::unique_ptr<SectorAssignCommand> MakeAssignSector(MapDocument& document, qint32 level,
+                                                      const QRect& squares,
+                                                      const QString& sector) {
+    QRect area;
+    Map::SectorNameId newId = 0;
+    std::vector<SectorAssignCommand::Run> runs =
+        AssignRuns(document, level, squares, sector, &area, &newId);
     if (runs.empty()) return nullptr;
     return std::make_unique<SectorAssignCommand>(document, level, area, newId, std::move(runs));
+}
+
+SectorAssignCommand* AddAssignSector(QUndoCommand* parent, MapDocument& document, qint32 level,
+                                     const QRect& squares, const QString& sector) {
+    QRect area;
+    Map::SectorNameId newId = 0;
+    std::vector<SectorAssignCommand::Run> runs =
+        AssignRuns(document, level, squares, sector, &area, &newId);
+    if (runs.empty()) return nullptr;
+    return new SectorAssignCommand(document, level, area, newId, std::move(runs), parent);
 }
 
 }  // namespace mapedit

@@ -19,7 +19,7 @@ class MapDocument;
 // reaches the map through the document, which drops its history with the map.
 class SectorCommand : public QUndoCommand {
 public:
-    SectorCommand(MapDocument& document, const QString& text);
+    SectorCommand(MapDocument& document, const QString& text, QUndoCommand* parent = nullptr);
 
 protected:
     // The open map; nullptr only for a command made while none was open.
@@ -32,7 +32,8 @@ protected:
 class SectorListCommand : public SectorCommand {
 public:
     enum class Kind { Add, Remove };
-    SectorListCommand(MapDocument& document, Kind kind, int index, Sector sector);
+    SectorListCommand(MapDocument& document, Kind kind, int index, Sector sector,
+                      QUndoCommand* parent = nullptr);
     void undo() override;
     void redo() override;
 
@@ -84,7 +85,8 @@ public:
         Map::SectorNameId oldId;
     };
     SectorAssignCommand(MapDocument& document, qint32 level, const QRect& squares,
-                        Map::SectorNameId newId, std::vector<Run> runs);
+                        Map::SectorNameId newId, std::vector<Run> runs,
+                        QUndoCommand* parent = nullptr);
     void undo() override;
     void redo() override;
 
@@ -120,5 +122,8 @@ std::unique_ptr<QUndoCommand> MakeSectorValues(MapDocument& document, const QStr
 // Every square of `squares` (map coordinates, clipped to the map) on `level` names `sector`.
 std::unique_ptr<SectorAssignCommand> MakeAssignSector(MapDocument& document, qint32 level,
                                                       const QRect& squares, const QString& sector);
+// The same as a part of `parent`'s step; nullptr (and no part) when no square would change.
+SectorAssignCommand* AddAssignSector(QUndoCommand* parent, MapDocument& document, qint32 level,
+                                     const QRect& squares, const QString& sector);
 
 }  // namespace mapedit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QtGlobal>
 
@@ -20,7 +21,12 @@ struct Selection {
     qint32 RangeEndX = 0;
     qint32 RangeEndY = 0;
 
+    // A rectangle of squares on level SelL, selected by dragging or Shift+click; the tools
+    // act on all of it. Null: none.
+    QRect Rect;
+
     bool HasSquare() const { return SelX != 0 && SelY != 0 && SelL != 0; }
+    bool HasRect() const { return !Rect.isNull() && HasSquare(); }
     bool Is(qint32 x, qint32 y, qint32 l) const { return x == SelX && y == SelY && l == SelL; }
 };
 

@@ -28,8 +28,8 @@ void ForEachChangeId(const std::vector<WallCommand::Change>& changes, Pin pin) {
 }  // namespace
 
 WallCommand::WallCommand(MapDocument& document, const QString& text, qint32 level,
-                         const QRect& squares, std::vector<Change> changes)
-    : QUndoCommand(text),
+                         const QRect& squares, std::vector<Change> changes, QUndoCommand* parent)
+    : QUndoCommand(text, parent),
       document_(document),
       level_(level),
       squares_(squares),
@@ -99,20 +99,26 @@ void WallCommand::Apply(bool forward) {
     document_.NotifyWalls(level_, squares_);
 }
 
-std::unique_ptr<WallCommand> MakeWallCommand(MapDocument& document, const QString& text,
-                                             qint32 level, const QRect& squares, int wall,
-                                             const std::function<void(WallData&)>& edit) {
+namespace {
+
+// The changes that give wall `wall` of the squares (clipped to the map: *clipped) what `edit`
+// makes of it; none when nothing would change.
+std::vector<WallCommand::Change> WallChanges(MapDocument& document, qint32 level,
+                                             const QRect& squares, int wall,
+                                             const std::function<void(WallData&)>& edit,
+                                             QRect* clipped) {
     Map* map = document.map();
-    if (!map || wall < 0 || wall > 3 || level < 1 || level > map->CountL()) return nullptr;
+    if (!map || wall < 0 || wall > 3 || level < 1 || level > map->CountL()) return {};
     const QRect area = squares.intersected(QRect(1, 1, map->CountX(), map->CountY()));
-    if (area.isEmpty()) return nullptr;
+    if (area.isEmpty()) return {};
+    *clipped = area;
 
     // Settings repeat: each distinct one is edited and interned once. Where the range holds
     // about as many walls as the map has settings, the distinct settings are gathered first,
     // then edited and interned together (the table grows once for all of them), and the new
     // ids go in a list by old id; else a hash finds the ones already edited.
     const qint64 countX = map->CountX(), countY = map->CountY();
-    if (!map->SquareStorage()) return nullptr;  // no squares, no walls
+    if (!map->SquareStorage()) return {};  // no squares, no walls
     const quint32 settingSlots = map->WallSettingSlots();
     std::vector<quint32> byOld;
     if (settingSlots <= 4 * quint64(area.width()) * quint64(area.height()) + 4096) {
@@ -174,8 +180,29 @@ std::unique_ptr<WallCommand> MakeWallCommand(MapDocument& document, const QStrin
             changes.push_back({place, oldId, newId});
         }
     }
+    return changes;
+}
+
+}  // namespace
+
+std::unique_ptr<WallCommand> MakeWallCommand(MapDocument& document, const QString& text,
+                                             qint32 level, const QRect& squares, int wall,
+                                             const std::function<void(WallData&)>& edit) {
+    QRect area;
+    std::vector<WallCommand::Change> changes =
+        WallChanges(document, level, squares, wall, edit, &area);
     if (changes.empty()) return nullptr;
     return std::make_unique<WallCommand>(document, text, level, area, std::move(changes));
+}
+
+WallCommand* AddWallCommand(QUndoCommand* parent, MapDocument& document, const QString& text,
+                            qint32 level, const QRect& squares, int wall,
+                            const std::function<void(WallData&)>& edit) {
+    QRect area;
+    std::vector<WallCommand::Change> changes =
+        WallChanges(document, level, squares, wall, edit, &area);
+    if (changes.empty()) return nullptr;
+    return new WallCommand(document, text, level, area, std::move(changes), parent);
 }
 
 }  // namespace mapedit

@@ -26,8 +26,9 @@ public:
     };
 
     // `squares` (map coordinates) and `level` bound the changes, for the change notice.
+    // With a parent the command is one part of the parent's step.
     WallCommand(MapDocument& document, const QString& text, qint32 level, const QRect& squares,
-                std::vector<Change> changes);
+                std::vector<Change> changes, QUndoCommand* parent = nullptr);
     ~WallCommand() override;
 
     void undo() override;
@@ -60,5 +61,9 @@ private:
 std::unique_ptr<WallCommand> MakeWallCommand(MapDocument& document, const QString& text,
                                              qint32 level, const QRect& squares, int wall,
                                              const std::function<void(WallData&)>& edit);
+// The same as a part of `parent`'s step; nullptr (and no part) when no wall would change.
+WallCommand* AddWallCommand(QUndoCommand* parent, MapDocument& document, const QString& text,
+                            qint32 level, const QRect& squares, int wall,
+                            const std::function<void(WallData&)>& edit);
 
 }  // namespace mapedit

@@ -1,5 +1,7 @@
 #include "editing/walltool.h"
 
+#include <vector>
+
 #include "document/map.h"
 #include "document/modmapedit.h"
 #include "document/wallcommand.h"
@@ -48,6 +50,10 @@ QString WallPaintText() {
     return QString::fromUtf8("Wände zeichnen");
 }
 
+QString WallEraseText() {
+    return QString::fromUtf8("Wände entfernen");
+}
+
 QString WallColorText() {
     return QStringLiteral("Wandfarbe");
 }
@@ -67,6 +73,24 @@ QString WallValueText(WallValue value) {
     return QStringLiteral("Wandhitze");
 }
 
+bool MostWallsOn(const Map& map, qint32 level, const QRect& squares, int wall) {
+    const QRect area = squares.intersected(QRect(1, 1, map.CountX(), map.CountY()));
+    if (area.isEmpty() || wall < 0 || wall > 3) return false;
+    // One look at the settings' table per id, then one per wall.
+    std::vector<qint8> enabled(map.WallSettingSlots(), -1);
+    qint64 on = 0;
+    for (qint32 y = area.top(); y <= area.bottom(); ++y) {
+        for (qint32 x = area.left(); x <= area.right(); ++x) {
+            const WallSettingId id = map.WallSettingAt(x, y, level, wall);
+            if (id >= enabled.size()) enabled.resize(id + 1, -1);
+            qint8& e = enabled[id];
+            if (e < 0) e = map.WallSettingData(id).Enabled ? 1 : 0;
+            on += e;
+        }
+    }
+    return 2 * on > qint64(area.width()) * area.height();
+}
+
 WallTool::WallTool(ModMapEdit& state, Selection& selection, Prompter& prompter)
     : state_(state), selection_(selection), prompter_(prompter) {}
 
@@ -75,6 +99,8 @@ bool WallTool::Edit(const QString& text, int index, const std::function<void(Wal
     if (const auto range = WallRange(selection_)) {
         if (range->IsEmpty()) return false;
         squares = QRect(QPoint(range->Left, range->Top), QPoint(range->Right, range->Bottom));
+    } else if (selection_.HasRect()) {
+        squares = selection_.Rect;
     } else if (selection_.HasSquare()) {
         squares = QRect(selection_.SelX, selection_.SelY, 1, 1);
     } else {
@@ -86,13 +112,15 @@ bool WallTool::Edit(const QString& text, int index, const std::function<void(Wal
     return true;
 }
 
-bool WallTool::PaintWalls(qint32 x, qint32 y, qint32 level, unsigned walls, quint32 drag) {
+bool WallTool::PaintWalls(qint32 x, qint32 y, qint32 level, unsigned walls, quint32 drag,
+                          bool on) {
     if (!state_.Document.map()) return false;
     bool changed = false;
     for (int i = 0; i < 4; ++i) {
         if (!(walls & (1u << i))) continue;
-        auto command = MakeWallCommand(state_.Document, WallPaintText(), level, QRect(x, y, 1, 1),
-                                       i, [](WallData& wall) { wall.Enabled = true; });
+        auto command =
+            MakeWallCommand(state_.Document, on ? WallPaintText() : WallEraseText(), level,
+                            QRect(x, y, 1, 1), i, [on](WallData& wall) { wall.Enabled = on; });
         if (!command) continue;
         command->SetMergeKey(drag);
         state_.Document.Push(command.release());
@@ -102,15 +130,21 @@ bool WallTool::PaintWalls(qint32 x, qint32 y, qint32 level, unsigned walls, quin
 }
 
 bool WallTool::SwitchWall(int index, int value) {
-    if (!state_.Document.map()) return false;
-    const bool on = value == 1;
+    Map* map = state_.Document.map();
+    if (!map) return false;
+    bool on = value == 1;
+    // Over a rectangle the button's own state means little: the walls go opposite to what
+    // most of them show, so pressing again flips them all back.
+    if (selection_.HasRect() && !WallRange(selection_)) {
+        on = !MostWallsOn(*map, selection_.SelL, selection_.Rect, index);
+    }
     return Edit(WallSwitchText(), index, [on](WallData& wall) { wall.Enabled = on; });
 }
 
 bool WallTool::EditColor(int index) {
     Map* map = state_.Document.map();
     if (!map) return false;
-    const bool range = WallRange(selection_).has_value();
+    const bool range = WallRange(selection_).has_value() || selection_.HasRect();
     if (!range && !selection_.HasSquare()) return false;
 
     qint32 preset = 0;
@@ -130,7 +164,7 @@ bool WallTool::EditColor(int index) {
 bool WallTool::EditValue(WallValue value, int index) {
     Map* map = state_.Document.map();
     if (!map) return false;
-    const bool range = WallRange(selection_).has_value();
+    const bool range = WallRange(selection_).has_value() || selection_.HasRect();
     if (!range && !selection_.HasSquare()) return false;
 
     QString preset;

@@ -50,10 +50,11 @@ public:
     // when a wall changed.
     bool EditValue(WallValue value, int index);
 
-    // Painting by drag: switches on the walls in `walls` (bit i for wall i) of square (x, y) on
-    // `level`. Every call with the same non-zero `drag` joins one undo step ("Wände zeichnen").
-    // True when a wall changed.
-    bool PaintWalls(qint32 x, qint32 y, qint32 level, unsigned walls, quint32 drag);
+    // Painting by drag: switches on (or, `on` false, off) the walls in `walls` (bit i for wall
+    // i) of square (x, y) on `level`. Every call with the same non-zero `drag` joins one undo
+    // step ("Wände zeichnen", "Wände entfernen"). True when a wall changed.
+    bool PaintWalls(qint32 x, qint32 y, qint32 level, unsigned walls, quint32 drag,
+                    bool on = true);
 
 private:
     // Pushes the command that gives wall `index` of the targets what `edit` makes of it; false
@@ -65,11 +66,15 @@ private:
     Prompter& prompter_;
 };
 
+// Whether more than half of wall `wall` of the squares (clipped to the map) on `level` is on.
+bool MostWallsOn(const Map& map, qint32 level, const QRect& squares, int wall);
+
 // The undo history's name of a wall edit: "Wand umschalten", "Wandfarbe", "Wanddicke",
 // "Wand-Namens-ID", "Wandstabilität", "Wandhitze".
 QString WallSwitchText();
 QString WallColorText();
 QString WallPaintText();
+QString WallEraseText();
 QString WallValueText(WallValue value);
 
 }  // namespace mapedit

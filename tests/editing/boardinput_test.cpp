@@ -1,6 +1,7 @@
 // The board as the user works it with keys, the pointer and the status line: selection by
 // keys with scrolling, levels by Page Up and Page Down, Escape on a range, the range outline
-// following the pointer, the status line's texts and painting walls by dragging.
+// following the pointer, the status line's texts and painting walls by dragging in the
+// "Wände zeichnen" mode.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QtTest/QTest>
 #include <algorithm>
@@ -199,88 +201,71 @@ QStringList WallsOn(Map& map, int wall) {
     return on;
 }
 
-TEST_F(BoardInput, ADragDrawsTheWallAlongItsWayOnThePointersSideAsOneStep) {
-    // Square (10, 10) has its east and west walls; the toggles mirror whichever square was
-    // clicked last, and play no part in what a drag draws.
-    map().Square(10, 10, 1).Wall(2).SetEnabled(true);
-    map().Square(10, 10, 1).Wall(3).SetEnabled(true);
+TEST_F(BoardInput, PaintingWallsIsAModeWhoseDragDrawsTheChosenWallAndShiftDragErases) {
     QUndoStack& stack = state.Document.UndoStack();
-    const struct {
-        qint32 x0, y0, x1, y1;
-        QPoint inCell;  // where in its cells the pointer runs
-        int wall;
-        QStringList squares;
-    } drags[] = {
-        // The same drag in two rows; (4, y) and (5, y) are passed by the jump to (6, y).
-        {2, 4, 6, 4, {5, 5}, 0, {"2,4", "3,4", "4,4", "5,4", "6,4"}},
-        {2, 5, 6, 5, {5, 5}, 0, {"2,5", "3,5", "4,5", "5,5", "6,5"}},
-        {6, 8, 3, 8, {5, 18}, 1, {"3,8", "4,8", "5,8", "6,8"}},
-        {12, 2, 12, 5, {5, 5}, 3, {"12,2", "12,3", "12,4", "12,5"}},
-        {13, 5, 13, 3, {18, 12}, 2, {"13,3", "13,4", "13,5"}},
-    };
-    const auto at = [this](qint32 x, qint32 y, QPoint inCell) {
-        return View().Geometry().CellRect(x, y).topLeft() + inCell;
-    };
-    QStringList expected[4] = {{}, {}, {"10,10"}, {"10,10"}};
-    bool clickWalls = true;
-    for (const auto& d : drags) {
-        SCOPED_TRACE(QStringLiteral("(%1, %2) to (%3, %4)")
-                         .arg(d.x0)
-                         .arg(d.y0)
-                         .arg(d.x1)
-                         .arg(d.y1)
-                         .toStdString());
-        // Between two drags a click on a square with walls, then on one without.
-        ClickSquare(clickWalls ? 10 : 20, 10);
-        clickWalls = !clickWalls;
-        const Selection clicked = Sel();
-        const int before = stack.count();
-        const int stepX = (d.x1 > d.x0) - (d.x1 < d.x0), stepY = (d.y1 > d.y0) - (d.y1 < d.y0);
-        SendMouse(Board(), QEvent::MouseButtonPress, at(d.x0, d.y0, d.inCell), Qt::LeftButton);
-        SendMouse(Board(), QEvent::MouseMove, at(d.x0 + stepX, d.y0 + stepY, d.inCell),
-                  Qt::LeftButton);
-        SendMouse(Board(), QEvent::MouseMove, at(d.x1, d.y1, d.inCell), Qt::LeftButton);
-        SendMouse(Board(), QEvent::MouseButtonRelease, at(d.x1, d.y1, d.inCell), Qt::NoButton);
+    QAction* mode = window->Action(QStringLiteral("mnuPaintWalls"));
+    ASSERT_EQ(mode->shortcut(), QKeySequence(QStringLiteral("W")));
+    auto* button = window->PopupControl().findChild<QToolButton*>(QStringLiteral("cmdPaintWalls"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->defaultAction(), mode);
+    const auto at = [this](qint32 x, qint32 y) { return CellCentre(x, y); };
 
-        expected[d.wall] = d.squares + expected[d.wall];
-        std::sort(expected[d.wall].begin(), expected[d.wall].end(),
-                  [](const QString& a, const QString& b) {
-                      const QStringList pa = a.split(u','), pb = b.split(u',');
-                      return std::pair(pa[1].toInt(), pa[0].toInt()) <
-                             std::pair(pb[1].toInt(), pb[0].toInt());
-                  });
-        for (int wall = 0; wall < 4; ++wall) EXPECT_EQ(WallsOn(map(), wall), expected[wall]);
-        EXPECT_EQ(stack.count(), before + 1);
-        EXPECT_EQ(stack.undoText(), QString::fromUtf8("Wände zeichnen"));
-        EXPECT_TRUE(Sel().Is(clicked.SelX, clicked.SelY, 1));  // a drag is no click
-    }
-    EXPECT_EQ(Grab().pixel(CellCentre(4, 5).x(), 4 * 24), Red);
+    button->click();
+    EXPECT_TRUE(mode->isChecked());
+    EXPECT_EQ(Board()->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(Field("lblStatusMode"),
+              QString::fromUtf8("Wände zeichnen: Wand Norden (Umschalt+Ziehen entfernt)"));
+    // The wall toggles choose the wall, without a selected square and without switching one.
+    ClickTool("Wall1");
+    EXPECT_EQ(Field("lblStatusMode"),
+              QString::fromUtf8("Wände zeichnen: Wand Süden (Umschalt+Ziehen entfernt)"));
+    ToolBar& tools = window->PopupControl().tbrOne();
+    EXPECT_EQ(QStringList(
+                  {QString::number(tools.Value("Wall0")), QString::number(tools.Value("Wall1")),
+                   QString::number(tools.Value("Wall2")), QString::number(tools.Value("Wall3"))}),
+              QStringList({"0", "1", "0", "0"}));
+    EXPECT_EQ(inst.prompter.texts(), QStringList());
+    EXPECT_EQ(stack.count(), 0);
 
-    for (int i = 0; i < 4; ++i) stack.undo();
-    EXPECT_EQ(WallsOn(map(), 0), (QStringList{"2,4", "3,4", "4,4", "5,4", "6,4"}));
-    EXPECT_EQ(Grab().pixel(CellCentre(4, 5).x(), 4 * 24), Face);
-    stack.undo();
+    // The same drag now draws the south wall of every square it passes, jumps filled in.
+    test::Drag(Board(), {at(2, 4), at(3, 4), at(6, 4)});
+    EXPECT_EQ(WallsOn(map(), 1), (QStringList{"2,4", "3,4", "4,4", "5,4", "6,4"}));
     EXPECT_EQ(WallsOn(map(), 0), QStringList());
-    stack.redo();
-    EXPECT_EQ(WallsOn(map(), 0), (QStringList{"2,4", "3,4", "4,4", "5,4", "6,4"}));
+    EXPECT_EQ(stack.count(), 1);
+    EXPECT_EQ(stack.undoText(), QString::fromUtf8("Wände zeichnen"));
+    EXPECT_FALSE(Sel().HasSquare());  // a drag is no click
+    EXPECT_EQ(Grab().pixel(CellCentre(4, 4).x(), 4 * 24 - 1), Red);
 
-    // A press moved less than the drag distance draws nothing, even across a cell's edge.
+    // Shift+drag switches them off again, one step too; a column works alike.
+    test::Drag(Board(), {at(3, 4), at(5, 4)}, Qt::ShiftModifier);
+    EXPECT_EQ(WallsOn(map(), 1), (QStringList{"2,4", "6,4"}));
+    EXPECT_EQ(stack.count(), 2);
+    EXPECT_EQ(stack.undoText(), QString::fromUtf8("Wände entfernen"));
+    ClickTool("Wall3");
+    test::Drag(Board(), {at(12, 2), at(12, 5)});
+    EXPECT_EQ(WallsOn(map(), 3), (QStringList{"12,2", "12,3", "12,4", "12,5"}));
+    stack.undo();
+    stack.undo();
+    EXPECT_EQ(WallsOn(map(), 1), (QStringList{"2,4", "3,4", "4,4", "5,4", "6,4"}));
+    EXPECT_EQ(WallsOn(map(), 3), QStringList());
+
+    // A press moved less than the drag distance draws nothing, nor does the sector map.
     const int count = stack.count();
-    const QPoint edge = at(2, 12, QPoint(22, 5));
-    SendMouse(Board(), QEvent::MouseButtonPress, edge, Qt::LeftButton);
-    SendMouse(Board(), QEvent::MouseMove, edge + QPoint(4, 0), Qt::LeftButton);
-    SendMouse(Board(), QEvent::MouseButtonRelease, edge + QPoint(4, 0), Qt::NoButton);
-    EXPECT_EQ(stack.count(), count);
-    EXPECT_EQ(WallsOn(map(), 0), (QStringList{"2,4", "3,4", "4,4", "5,4", "6,4"}));
-
-    // The sector map shows no walls: a drag there draws none.
+    const QPoint edge = View().Geometry().CellRect(2, 12).topLeft() + QPoint(22, 5);
+    test::Drag(Board(), {edge, edge + QPoint(4, 0)});
     View().ChangeViewMode(ViewSectorMap);
-    const QPoint from = at(2, 14, QPoint(2, 2)), to = at(9, 14, QPoint(2, 2));
-    SendMouse(Board(), QEvent::MouseButtonPress, from, Qt::LeftButton);
-    SendMouse(Board(), QEvent::MouseMove, to, Qt::LeftButton);
-    SendMouse(Board(), QEvent::MouseButtonRelease, to, Qt::NoButton);
+    test::Drag(Board(), {at(2, 14), at(9, 14)});
     EXPECT_EQ(stack.count(), count);
-    EXPECT_EQ(WallsOn(map(), 0), (QStringList{"2,4", "3,4", "4,4", "5,4", "6,4"}));
+    View().ChangeViewMode(ViewGeneral);
+
+    // Off again: the pointer and the status line are as before, and a drag draws nothing.
+    mode->trigger();
+    EXPECT_FALSE(mode->isChecked());
+    EXPECT_FALSE(Board()->testAttribute(Qt::WA_SetCursor));
+    EXPECT_EQ(Field("lblStatusMode"), QString());
+    test::Drag(Board(), {at(2, 8), at(6, 8)});
+    EXPECT_EQ(stack.count(), count);
+    EXPECT_EQ(WallsOn(map(), 1), (QStringList{"2,4", "3,4", "4,4", "5,4", "6,4"}));
 }
 
 }  // namespace

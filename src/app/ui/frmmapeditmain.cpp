@@ -18,6 +18,8 @@
 #include "document/map.h"
 #include "document/mapdocument.h"
 #include "document/modmapedit.h"
+#include "editing/boardedits.h"
+#include "editing/mapclip.h"
 #include "editing/rangeselection.h"
 #include "editing/sectorassign.h"
 #include "editing/tooldispatch.h"
@@ -98,6 +100,7 @@ frmMapEditMain::frmMapEditMain(ModMapEdit& state, Platform& platform, QWidget* p
     statusLevel_ = field("lblStatusLevel", "Angezeigte Ebene");
     statusZoom_ = field("lblStatusZoom", "Vergrößerung");
     statusSector_ = field("lblStatusSector", "Sektor des gewählten Kartenfeldes");
+    statusMode_ = field("lblStatusMode", "Modus");
 
     walls_ = std::make_unique<WallTool>(state_, selection_, platform_.prompter);
 
@@ -175,6 +178,7 @@ frmPopupControl& frmMapEditMain::PopupControl() {
     if (!popup_) {
         popup_ = new frmPopupControl(state_.Document, selection_, this);
         popup_->Load(platform_.settings);
+        popup_->SetPaintWallsAction(Action(QStringLiteral("mnuPaintWalls")));
         KeepOnScreenWhenShown(*popup_);
         // Each button carries its tool; the click needs no parsing of its key.
         connect(&popup_->tbrOne(), &ToolBar::ToolClick, this, &frmMapEditMain::ToolClick);
@@ -309,6 +313,8 @@ void frmMapEditMain::MapClosed() {
         popup_->ClearPanels();
     }
     dragging_ = false;
+    rectDrag_ = false;
+    SetPaintWalls(false);
     if (sectors_) sectors_->FillLists();
     UpdateTitle();
     UpdateStatusLine();
@@ -347,12 +353,13 @@ void frmMapEditMain::ConnectBoard() {
     });
     connect(view_, &MapView::zoomChanged, this, &frmMapEditMain::UpdateStatusLine);
     connect(view_, &MapView::boardKey, this, &frmMapEditMain::BoardKey);
-    connect(view_, &MapView::squareDragged, this, &frmMapEditMain::PaintDraggedSquare);
-    connect(view_, &MapView::dragFinished, this, [this] { dragging_ = false; });
-    connect(view_, &MapView::cellClicked, this, [this](int index, Qt::MouseButton button) {
-        // A cell label raised its click for the left button only.
-        if (button == Qt::LeftButton) lblSquare_Click(index);
+    connect(view_, &MapView::squareDragged, this, &frmMapEditMain::BoardDragged);
+    connect(view_, &MapView::dragFinished, this, [this] {
+        dragging_ = false;
+        rectDrag_ = false;
+        if (paintWalls_) ShowPaintWalls();  // the wall notices set the toggles to the square
     });
+    connect(view_, &MapView::cellClicked, this, &frmMapEditMain::BoardClicked);
     connect(view_, &MapView::textDropped, this, &frmMapEditMain::lblSquare_DragDrop);
     displays_ = new GfxDisplays(
         state_, state_.Document, platform_.prompter, *view_, selection_, *this,
@@ -408,6 +415,7 @@ void frmMapEditMain::lblSquare_Click(int Index) {
     if (!board.IsCell(Index) || !board.Cell(Index).HasTag) return;
     const BoardCell& cell = board.Cell(Index);
     Map* map = state_.Document.map();
+    selection_.Rect = QRect();  // a plain click ends the rectangle
     const CellClick click =
         ClickSquare(selection_, map, cell.TagX, cell.TagY, view_->Level, view_->MarkSelectedField);
 
@@ -442,9 +450,11 @@ void frmMapEditMain::UpdateStatusLine() {
     Map* map = state_.Document.map();
     const bool selected = map && selection_.HasSquare() && selection_.SelX <= map->CountX() &&
                           selection_.SelY <= map->CountY() && selection_.SelL <= map->CountL();
-    statusSelected_->setText(selected ? QStringLiteral("Auswahl: ") +
-                                            CoordText(selection_.SelX, selection_.SelY)
-                                      : QString());
+    statusSelected_->setText(!selected ? QString()
+                             : selection_.HasRect()
+                                 ? RectStatusText(selection_.Rect)
+                                 : QStringLiteral("Auswahl: ") +
+                                       CoordText(selection_.SelX, selection_.SelY));
     statusSector_->setText(
         selected ? QStringLiteral("Sektor: ") +
                        map->Square(selection_.SelX, selection_.SelY, selection_.SelL).Sector()
@@ -475,6 +485,8 @@ void frmMapEditMain::BoardKey(int key) {
                 // As a second F2 or F3: the range is cancelled, the selection stays.
                 PopupControl().SetPanelText(4, MassSelect(selection_, RangeKind::Sector));
                 view_->SelectionChanged();
+            } else if (!selection_.Rect.isNull()) {
+                SetSelectedRect(QRect());
             }
             return;
         }
@@ -499,14 +511,6 @@ void frmMapEditMain::BoardKey(int key) {
     const qint64 y = selection_.HasSquare() ? qint64(selection_.SelY) + dy : view_->OriginY;
     SelectSquare(static_cast<qint32>(std::clamp<qint64>(x, 1, map->CountX())),
                  static_cast<qint32>(std::clamp<qint64>(y, 1, map->CountY())));
-}
-
-void frmMapEditMain::PaintDraggedSquare(qint32 x, qint32 y, int wall) {
-    if (!dragging_) {
-        dragging_ = true;
-        dragNumber_ = dragNumber_ == UINT32_MAX ? 1 : dragNumber_ + 1;
-    }
-    walls_->PaintWalls(x, y, view_->Level, 1u << wall, dragNumber_);
 }
 
 QPoint frmMapEditMain::SquareAtCell(int Index) const {
@@ -538,6 +542,12 @@ void frmMapEditMain::ToolButtonClick(const QString& Key, int Value) {
 }
 
 void frmMapEditMain::ToolClick(const ToolId& tool, const QString& Key, int Value) {
+    if (paintWalls_ && tool.kind == ToolId::Kind::WallSwitch) {
+        // While walls are painted the toggles choose the wall a drag draws.
+        paintSide_ = tool.wall;
+        ShowPaintWalls();
+        return;
+    }
     const ToolOutcome outcome =
         mapedit::ToolButtonClick(tool, Value, selection_, *walls_, platform_.prompter);
     switch (outcome.kind) {
@@ -572,14 +582,18 @@ void frmMapEditMain::ChooseSquareSector() {
         map->Square(selection_.SelX, selection_.SelY, selection_.SelL).Sector();
 
     if (sectors.Count() >= kSectorDialogFrom) {
-        const std::optional<QString> chosen = SelectSector(
-            sectors, SectorSquareText(selection_.SelX, selection_.SelY, selection_.SelL), current,
-            false, nullptr, this);
+        const QRect target = TargetSquares();
+        const std::optional<QString> chosen =
+            SelectSector(sectors,
+                         selection_.HasRect()
+                             ? SectorRangeText()
+                             : SectorSquareText(selection_.SelX, selection_.SelY, selection_.SelL),
+                         current, false, nullptr, this);
         if (chosen) {
-            AssignSector(state_.Document, selection_.SelL,
-                         SquareRange::Between(selection_.SelX, selection_.SelY, selection_.SelX,
-                                              selection_.SelY),
-                         *chosen);
+            AssignSector(
+                state_.Document, selection_.SelL,
+                SquareRange::Between(target.left(), target.top(), target.right(), target.bottom()),
+                *chosen);
         }
         return;
     }
@@ -620,9 +634,10 @@ void frmMapEditMain::ChooseSquareSector() {
 void frmMapEditMain::mnuSectorSelection_Click(int Index) {
     QAction* element = MenuElement(QStringLiteral("mnuSectorSelection"), Index);
     if (!element || !state_.IsMapOpen() || !selection_.HasSquare()) return;
+    const QRect target = TargetSquares();
     AssignSector(
         state_.Document, selection_.SelL,
-        SquareRange::Between(selection_.SelX, selection_.SelY, selection_.SelX, selection_.SelY),
+        SquareRange::Between(target.left(), target.top(), target.right(), target.bottom()),
         element->data().toString());
 }
 

@@ -29,6 +29,7 @@ class MapView;
 class ProgressBarProgress;
 class ViewMenu;
 class WallTool;
+struct MapClip;
 class frmClasses;
 class frmPopupControl;
 class frmSectors;
@@ -164,6 +165,33 @@ public:
     void mnuEditMapProperties_Click();
     void mnuToolsSetCustomStart_Click();
 
+    // Board editing over the selected rectangle (boardediting.cpp). A drag in the views
+    // without placed objects selects a rectangle, Shift+click extends it from the selected
+    // square, Escape or a plain click clears it; a right click opens the board's menu.
+    void BoardClicked(int index, Qt::MouseButton button, QPoint globalPos);
+    void BoardDragged(qint32 x, qint32 y);
+    // The rectangle of the selected square's level (null: none); the outline and the status
+    // line follow.
+    void SetSelectedRect(const QRect& squares);
+    // The squares the board's edits act on: the rectangle, else the selected square.
+    QRect TargetSquares() const;
+    // "Wände zeichnen" (W): a drag switches on the chosen wall of every square it passes,
+    // Shift+drag switches it off; the wall toggles choose the wall while it is on.
+    void SetPaintWalls(bool on);
+    bool PaintingWalls() const { return paintWalls_; }
+    int PaintSide() const { return paintSide_; }
+    void mnuCopy_Click();
+    void mnuCut_Click();
+    void mnuPaste_Click();
+    void mnuClearSelection_Click();
+    void mnuDrawRoom_Click();
+    void mnuFillSector_Click();
+    // The board's context menu for square (x, y), shown at globalPos (made on first use).
+    QMenu& BoardMenu();
+    void ShowBoardMenu(qint32 x, qint32 y, QPoint globalPos);
+    // The clip the last "Kopieren" or "Ausschneiden" made in this window (none before).
+    const MapClip* LastClip() const { return clip_.get(); }
+
     // "Rückgängig" and "Wiederherstellen"; the item is followed by ": " and the command's
     // text while there is one.
     static QString UndoItemCaption() { return QStringLiteral("Rückgängig"); }
@@ -201,8 +229,10 @@ private:
     void UpdateStatusLine();
     // The opened map goes to the top of the game's recent maps.
     void RememberRecentMap(const QString& name);
-    // A wall-painting drag draws wall `wall` of square (x, y).
-    void PaintDraggedSquare(qint32 x, qint32 y, int wall);
+    // The mode's note in the status line and the toolbox's wall toggles.
+    void ShowPaintWalls();
+    // Copies the target squares to the clipboard; false (and told why) when there is none.
+    bool CopyTarget();
 
     void ResolveMapDir();
     void StoreClassDBPaths();
@@ -223,6 +253,14 @@ private:
     // A wall-painting drag is on; its number joins its edits into one undo step.
     bool dragging_ = false;
     quint32 dragNumber_ = 0;
+    bool paintWalls_ = false;
+    int paintSide_ = 0;  // the wall a painting drag draws
+    bool dragErases_ = false;
+    bool rectDrag_ = false;  // a drag selecting a rectangle is on
+    QLabel* statusMode_ = nullptr;
+    QMenu* boardMenu_ = nullptr;
+    std::unique_ptr<MapClip> clip_;
+    QString clipText_;  // the text it put on the system clipboard
     std::unique_ptr<ProgressBarProgress> progress_;
     MapView* view_;
     ViewMenu* viewMenu_ = nullptr;

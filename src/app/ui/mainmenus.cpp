@@ -127,6 +127,24 @@ MenuTable frmMapEditMain::EditMenuRows() {
         {"mnuEdit", "mnuUndoLast", "Letztes Löschen rückgängig", "", 0, -1, E::Own},
         {"mnuEdit", "mnuEditMapProperties", "Karten-Eigenschaften...", "", 0, -1, E::MapOpen,
          [](frmMapEditMain& w) { w.mnuEditMapProperties_Click(); }},
+        // Board editing over the selected rectangle (boardediting.cpp).
+        {"mnuEdit", "mnuEditSep1", "", "", kMenuSeparator},
+        {"mnuEdit", "mnuPaintWalls", "Wände zeichnen", "W", kMenuCheck, -1, E::MapOpen,
+         [](frmMapEditMain& w) {
+             w.SetPaintWalls(w.Action(QStringLiteral("mnuPaintWalls"))->isChecked());
+         }},
+        {"mnuEdit", "mnuCopy", "Kopieren", "Ctrl+C", 0, -1, E::MapOpen,
+         [](frmMapEditMain& w) { w.mnuCopy_Click(); }},
+        {"mnuEdit", "mnuCut", "Ausschneiden", "Shift+Del", 0, -1, E::MapOpen,
+         [](frmMapEditMain& w) { w.mnuCut_Click(); }},
+        {"mnuEdit", "mnuPaste", "Einfügen", "Ctrl+V", 0, -1, E::MapOpen,
+         [](frmMapEditMain& w) { w.mnuPaste_Click(); }},
+        {"mnuEdit", "mnuClearSelection", "Auswahl leeren", "Del", 0, -1, E::MapOpen,
+         [](frmMapEditMain& w) { w.mnuClearSelection_Click(); }},
+        {"mnuEdit", "mnuDrawRoom", "Raum zeichnen", "", 0, -1, E::MapOpen,
+         [](frmMapEditMain& w) { w.mnuDrawRoom_Click(); }},
+        {"mnuEdit", "mnuFillSector", "Sektor füllen...", "", 0, -1, E::MapOpen,
+         [](frmMapEditMain& w) { w.mnuFillSector_Click(); }},
     };
     return rows;
 }

@@ -174,6 +174,17 @@ frmPopupControl::frmPopupControl(MapDocument& document, const Selection& selecti
     connect(&document_, &MapDocument::wallsChanged, this, &frmPopupControl::SquaresChanged);
 }
 
+void frmPopupControl::SetPaintWallsAction(QAction* action) {
+    auto* picLevel = findChild<QWidget*>(QStringLiteral("picLevel"));
+    auto* layout = picLevel ? qobject_cast<QHBoxLayout*>(picLevel->layout()) : nullptr;
+    if (!action || !layout || findChild<QToolButton*>(QStringLiteral("cmdPaintWalls"))) return;
+    auto* button = new QToolButton(picLevel);
+    button->setObjectName(QStringLiteral("cmdPaintWalls"));
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->insertWidget(layout->count() - 1, button);
+}
+
 void frmPopupControl::SquaresChanged(qint32 level, const QRect& squares) {
     Map* map = document_.map();
     if (!map || !selection_.HasSquare() || selection_.SelL != level ||

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QMouseEvent;
@@ -92,6 +93,9 @@ public:
     int Level() const;
 
     ToolBar& tbrOne() { return *tbrOne_; }
+    // The checkable "Wände zeichnen" as a button beside the level ("cmdPaintWalls"); it shares
+    // the action's state with the menu item.
+    void SetPaintWallsAction(QAction* action);
 
 signals:
     // Another level was chosen: with the arrows, or typed and confirmed with Enter, Tab or

@@ -130,6 +130,7 @@ void BoardWidget::mousePressEvent(QMouseEvent* event) {
     }
     pressedIndex_ = VisibleCellAt(event->position().toPoint());
     pressedAt_ = event->position().toPoint();
+    pressModifiers_ = event->modifiers();
     dragReported_ = false;
 }
 

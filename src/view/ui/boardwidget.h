@@ -34,6 +34,8 @@ public:
     int VisibleCellAt(QPoint pixel) const;
     // An object drag took the press in progress: it makes no click and no cellDragged.
     void TakePress();
+    // The keyboard modifiers held at the last press (Shift+click, Shift+drag).
+    Qt::KeyboardModifiers PressModifiers() const { return pressModifiers_; }
 
     // The selected square's cell: a thin outline under the walls (null: none).
     void SetSelectedOutline(const QRect& cell);
@@ -82,6 +84,7 @@ private:
     quintptr window_ = 0;
     int pressedIndex_ = 0;
     QPoint pressedAt_;
+    Qt::KeyboardModifiers pressModifiers_;
     bool dragReported_ = false;
     int hoveredIndex_ = 0;
     bool dragging_ = false;

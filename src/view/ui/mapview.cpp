@@ -323,28 +323,19 @@ void MapView::SetLevel(qint32 level) {
     emit levelChanged(level);
 }
 
-void MapView::OnCellDragged(int index, QPoint pixel) {
-    // The sector map shows no walls, so a drag there draws none.
-    if (ViewMode == ViewSectorMap) return;
+void MapView::OnCellDragged(int index, QPoint) {
     if (!board_.IsCell(index) || !board_.Cell(index).HasTag) return;
     const QPoint to(board_.Cell(index).TagX, board_.Cell(index).TagY);
     if (!dragLast_) {
-        dragLast_ = to;  // the pressed square: its wall follows from the first step's way
+        dragLast_ = to;  // the pressed square
+        emit squareDragged(to.x(), to.y());
         return;
     }
     const QPoint from = *dragLast_;
     const int dx = to.x() - from.x(), dy = to.y() - from.y();
     const int steps = std::max(std::abs(dx), std::abs(dy));
-    if (steps == 0) return;
-    // Which wall depends only on the way of the drag and the pointer's place in its cell, so
-    // the same drag draws the same walls wherever it runs.
-    const QRect cell = Geometry().CellRect(to.x(), to.y());
-    const bool alongRow = std::abs(dx) >= std::abs(dy);
-    const int wall = alongRow ? (pixel.y() - cell.top() < cell.height() / 2 ? 0 : 1)
-                              : (pixel.x() - cell.left() < cell.width() / 2 ? 3 : 2);
-    emit squareDragged(from.x(), from.y(), wall);
-    if (!dragLast_) return;  // a handler ended the drag
-    // Step from the last square to this one, one square at a time along the straighter axis.
+    // Step from the last square to this one, one square at a time along the straighter axis,
+    // so a fast move leaves no square out.
     QPoint last = from;
     for (int i = 1; i <= steps; ++i) {
         const QPoint p(from.x() + static_cast<int>(std::lround(double(dx) * i / steps)),
@@ -352,7 +343,7 @@ void MapView::OnCellDragged(int index, QPoint pixel) {
         if (p == last) continue;
         last = p;
         dragLast_ = p;
-        emit squareDragged(p.x(), p.y(), wall);
+        emit squareDragged(p.x(), p.y());
         if (!dragLast_) return;  // a handler ended the drag
     }
 }
@@ -496,6 +487,11 @@ void MapView::UpdateOutlines() {
             end = QPoint(hoverX_, hoverY_);
         } else if (s.SelectionMode == 2 || s.SelectionMode == 12) {
             end = QPoint(s.RangeStartX, s.RangeStartY);
+        }
+        if (!end && s.SelectionMode == 0 && s.HasRect()) {
+            // The rectangle selected by dragging or Shift+click.
+            range = g.CellRect(s.Rect.left(), s.Rect.top())
+                        .united(g.CellRect(s.Rect.right(), s.Rect.bottom()));
         }
         if (end) {
             range =

@@ -157,14 +157,10 @@ signals:
     void boardRebuilt();
     void zoomChanged(int percent);
     void levelChanged(qint32 level);
-    // A drag with the left button draws wall `wall` of square (x, y): the wall along the drag
-    // on the pointer's side of its cells. Along a row it is the north wall while the pointer is
-    // in the upper half of the cell, else the south wall; along a column the west wall in the
-    // left half, else the east wall. Every square the drag passes gets it, those between two
-    // pointer positions filled in, so a fast move leaves none out; where the drag turns, the
-    // square gets the walls of both ways. Not in the sector map, which shows no walls.
-    // dragFinished: the button was released.
-    void squareDragged(qint32 x, qint32 y, int wall);
+    // A drag with the left button passes square (x, y): the pressed square first, then every
+    // square the pointer reaches, those between two pointer positions filled in, so a fast
+    // move leaves none out. dragFinished: the button was released.
+    void squareDragged(qint32 x, qint32 y);
     void dragFinished();
     // A key the board answers: an arrow, Page Up, Page Down, Home or Escape.
     void boardKey(int key);

@@ -1,0 +1,41 @@
+#include "document/groupcommand.h"
+
+namespace mapedit {
+
+namespace {
+
+QUndoCommand* Part(QUndoCommand& group, int i) {
+    return const_cast<QUndoCommand*>(group.child(i));
+}
+
+}  // namespace
+
+GroupCommand::GroupCommand(const QString& text) : QUndoCommand(text) {}
+
+void GroupCommand::redo() {
+    const int n = childCount();
+    for (int i = 0; i < n; ++i) {
+        QUndoCommand* part = Part(*this, i);
+        part->redo();
+        if (!part->isObsolete()) continue;
+        part->setObsolete(false);
+        for (int j = i - 1; j >= 0; --j) Part(*this, j)->undo();
+        setObsolete(true);
+        return;
+    }
+}
+
+void GroupCommand::undo() {
+    const int n = childCount();
+    for (int i = n - 1; i >= 0; --i) {
+        QUndoCommand* part = Part(*this, i);
+        part->undo();
+        if (!part->isObsolete()) continue;
+        part->setObsolete(false);
+        for (int j = i + 1; j < n; ++j) Part(*this, j)->redo();
+        setObsolete(true);
+        return;
+    }
+}
+
+}  // namespace mapedit
