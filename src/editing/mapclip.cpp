@@ -230,6 +230,7 @@ QString ClipText(const MapClip& clip) {
         const std::optional<Sector>& sector = clip.sectors[static_cast<size_t>(i)];
         if (!sector) continue;
         for (const QString& key : SectorPropertyNames()) {
+            if (key == QLatin1String("Name")) continue;  // the name line gives it
             text += QStringLiteral("Sektor %1 %2=%3")
                         .arg(i)
                         .arg(key, EscapeText(SectorProperty(*sector, key).value_or(QString()))) +
