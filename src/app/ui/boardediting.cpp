@@ -144,6 +144,7 @@ void frmMapEditMain::BoardDragged(qint32 x, qint32 y) {
 }
 
 void frmMapEditMain::SetPaintWalls(bool on) {
+    const bool was = paintWalls_;
     paintWalls_ = on;
     if (QAction* item = Action(QStringLiteral("mnuPaintWalls"))) item->setChecked(on);
     if (on) {
@@ -152,7 +153,7 @@ void frmMapEditMain::SetPaintWalls(bool on) {
         view_->lblSquare()->unsetCursor();
     }
     ShowPaintWalls();
-    if (!on && popup_) {
+    if (was && !on && popup_) {
         // The toggles mirror the selected square's walls again.
         if (selection_.HasSquare() && state_.IsMapOpen()) {
             ShowSelection();
