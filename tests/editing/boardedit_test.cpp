@@ -148,6 +148,12 @@ TEST_F(BoardEdit, AWallToggleOverTheRectangleSetsTheOppositeOfMostAndAgainFlipsT
     Stack().undo();
     Stack().undo();
     EXPECT_EQ(Walls(0).left(33), "..........|.###......|.#........|");
+
+    // The toolbox's sector choice gives the whole rectangle the sector picked.
+    ClickTool("SelectSector");
+    window->MenuElement("mnuSectorSelection", 1)->trigger();
+    EXPECT_EQ(Sectors().left(33), "dddddddddd|dKKKdddddd|dKKKdddddd|");
+    EXPECT_EQ(Stack().undoText(), "Sektor zuweisen");
 }
 
 TEST_F(BoardEdit, CopyAndPasteIntoAnotherMapCarriesWallsSectorsAndRenumberedObjects) {
