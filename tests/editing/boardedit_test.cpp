@@ -126,11 +126,17 @@ TEST_F(BoardEdit, ADragSelectsARectangleShiftClickExtendsItEscapeAndAClickClearI
     EXPECT_TRUE(Sel().Is(8, 8, 1));
     EXPECT_EQ(Field("lblStatusSelected"), "Auswahl: 8 - 8");
 
+    // A key that moves the selected square ends the rectangle too.
+    Drag(Board(), {At(2, 2), At(4, 4)});
+    QTest::keyClick(Board(), Qt::Key_Right);
+    EXPECT_TRUE(Sel().Rect.isNull());
+    EXPECT_TRUE(Sel().Is(3, 2, 1));
+
     // The object views keep their drags: no rectangle there.
     View().ChangeViewMode(ViewHumans);
     Drag(Board(), {At(2, 2), At(4, 4)});
     EXPECT_TRUE(Sel().Rect.isNull());
-    EXPECT_TRUE(Sel().Is(8, 8, 1));
+    EXPECT_TRUE(Sel().Is(3, 2, 1));
 }
 
 TEST_F(BoardEdit, AWallToggleOverTheRectangleSetsTheOppositeOfMostAndAgainFlipsThemBack) {

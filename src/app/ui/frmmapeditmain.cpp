@@ -101,6 +101,8 @@ frmMapEditMain::frmMapEditMain(ModMapEdit& state, Platform& platform, QWidget* p
     statusZoom_ = field("lblStatusZoom", "Vergrößerung");
     statusSector_ = field("lblStatusSector", "Sektor des gewählten Kartenfeldes");
     statusMode_ = field("lblStatusMode", "Modus");
+    // The mode's note takes the room there is; it never widens the window.
+    statusMode_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     walls_ = std::make_unique<WallTool>(state_, selection_, platform_.prompter);
 
@@ -466,6 +468,7 @@ void frmMapEditMain::UpdateStatusLine() {
 }
 
 void frmMapEditMain::SelectSquare(qint32 x, qint32 y) {
+    selection_.Rect = QRect();  // as a plain click: the rectangle ends
     selection_.SelX = x;
     selection_.SelY = y;
     selection_.SelL = view_->Level;
