@@ -266,6 +266,17 @@ TEST_F(BoardEdit, ClearingAsksNamingTheObjectsAndUndoRestoresWallsSectorsAndFile
     EXPECT_EQ(map().Square(5, 5, 1).Sector(), "Keller");
     EXPECT_TRUE(map().Square(4, 5, 1).Wall(2).Enabled());
     EXPECT_TRUE(map().Square(5, 5, 1).Wall(0).Enabled());
+
+    // "Ausschneiden" copies first and clears without asking: the objects are in the clip.
+    inst.prompter.clear();
+    Item("mnuCut")->trigger();
+    EXPECT_EQ(inst.prompter.texts(), QStringList());
+    EXPECT_EQ(Stack().undoText(), "Ausschneiden");
+    EXPECT_EQ(files("Burg/Humans"), QStringList({"h0001.bak", "h0002.bak", "h0003.inf"}));
+    EXPECT_EQ(map().Square(5, 5, 1).Sector(), "default");
+    ASSERT_NE(window->LastClip(), nullptr);
+    EXPECT_EQ(window->LastClip()->objects.size(), 2u);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("Objekt h 1 1 HID=Wache1%0D%0A"));
 }
 
 TEST_F(BoardEdit, ARoomIsClosedFromBothSidesAndTheFillStopsAtItsWalls) {
