@@ -58,8 +58,8 @@ QString ObjectMoveText(const QString& id) {
 }
 
 ObjectCommand::ObjectCommand(MapDocument& document, Prompter& prompter, const QString& text,
-                             QString* failure)
-    : QUndoCommand(text), document_(document), prompter_(prompter), failure_(failure) {}
+                             QString* failure, QUndoCommand* parent)
+    : QUndoCommand(text, parent), document_(document), prompter_(prompter), failure_(failure) {}
 
 void ObjectCommand::redo() {
     QString* failure = failure_;
@@ -91,8 +91,9 @@ void ObjectCommand::undo() {
 
 ObjectFileCommand::ObjectFileCommand(MapDocument& document, Prompter& prompter, Change change,
                                      const PlacedObject& object, const QString& backup,
-                                     const QByteArray& bytes, QString* failure)
-    : ObjectCommand(document, prompter, ObjectChangeText(change, object.id), failure),
+                                     const QByteArray& bytes, QString* failure,
+                                     QUndoCommand* parent)
+    : ObjectCommand(document, prompter, ObjectChangeText(change, object.id), failure, parent),
       change_(change),
       object_(object),
       backup_(backup),

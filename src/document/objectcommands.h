@@ -26,7 +26,7 @@ public:
 
 protected:
     ObjectCommand(MapDocument& document, Prompter& prompter, const QString& text,
-                  QString* failure);
+                  QString* failure, QUndoCommand* parent = nullptr);
     // The change (redo) or its reverse (undo); false with the reason in *reason.
     virtual bool Apply(bool undo, QString* reason) = 0;
     // Tells the listeners where the object is after the change or its reverse.
@@ -50,7 +50,8 @@ public:
     // bytes: the new file's content (Insert only).
     ObjectFileCommand(MapDocument& document, Prompter& prompter, Change change,
                       const PlacedObject& object, const QString& backup,
-                      const QByteArray& bytes = {}, QString* failure = nullptr);
+                      const QByteArray& bytes = {}, QString* failure = nullptr,
+                      QUndoCommand* parent = nullptr);
 
     Change Kind() const { return change_; }
 

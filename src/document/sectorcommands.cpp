@@ -43,8 +43,8 @@ QString SectorValueText(const QString& sector, const QString& key) {
 
 // ---- SectorCommand -------------------------------------------------------------------------
 
-SectorCommand::SectorCommand(MapDocument& document, const QString& text)
-    : QUndoCommand(text), document_(document) {}
+SectorCommand::SectorCommand(MapDocument& document, const QString& text, QUndoCommand* parent)
+    : QUndoCommand(text, parent), document_(document) {}
 
 Map* SectorCommand::Target() const {
     return document_.map();
@@ -52,8 +52,9 @@ Map* SectorCommand::Target() const {
 
 // ---- add and remove ------------------------------------------------------------------------
 
-SectorListCommand::SectorListCommand(MapDocument& document, Kind kind, int index, Sector sector)
-    : SectorCommand(document, kind == Kind::Add ? SectorAddText() : SectorRemoveText()),
+SectorListCommand::SectorListCommand(MapDocument& document, Kind kind, int index, Sector sector,
+                                     QUndoCommand* parent)
+    : SectorCommand(document, kind == Kind::Add ? SectorAddText() : SectorRemoveText(), parent),
       kind_(kind),
       index_(index),
       sector_(std::move(sector)) {}
@@ -148,8 +149,9 @@ void SectorValueCommand::Apply(const Sector& values) {
 // ---- assignment ----------------------------------------------------------------------------
 
 SectorAssignCommand::SectorAssignCommand(MapDocument& document, qint32 level, const QRect& squares,
-                                         Map::SectorNameId newId, std::vector<Run> runs)
-    : SectorCommand(document, SectorAssignText()),
+                                         Map::SectorNameId newId, std::vector<Run> runs,
+                                         QUndoCommand* parent)
+    : SectorCommand(document, SectorAssignText(), parent),
       level_(level),
       squares_(squares),
       newId_(newId),

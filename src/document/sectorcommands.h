@@ -19,7 +19,8 @@ class MapDocument;
 // reaches the map through the document, which drops its history with the map.
 class SectorCommand : public QUndoCommand {
 public:
-    SectorCommand(MapDocument& document, const QString& text);
+    // parent: the command this one is a step of, or none.
+    SectorCommand(MapDocument& document, const QString& text, QUndoCommand* parent = nullptr);
 
 protected:
     // The open map; nullptr only for a command made while none was open.
@@ -32,7 +33,8 @@ protected:
 class SectorListCommand : public SectorCommand {
 public:
     enum class Kind { Add, Remove };
-    SectorListCommand(MapDocument& document, Kind kind, int index, Sector sector);
+    SectorListCommand(MapDocument& document, Kind kind, int index, Sector sector,
+                      QUndoCommand* parent = nullptr);
     void undo() override;
     void redo() override;
 
@@ -84,7 +86,8 @@ public:
         Map::SectorNameId oldId;
     };
     SectorAssignCommand(MapDocument& document, qint32 level, const QRect& squares,
-                        Map::SectorNameId newId, std::vector<Run> runs);
+                        Map::SectorNameId newId, std::vector<Run> runs,
+                        QUndoCommand* parent = nullptr);
     void undo() override;
     void redo() override;
 

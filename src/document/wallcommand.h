@@ -26,8 +26,9 @@ public:
     };
 
     // `squares` (map coordinates) and `level` bound the changes, for the change notice.
+    // parent: the command this one is a step of, or none.
     WallCommand(MapDocument& document, const QString& text, qint32 level, const QRect& squares,
-                std::vector<Change> changes);
+                std::vector<Change> changes, QUndoCommand* parent = nullptr);
     ~WallCommand() override;
 
     void undo() override;
