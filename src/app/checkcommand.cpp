@@ -159,9 +159,8 @@ int RunCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
         }
     }
     if (o.json) {
-        out << QString::fromUtf8(
-            QJsonDocument(QJsonObject{{QStringLiteral("maps"), maps}}).toJson(
-                QJsonDocument::Indented));
+        out << QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("maps"), maps}})
+                                     .toJson(QJsonDocument::Indented));
     }
     out << Qt::flush;
     err << Qt::flush;

@@ -45,12 +45,17 @@ QString MapSize(const Map& map) {
     return QStringLiteral("%1 x %2 x %3").arg(map.CountX()).arg(map.CountY()).arg(map.CountL());
 }
 
+// The object file's name without ".inf": "c0001".
+QString Stem(const CheckObject& o) {
+    QString stem = QFileInfo(o.path).fileName();
+    if (stem.endsWith(QStringLiteral(".inf"), Qt::CaseInsensitive)) stem.chop(4);
+    return stem;
+}
+
 // "Kreatur c0001 (wolf)": the object's kind, file name without ".inf" and class, as the
 // comparison of two maps names it.
 QString ObjectLabel(const CheckObject& o) {
-    QString stem = QFileInfo(o.path).fileName();
-    if (stem.endsWith(QStringLiteral(".inf"), Qt::CaseInsensitive)) stem.chop(4);
-    QString label = ObjectKindName(o.kind) + u' ' + stem;
+    QString label = ObjectKindName(o.kind) + u' ' + Stem(o);
     if (o.readError.isEmpty()) label += QStringLiteral(" (") + o.className + u')';
     return label;
 }
@@ -151,12 +156,15 @@ private:
             if (g < 0) continue;
             auto& squares = found[size_t(g)].squares;
             if (squares.size() >= size_t(kCheckFirstSquares)) continue;
+            // The name as the first square spells it.
+            if (squares.empty()) found[size_t(g)].sector = s_->sectorNames.at(s_->sector.get(i));
             squares.push_back(SquareOf(i));
             if (squares.size() == size_t(kCheckFirstSquares)) ++full;
         }
-        std::sort(found.begin(), found.end(), [this](const CheckFinding& a, const CheckFinding& b) {
-            return Order(a.squares.front()) < Order(b.squares.front());
-        });
+        std::sort(found.begin(), found.end(),
+                  [this](const CheckFinding& a, const CheckFinding& b) {
+                      return Order(a.squares.front()) < Order(b.squares.front());
+                  });
         for (CheckFinding& f : found) {
             f.at = f.squares.front();
             f.message = QStringLiteral("Sektor \"%1\" ist nicht definiert (%2)")
@@ -212,17 +220,17 @@ private:
     void OffMap(std::vector<CheckFinding>& out) {
         for (const CheckObject& o : objects_) {
             if (!o.readError.isEmpty()) {
-                out.push_back(ForObject(kOffMap, o,
-                                        QStringLiteral("nicht lesbar: ") + o.readError, false));
+                out.push_back(
+                    ForObject(kOffMap, o, QStringLiteral("nicht lesbar: ") + o.readError, false));
             } else if (!map_.Contains(o.x, o.y, o.l)) {
-                out.push_back(ForObject(
-                    kOffMap, o,
-                    QStringLiteral("liegt auf %1,%2,%3 außerhalb der Karte (%4)")
-                        .arg(o.x)
-                        .arg(o.y)
-                        .arg(o.l)
-                        .arg(MapSize(map_)),
-                    false));
+                out.push_back(
+                    ForObject(kOffMap, o,
+                              QStringLiteral("liegt auf %1,%2,%3 außerhalb der Karte (%4)")
+                                  .arg(o.x)
+                                  .arg(o.y)
+                                  .arg(o.l)
+                                  .arg(MapSize(map_)),
+                              false));
             }
         }
     }
@@ -239,7 +247,7 @@ private:
                 seen.insert(key, &o);
                 continue;
             }
-            const QString other = QFileInfo((*it)->path).fileName();
+            const QString other = Stem(**it);
             out.push_back(ForObject(kIdDuplicate, o,
                                     QStringLiteral("Kennung \"%1\" hat auch %2").arg(o.id, other),
                                     map_.Contains(o.x, o.y, o.l)));
@@ -256,11 +264,10 @@ private:
             for (const auto& [ceiling, name] : surfaces) {
                 if (lookups_.textureExists(ceiling, *name)) continue;
                 CheckFinding f = Make(
-                    kTextureMissing, QStringLiteral("Sektor \"%1\": %2 \"%3\" hat kein Bild")
-                                         .arg(sector.Name,
-                                              ceiling ? QStringLiteral("Decke")
-                                                      : QStringLiteral("Boden"),
-                                              *name));
+                    kTextureMissing,
+                    QStringLiteral("Sektor \"%1\": %2 \"%3\" hat kein Bild")
+                        .arg(sector.Name,
+                             ceiling ? QStringLiteral("Decke") : QStringLiteral("Boden"), *name));
                 f.sector = sector.Name;
                 out.push_back(std::move(f));
             }
@@ -378,11 +385,10 @@ private:
                         ? QStringLiteral("vom Startpunkt %1 aus").arg(SquareText(start))
                         : QStringLiteral("vom größten Bereich der Ebene %1 aus").arg(level);
                 CheckFinding f = Make(
-                    kUnreachable, QStringLiteral("%1 %2 %3 nicht erreichbar")
-                                      .arg(Squares(size),
-                                           size == 1 ? QStringLiteral("ist")
-                                                     : QStringLiteral("sind"),
-                                           from));
+                    kUnreachable,
+                    QStringLiteral("%1 %2 %3 nicht erreichbar")
+                        .arg(Squares(size),
+                             size == 1 ? QStringLiteral("ist") : QStringLiteral("sind"), from));
                 f.at = SquareOf(first + regions[r].first);
                 f.count = size;
                 out.push_back(std::move(f));
@@ -415,9 +421,9 @@ private:
                     if (mask[size_t(across[w].j)] & across[w].facing) continue;
                     const CheckSquare other{qint32(across[w].j % cx + 1),
                                             qint32(across[w].j / cx + 1), level};
-                    CheckFinding f = Make(kWallOneSided,
-                                          QStringLiteral("Wand %1 ohne Gegenstück auf %2")
-                                              .arg(WallName(w), SquareText(other)));
+                    CheckFinding f =
+                        Make(kWallOneSided, QStringLiteral("Wand %1 ohne Gegenstück auf %2")
+                                                .arg(WallName(w), SquareText(other)));
                     f.at = {x + 1, y + 1, level};
                     f.wall = w;
                     out.push_back(std::move(f));
@@ -453,11 +459,11 @@ private:
             bool closed = true;
             for (int w = 0; w < 4 && closed; ++w) closed = Closed(at.x, at.y, at.l, w);
             if (!closed) continue;
-            CheckFinding f = Make(kWalledIn, QStringLiteral("Feld ist auf allen vier Seiten "
-                                                            "zugemauert, mit %1")
-                                                 .arg(count == 1 ? QStringLiteral("1 Objekt")
-                                                                 : QStringLiteral("%1 Objekten")
-                                                                       .arg(count)));
+            CheckFinding f =
+                Make(kWalledIn, QStringLiteral("Feld ist auf allen vier Seiten "
+                                               "zugemauert, mit %1")
+                                    .arg(count == 1 ? QStringLiteral("1 Objekt")
+                                                    : QStringLiteral("%1 Objekten").arg(count)));
             f.at = at;
             f.count = count;
             out.push_back(std::move(f));
@@ -476,8 +482,9 @@ private:
             const QString name = map_.SectorNameAt(map_.SectorNameIndexAt(x, y, l));
             const Sector* sector = map_.Sectors().Find(name);
             if (!sector || sector->CanEnter) return;
-            f.message = QStringLiteral("Startpunkt liegt im Sektor \"%1\", der nicht betreten "
-                                       "werden kann")
+            f.message = QStringLiteral(
+                            "Startpunkt liegt im Sektor \"%1\", der nicht betreten "
+                            "werden kann")
                             .arg(sector->Name);
             f.sector = sector->Name;
         }
@@ -512,9 +519,9 @@ QString SeverityText(CheckSeverity severity) {
 }
 
 const QStringList& MapCheckIds() {
-    static const QStringList ids = {kSectorUndefined, kSectorUnused,   kClassMissing, kOffMap,
-                                    kIdDuplicate,     kTextureMissing, kUnreachable,  kWallOneSided,
-                                    kWalledIn,        kStartInvalid};
+    static const QStringList ids = {
+        kSectorUndefined, kSectorUnused, kClassMissing, kOffMap,   kIdDuplicate,
+        kTextureMissing,  kUnreachable,  kWallOneSided, kWalledIn, kStartInvalid};
     return ids;
 }
 
@@ -589,9 +596,8 @@ std::vector<CheckObject> CollectCheckObjects(PlacedObjects& placed) {
 }
 
 bool HasCheckErrors(const std::vector<CheckFinding>& findings) {
-    return std::any_of(findings.begin(), findings.end(), [](const CheckFinding& f) {
-        return f.severity == CheckSeverity::Error;
-    });
+    return std::any_of(findings.begin(), findings.end(),
+                       [](const CheckFinding& f) { return f.severity == CheckSeverity::Error; });
 }
 
 QJsonObject CheckFindingsJson(const QString& mapName, const std::vector<CheckFinding>& findings) {
@@ -602,8 +608,8 @@ QJsonObject CheckFindingsJson(const QString& mapName, const std::vector<CheckFin
         QJsonObject o;
         o.insert(QStringLiteral("severity"), SeverityText(f.severity));
         o.insert(QStringLiteral("check"), f.check);
-        o.insert(QStringLiteral("square"), f.HasSquare() ? QJsonValue(SquareJson(f.at))
-                                                         : QJsonValue(QJsonValue::Null));
+        o.insert(QStringLiteral("square"),
+                 f.HasSquare() ? QJsonValue(SquareJson(f.at)) : QJsonValue(QJsonValue::Null));
         o.insert(QStringLiteral("message"), f.message);
         o.insert(QStringLiteral("line"), f.Line());
         if (f.count > 0) o.insert(QStringLiteral("count"), f.count);

@@ -221,8 +221,8 @@ std::unique_ptr<QUndoCommand> MakeCheckFix(MapDocument& document, Prompter& prom
                                            std::vector<QString>* failures) {
     Map* map = document.map();
     if (!map) return nullptr;
-    auto parent = std::make_unique<FixCommand>(QStringLiteral("Karte prüfen: ") +
-                                               CheckFixText(fix));
+    auto parent =
+        std::make_unique<FixCommand>(QStringLiteral("Karte prüfen: ") + CheckFixText(fix));
     switch (fix) {
         case CheckFix::AssignDefault:
             AssignDefault(document, *map, Of(findings, QStringLiteral("sector-undefined")),

@@ -25,8 +25,8 @@ public:
     void redo() override;
 
 protected:
-    ObjectCommand(MapDocument& document, Prompter& prompter, const QString& text,
-                  QString* failure, QUndoCommand* parent = nullptr);
+    ObjectCommand(MapDocument& document, Prompter& prompter, const QString& text, QString* failure,
+                  QUndoCommand* parent = nullptr);
     // The change (redo) or its reverse (undo); false with the reason in *reason.
     virtual bool Apply(bool undo, QString* reason) = 0;
     // Tells the listeners where the object is after the change or its reverse.

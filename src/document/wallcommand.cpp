@@ -28,8 +28,7 @@ void ForEachChangeId(const std::vector<WallCommand::Change>& changes, Pin pin) {
 }  // namespace
 
 WallCommand::WallCommand(MapDocument& document, const QString& text, qint32 level,
-                         const QRect& squares, std::vector<Change> changes,
-                         QUndoCommand* parent)
+                         const QRect& squares, std::vector<Change> changes, QUndoCommand* parent)
     : QUndoCommand(text, parent),
       document_(document),
       level_(level),

@@ -28,11 +28,10 @@ constexpr int kFindingRole = Qt::UserRole;
 constexpr int kCheckRole = Qt::UserRole + 1;
 
 QIcon SeverityIcon(CheckSeverity severity) {
-    const QStyle::StandardPixmap pixmap = severity == CheckSeverity::Error
-                                              ? QStyle::SP_MessageBoxCritical
-                                          : severity == CheckSeverity::Warning
-                                              ? QStyle::SP_MessageBoxWarning
-                                              : QStyle::SP_MessageBoxInformation;
+    const QStyle::StandardPixmap pixmap =
+        severity == CheckSeverity::Error     ? QStyle::SP_MessageBoxCritical
+        : severity == CheckSeverity::Warning ? QStyle::SP_MessageBoxWarning
+                                             : QStyle::SP_MessageBoxInformation;
     return QApplication::style()->standardIcon(pixmap);
 }
 
@@ -127,6 +126,10 @@ void frmMapCheck::Schedule(bool objects) {
 
 void frmMapCheck::Refresh() {
     objectsStale_ = true;
+    lookups_ = MakeCheckLookups(&CatalogueOf(state_),
+                                state_.SharedPath.isEmpty()
+                                    ? QString()
+                                    : state_.SharedPath + QStringLiteral("/Images/Textures"));
     RunChecks();
 }
 
@@ -144,11 +147,7 @@ void frmMapCheck::RunChecks() {
         objects_ = CollectCheckObjects(state_.Objects);
         objectsStale_ = false;
     }
-    const MapCheckLookups lookups = MakeCheckLookups(
-        &CatalogueOf(state_), state_.SharedPath.isEmpty()
-                                  ? QString()
-                                  : state_.SharedPath + QStringLiteral("/Images/Textures"));
-    findings_ = CheckMap(*map, objects_, lookups);
+    findings_ = CheckMap(*map, objects_, lookups_);
     Fill();
 }
 

@@ -60,6 +60,7 @@ private:
     QTreeWidget* trvFindings_;
     QLabel* lblSummary_;
     std::map<CheckFix, QPushButton*> fixButtons_;
+    MapCheckLookups lookups_;  // made again by Refresh (the catalogue may have changed)
     std::vector<CheckObject> objects_;
     std::vector<CheckFinding> findings_;
     bool pending_ = false;
