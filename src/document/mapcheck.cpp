@@ -282,8 +282,11 @@ private:
         return {1, 1, 1};
     }
 
-    // The wall bits of every square of a level (its own walls only).
-    void LevelWalls(qint32 level, std::vector<quint8>& mask) {
+    // The wall bits of every square of a level (its own walls only), made once per check run.
+    const std::vector<quint8>& LevelWalls(qint32 level) {
+        if (masks_.empty()) masks_.resize(size_t(s_->countL));
+        std::vector<quint8>& mask = masks_[size_t(level - 1)];
+        if (!mask.empty()) return mask;
         const qint64 n = qint64(s_->countX) * s_->countY;
         const qint64 first = (qint64(level) - 1) * n;
         mask.assign(size_t(n), 0);
@@ -294,6 +297,7 @@ private:
                 if (enabled_[id]) mask[size_t(i)] |= bit;
             });
         }
+        return mask;
     }
 
     // Whether squares of each sector name can be entered: every name but one of a sector
@@ -314,54 +318,61 @@ private:
         const qint64 n = qint64(cx) * cy;
         const CheckSquare start = Start();
         const std::vector<quint8>& enter = Enterable();
-        std::vector<quint8> mask;
-        // Per square: its region's number, kBlocked for a square nobody enters.
-        constexpr quint32 kBlocked = 0xFFFFFFFFu, kOpen = 0xFFFFFFFEu;
-        std::vector<quint32> region(static_cast<size_t>(n));
+        // Per square: its walls, the map's edges as walls, and kSeen once it belongs to a
+        // region or nobody can enter it.
+        constexpr quint8 kSeen = 16;
+        std::vector<quint8> work;
         std::vector<quint32> stack;
         for (qint32 level = 1; level <= s_->countL; ++level) {
-            LevelWalls(level, mask);
+            work = LevelWalls(level);
             const qint64 first = (qint64(level) - 1) * n;
             ForColumn(s_->sector, first, n, [&](qint64 i, quint32 id) {
-                region[size_t(i)] = enter[id] ? kOpen : kBlocked;
+                if (!enter[id]) work[size_t(i)] |= kSeen;
             });
+            for (qint32 x = 0; x < cx; ++x) {
+                work[size_t(x)] |= kNorth;
+                work[size_t(n - cx + x)] |= kSouth;
+            }
+            for (qint64 row = 0; row < n; row += cx) {
+                work[size_t(row)] |= kWest;
+                work[size_t(row + cx - 1)] |= kEast;
+            }
             // The start square is where the player stands, whatever its sector says.
             qint64 startIndex = -1;
             if (level == start.l) {
                 startIndex = qint64(start.y - 1) * cx + (start.x - 1);
-                region[size_t(startIndex)] = kOpen;
+                work[size_t(startIndex)] &= quint8(~kSeen);
             }
             struct Region {
                 qint64 first;
                 qint64 size;
             };
             std::vector<Region> regions;
+            quint8* const w = work.data();
             auto flood = [&](qint64 seed) {
-                const auto r = quint32(regions.size());
                 qint64 size = 0;
-                region[size_t(seed)] = r;
+                w[seed] |= kSeen;
                 stack.push_back(quint32(seed));
                 while (!stack.empty()) {
-                    const qint64 i = stack.back();
+                    const quint32 i = stack.back();
                     stack.pop_back();
                     ++size;
-                    const qint32 x = qint32(i % cx);
-                    const quint8 m = mask[size_t(i)];
-                    auto step = [&](qint64 j, quint8 facing) {
-                        if (region[size_t(j)] != kOpen || (mask[size_t(j)] & facing)) return;
-                        region[size_t(j)] = r;
-                        stack.push_back(quint32(j));
+                    const quint8 m = w[i];
+                    auto step = [&](quint32 j, quint8 facing) {
+                        if (w[j] & (kSeen | facing)) return;
+                        w[j] |= kSeen;
+                        stack.push_back(j);
                     };
-                    if (!(m & kNorth) && i >= cx) step(i - cx, kSouth);
-                    if (!(m & kSouth) && i + cx < n) step(i + cx, kNorth);
-                    if (!(m & kEast) && x + 1 < cx) step(i + 1, kWest);
-                    if (!(m & kWest) && x > 0) step(i - 1, kEast);
+                    if (!(m & kNorth)) step(i - quint32(cx), kSouth);
+                    if (!(m & kSouth)) step(i + quint32(cx), kNorth);
+                    if (!(m & kEast)) step(i + 1, kWest);
+                    if (!(m & kWest)) step(i - 1, kEast);
                 }
                 regions.push_back({seed, size});
             };
             if (startIndex >= 0) flood(startIndex);
             for (qint64 i = 0; i < n; ++i) {
-                if (region[size_t(i)] == kOpen) flood(i);
+                if (!(w[i] & kSeen)) flood(i);
             }
             if (regions.empty()) continue;
             // On the start's level the start's region is the reachable one; elsewhere the
@@ -400,9 +411,8 @@ private:
         if (!s_) return;
         const qint32 cx = s_->countX, cy = s_->countY;
         const qint64 n = qint64(cx) * cy;
-        std::vector<quint8> mask;
         for (qint32 level = 1; level <= s_->countL; ++level) {
-            LevelWalls(level, mask);
+            const std::vector<quint8>& mask = LevelWalls(level);
             for (qint64 i = 0; i < n; ++i) {
                 const quint8 m = mask[size_t(i)];
                 if (!m) continue;
@@ -497,6 +507,7 @@ private:
     const MapStorage* s_;
     std::vector<qint64> nameCounts_;
     std::vector<quint8> enabled_;
+    std::vector<std::vector<quint8>> masks_;  // per level, see LevelWalls
     std::vector<quint8> enterable_;
 };
 
