@@ -354,4 +354,12 @@ int RunRender(const QStringList& args, QTextStream& out, QTextStream& err) {
     return kSuccess;
 }
 
+QString InstallationTextureFolder() {
+    return ConfiguredTextureFolder();
+}
+
+bool LoadInstallationCatalogue(const QString& game, ClassCatalogue& catalogue, QString* why) {
+    return LoadCatalogue(game, catalogue, why);
+}
+
 }  // namespace mapedit

@@ -7,6 +7,8 @@ class QTextStream;
 
 namespace mapedit {
 
+class ClassCatalogue;
+
 // orvo-mapedit render MAPDIR NAME OUT [--level L] [--size N] [--view 2d|3d]
 //                     [--at X,Y[,L]] [--facing n|e|s|w] [--game GAME]
 //
@@ -26,5 +28,12 @@ int RunRender(const QStringList& args, QTextStream& out, QTextStream& err);
 
 // The usage lines of the command, for the command line's help.
 extern const char kRenderUsage[];
+
+// The configured installation ($MAPEDIT_CONFIG_DIR) as render sees it, for the other commands:
+// its texture folder (empty without one), and its class catalogue as the editor loads it, with
+// the classes of `game` when one is named (false with the reason in *why; without an
+// installation *why stays empty unless a game was asked for).
+QString InstallationTextureFolder();
+bool LoadInstallationCatalogue(const QString& game, ClassCatalogue& catalogue, QString* why);
 
 }  // namespace mapedit

@@ -98,7 +98,7 @@ std::vector<SnapshotObject> ReadSnapshotObjects(const QString& mapFolder, QStrin
     return objects;
 }
 
-MapSnapshot ReadMapSnapshot(const QString& mapDir, const QString& name) {
+MapSnapshot ReadMapSnapshot(const QString& mapDir, const QString& name, bool withObjects) {
     MapSnapshot snapshot;
     if (!FileTools::IsPlainName(name)) {
         snapshot.error = QStringLiteral("Ungültiger Kartenname: ") + name;
@@ -141,7 +141,8 @@ MapSnapshot ReadMapSnapshot(const QString& mapDir, const QString& name) {
     }
     snapshot.warnings = read.warnings;
     snapshot.map = std::move(read.map);
-    snapshot.objects = ReadSnapshotObjects(mapFolder, &snapshot.warnings);
+    snapshot.withObjects = withObjects;
+    if (withObjects) snapshot.objects = ReadSnapshotObjects(mapFolder, &snapshot.warnings);
     return snapshot;
 }
 

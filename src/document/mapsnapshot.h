@@ -44,8 +44,8 @@ void SplitMapArgument(const QString& argument, QString* mapDir, QString* name);
 
 // Reads the map NAME of the maps folder through the one map reader, and its object files. A
 // map of an older format, and one whose last save was interrupted (its journal is still
-// there), is not read: either would need a write first.
-MapSnapshot ReadMapSnapshot(const QString& mapDir, const QString& name);
+// there), is not read: either would need a write first. Without objects only the map is read.
+MapSnapshot ReadMapSnapshot(const QString& mapDir, const QString& name, bool withObjects = true);
 
 // Reads a geometry file without its info file: the squares, of the size its header names, and
 // no properties, sectors or objects. For tools that see one file at a time.

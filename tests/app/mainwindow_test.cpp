@@ -143,6 +143,7 @@ const ItemSpec kMenuItems[] = {
     {"mnuViewZoomOut", -1, "Verkleinern", "Ctrl+-", true, true, false},
     {"mnuViewZoomReset", -1, "Originalgröße", "Ctrl+0", true, true, false},
     {"mnuTestMap", -1, "Karte testen", "F6", false, true, false},
+    {"mnuToolsCheckMap", -1, "Karte prüfen...", "F7", false, true, false},
     {"mnuToolsSep1", -1, "", "", true, true, false},
     {"mnuToolsSetCustomStart", -1, "Benutzerdefinierten Startpunkt festlegen", "", true, true,
      false},
@@ -215,7 +216,8 @@ TEST_F(MainWindowTest, TheMenuBarCarriesEveryMenuInOrderWithTheFourPopupsHidden)
                              "mnuViewAddDisplay mnuViewRemoveDisplay mnuViewSep4 "
                              "mnuViewZoomIn mnuViewZoomOut mnuViewZoomReset"));
     EXPECT_EQ(ItemNames(*Window().Menu(QStringLiteral("mnuTools"))).join(u' '),
-              QStringLiteral("mnuTestMap mnuToolsSep1 mnuToolsSetCustomStart mnuToolsSep3 "
+              QStringLiteral("mnuTestMap mnuToolsCheckMap mnuToolsSep1 mnuToolsSetCustomStart "
+                             "mnuToolsSep3 "
                              "mnuToolsScript mnuToolsSep2 mnuClassManager "
                              "mnuToolsWindowsExplorer mnuToolsDevCenter mnuToolsRegionEdit "
                              "mnuToolsClassDB"));
@@ -285,6 +287,7 @@ const EnabledSpec kEnabled[] = {
     {"mnuUpdate", -1, false, true, true},
     {"mnuTools", -1, true, true, true},
     {"mnuTestMap", -1, false, true, true},
+    {"mnuToolsCheckMap", -1, false, true, true},
     {"mnuToolsSetCustomStart", -1, true, true, true},
     {"mnuToolsScript", -1, false, true, true},
     {"mnuToolsScriptEdit", -1, true, true, true},

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/ui/frmmapcheck.h"
 #include "app/ui/progressbar.h"
 #include "app/ui/toolwindowkeys.h"
 #include "catalogue/ui/frmclasses.h"
@@ -296,6 +297,7 @@ void frmMapEditMain::MapOpened() {
     view_->setFocus();
     RememberRecentMap(state_.MapName);
     if (sectors_) sectors_->FillLists();
+    if (mapCheck_) mapCheck_->Refresh();
 }
 
 void frmMapEditMain::MapClosed() {
@@ -318,6 +320,7 @@ void frmMapEditMain::MapClosed() {
     rectDrag_ = false;
     SetPaintWalls(false);
     if (sectors_) sectors_->FillLists();
+    if (mapCheck_) mapCheck_->Refresh();
     UpdateTitle();
     UpdateStatusLine();
 }

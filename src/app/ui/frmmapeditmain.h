@@ -31,6 +31,7 @@ class ViewMenu;
 class WallTool;
 struct MapClip;
 class frmClasses;
+class frmMapCheck;
 class frmPopupControl;
 class frmSectors;
 struct SquareRange;
@@ -159,6 +160,9 @@ public:
     void mnuTools_Click();
     // "Karte testen": the open map in the hosting game (toolsmenu.cpp).
     void mnuTestMap_Click();
+    // "Karte prüfen...": the map check window, made on first use (mapcheckmenu.cpp).
+    void mnuToolsCheckMap_Click();
+    frmMapCheck& MapCheckWindow();
 
     // "Karten-Eigenschaften...": the property editor on the open map, its values one undoable
     // edit. "Benutzerdefinierten Startpunkt festlegen": the selected square as the custom start.
@@ -271,6 +275,7 @@ private:
     frmPopupControl* popup_ = nullptr;  // a child: deleted with the window or by Unload
     frmClasses* classes_ = nullptr;     // likewise
     frmSectors* sectors_ = nullptr;     // likewise
+    frmMapCheck* mapCheck_ = nullptr;   // likewise
     bool unloaded_ = false;
     // The column of the menu table in force, and whether a map command runs (the others
     // wait for it).

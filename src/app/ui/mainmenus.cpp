@@ -191,6 +191,8 @@ MenuTable frmMapEditMain::ToolsMenuRows() {
         {"", "mnuTools", "Extras", "", kMenuSubmenu},
         {"mnuTools", "mnuTestMap", "Karte testen", "F6", 0, -1, E::MapOpen,
          [](frmMapEditMain& w) { w.mnuTestMap_Click(); }},
+        {"mnuTools", "mnuToolsCheckMap", "Karte prüfen...", "F7", 0, -1, E::MapOpen,
+         [](frmMapEditMain& w) { w.mnuToolsCheckMap_Click(); }},
         {"mnuTools", "mnuToolsSep1", "", "", kMenuSeparator},
         {"mnuTools", "mnuToolsSetCustomStart", "Benutzerdefinierten Startpunkt festlegen", "", 0,
          -1, E::Always, [](frmMapEditMain& w) { w.mnuToolsSetCustomStart_Click(); }},
