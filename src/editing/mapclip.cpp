@@ -287,13 +287,15 @@ std::optional<MapClip> ParseClip(const QString& text, QString* error) {
         const QStringView rest = space < 0 ? QStringView() : line.mid(space + 1);
         if (tag == u"Größe") {
             const QList<QStringView> f = rest.split(u' ');
-            const auto w = f.size() == 2 ? Int(f[0]) : std::nullopt;
-            const auto h = f.size() == 2 ? Int(f[1]) : std::nullopt;
-            if (sized || !w || !h || *w < 1 || *h < 1 || qint64(*w) * *h > kMaxClipSquares) {
+            const std::optional<int> w = f.size() == 2 ? Int(f[0]) : std::nullopt;
+            const std::optional<int> h = f.size() == 2 ? Int(f[1]) : std::nullopt;
+            const int width = w.value_or(0);
+            const int height = h.value_or(0);
+            if (sized || width < 1 || height < 1 || qint64(width) * height > kMaxClipSquares) {
                 return fail(damaged(lineNo));
             }
-            clip.width = *w;
-            clip.height = *h;
+            clip.width = width;
+            clip.height = height;
             sized = true;
             continue;
         }
