@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/mapmenucontroller.h"
+#include "app/objectscommand.h"
 #include "app/rendercommand.h"
 #include "document/convert.h"
 #include "document/filereplacement.h"
@@ -209,6 +210,7 @@ QString VersionText(const QString& version) {
 void PrintUsage(Console& io, QTextStream& stream) {
     io.raw(stream, kUsageHead);
     io.raw(stream, kRenderUsage);
+    io.raw(stream, kObjectsUsage);
     io.raw(stream, kUsageTail);
 }
 
@@ -464,6 +466,11 @@ int RunCommandLine(int argc, char** argv) {
         QStringList rest;
         for (int i = 2; i < argc; ++i) rest << QString::fromLocal8Bit(argv[i]);
         return RunRender(rest, io.out(), io.err());
+    }
+    if (args.command == QLatin1String("objects")) {
+        QStringList rest;
+        for (int i = 2; i < argc; ++i) rest << QString::fromLocal8Bit(argv[i]);
+        return RunObjects(rest, io.out(), io.err());
     }
     if (args.command.isEmpty()) return Usage(io, QStringLiteral("kein Befehl angegeben"));
     return Usage(io, QStringLiteral("unbekannter Befehl: ") + args.command);

@@ -58,8 +58,8 @@ QString ObjectMoveText(const QString& id) {
 }
 
 ObjectCommand::ObjectCommand(MapDocument& document, Prompter& prompter, const QString& text,
-                             QString* failure)
-    : QUndoCommand(text), document_(document), prompter_(prompter), failure_(failure) {}
+                             QString* failure, QUndoCommand* parent)
+    : QUndoCommand(text, parent), document_(document), prompter_(prompter), failure_(failure) {}
 
 void ObjectCommand::redo() {
     QString* failure = failure_;
@@ -91,8 +91,9 @@ void ObjectCommand::undo() {
 
 ObjectFileCommand::ObjectFileCommand(MapDocument& document, Prompter& prompter, Change change,
                                      const PlacedObject& object, const QString& backup,
-                                     const QByteArray& bytes, QString* failure)
-    : ObjectCommand(document, prompter, ObjectChangeText(change, object.id), failure),
+                                     const QByteArray& bytes, QString* failure,
+                                     QUndoCommand* parent)
+    : ObjectCommand(document, prompter, ObjectChangeText(change, object.id), failure, parent),
       change_(change),
       object_(object),
       backup_(backup),
@@ -104,7 +105,7 @@ bool ObjectFileCommand::Apply(bool undo, QString* reason) {
 }
 
 void ObjectFileCommand::Notify(bool /*undo*/) {
-    document_.NotifyObjects(object_.kind, object_.x, object_.y, object_.l);
+    document_.NotifyObjectFile(object_.kind, object_.path, object_.x, object_.y, object_.l);
 }
 
 bool ObjectFileCommand::Place(bool present, QString* reason) {
@@ -222,10 +223,32 @@ bool MoveObjectCommand::Apply(bool undo, QString* reason) {
 
 void MoveObjectCommand::Notify(bool undo) {
     if (undo) {
-        document_.NotifyObjects(object_.kind, object_.x, object_.y, object_.l);
+        document_.NotifyObjectFile(object_.kind, object_.path, object_.x, object_.y, object_.l);
     } else {
-        document_.NotifyObjects(object_.kind, newX_, newY_, object_.l);
+        document_.NotifyObjectFile(object_.kind, object_.path, newX_, newY_, object_.l);
     }
+}
+
+void ObjectGroupCommand::redo() {
+    bool any = false;
+    for (int i = 0; i < childCount(); ++i) {
+        auto* change = const_cast<QUndoCommand*>(child(i));
+        if (change->isObsolete()) continue;
+        change->redo();
+        any = any || !change->isObsolete();
+    }
+    if (!any) setObsolete(true);
+}
+
+void ObjectGroupCommand::undo() {
+    for (int i = childCount() - 1; i >= 0; --i) {
+        auto* change = const_cast<QUndoCommand*>(child(i));
+        if (!change->isObsolete()) change->undo();
+    }
+}
+
+QString ObjectsDeleteText(int count) {
+    return QStringLiteral("%1 Objekte löschen").arg(count);
 }
 
 }  // namespace mapedit

@@ -25,8 +25,8 @@ public:
     void redo() override;
 
 protected:
-    ObjectCommand(MapDocument& document, Prompter& prompter, const QString& text,
-                  QString* failure);
+    ObjectCommand(MapDocument& document, Prompter& prompter, const QString& text, QString* failure,
+                  QUndoCommand* parent = nullptr);
     // The change (redo) or its reverse (undo); false with the reason in *reason.
     virtual bool Apply(bool undo, QString* reason) = 0;
     // Tells the listeners where the object is after the change or its reverse.
@@ -47,10 +47,11 @@ class ObjectFileCommand : public ObjectCommand {
 public:
     enum class Change { Insert, Delete, Restore };
 
-    // bytes: the new file's content (Insert only).
+    // bytes: the new file's content (Insert only). parent: the step it is one part of.
     ObjectFileCommand(MapDocument& document, Prompter& prompter, Change change,
                       const PlacedObject& object, const QString& backup,
-                      const QByteArray& bytes = {}, QString* failure = nullptr);
+                      const QByteArray& bytes = {}, QString* failure = nullptr,
+                      QUndoCommand* parent = nullptr);
 
     Change Kind() const { return change_; }
 
@@ -88,6 +89,19 @@ private:
     QString oldX_, oldY_;
     QByteArray before_, after_;
 };
+
+// Several object changes as one step of the history: its children are object commands, done
+// in order and undone in reverse. A child whose change could not be done changed nothing and
+// is left out from then on; the step goes when none of them could be done.
+class ObjectGroupCommand : public QUndoCommand {
+public:
+    explicit ObjectGroupCommand(const QString& text) : QUndoCommand(text) {}
+    void redo() override;
+    void undo() override;
+};
+
+// "3 Objekte löschen": the history's name of deleting several objects at once.
+QString ObjectsDeleteText(int count);
 
 // The undo history's names of the object changes: "Objekt \"Guard1\" einfügen" and so on.
 QString ObjectChangeText(ObjectFileCommand::Change change, const QString& id);

@@ -21,6 +21,7 @@
 #include "editing/rangeselection.h"
 #include "editing/sectorassign.h"
 #include "editing/tooldispatch.h"
+#include "editing/ui/frmobjectlist.h"
 #include "editing/ui/frmpopupcontrol.h"
 #include "editing/ui/frmsectorselect.h"
 #include "editing/ui/objectmenu.h"
@@ -136,6 +137,7 @@ void frmMapEditMain::Load() {
     EnableDisableClassDBMenus();
     connect(Menu(QStringLiteral("mnuRecent")), &QMenu::aboutToShow, this,
             [this] { RefreshRecentMenu(true); });
+    ConnectObjectList();
     RefreshRecentMenu(false);
     // Description lines the property editor skips are named once for each load of the
     // catalogue, the one at start-up included.
@@ -256,6 +258,11 @@ void frmMapEditMain::Unload() {
         delete sectors_;
         sectors_ = nullptr;
     }
+    if (objectList_) {
+        objectList_->Unload();
+        delete objectList_;
+        objectList_ = nullptr;
+    }
     displays_->CloseAll();
     SettingsKeys::WriteMarkSelectedField(platform_.settings, view_->MarkSelectedField);
     SettingsKeys::WriteSectorColors(platform_.settings, view_->SectorColors);
@@ -290,6 +297,7 @@ void frmMapEditMain::MapOpened() {
     view_->setFocus();
     RememberRecentMap(state_.MapName);
     if (sectors_) sectors_->FillLists();
+    RefreshObjectList();
 }
 
 void frmMapEditMain::MapClosed() {
@@ -310,6 +318,7 @@ void frmMapEditMain::MapClosed() {
     }
     dragging_ = false;
     if (sectors_) sectors_->FillLists();
+    RefreshObjectList();
     UpdateTitle();
     UpdateStatusLine();
 }

@@ -30,6 +30,7 @@ class ProgressBarProgress;
 class ViewMenu;
 class WallTool;
 class frmClasses;
+class frmObjectList;
 class frmPopupControl;
 class frmSectors;
 struct SquareRange;
@@ -74,6 +75,13 @@ public:
     bool HasClassBrowser() const { return classes_ != nullptr; }
     // The sector editor; made on first use, shown and hidden by "Sektoren".
     frmSectors& SectorsWindow();
+    // "Objektliste"; made on first use (objectlistmenus.cpp).
+    frmObjectList& ObjectList();
+    bool HasObjectList() const { return objectList_ != nullptr; }
+    // A row of the object list: selects square (x, y) on level l, switching the level; with
+    // another map's row that map is opened first, as "Zuletzt geöffnet" opens one.
+    void JumpToSquare(qint32 x, qint32 y, qint32 l);
+    void OpenMapAtSquare(const QString& name, qint32 x, qint32 y, qint32 l);
 
     // MapMenuHost
     void SetMapMenus(bool mapOpen) override;
@@ -204,6 +212,11 @@ private:
     // A wall-painting drag draws wall `wall` of square (x, y).
     void PaintDraggedSquare(qint32 x, qint32 y, int wall);
 
+    // The object list's item, the class browser's searches and the list following the map.
+    void ConnectObjectList();
+    void ConnectClassSearches(frmClasses& classes);
+    void RefreshObjectList();
+
     void ResolveMapDir();
     void StoreClassDBPaths();
     void UpdateTitle();
@@ -233,6 +246,8 @@ private:
     frmPopupControl* popup_ = nullptr;  // a child: deleted with the window or by Unload
     frmClasses* classes_ = nullptr;     // likewise
     frmSectors* sectors_ = nullptr;     // likewise
+
+    frmObjectList* objectList_ = nullptr;  // a child as well
     bool unloaded_ = false;
     // The column of the menu table in force, and whether a map command runs (the others
     // wait for it).
