@@ -1,12 +1,11 @@
 // Deleting several placed objects as one step of the history when one of them cannot go.
-#include "editing/objectlist.h"
-
 #include <gtest/gtest.h>
 
 #include <QFile>
 
 #include "document/map.h"
 #include "document/modmapedit.h"
+#include "editing/objectlist.h"
 #include "support/printing.h"
 #include "support/tempdir.h"
 #include "toolkit/prompter.h"

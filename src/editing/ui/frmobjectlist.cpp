@@ -147,13 +147,23 @@ void frmObjectList::SetClassLabel() {
     classClear_->show();
 }
 
+void frmObjectList::ResetSortOnModeChange(bool allMaps) {
+    // The columns shift by the map's column: a sort chosen in the other mode would name
+    // another column.
+    if (model_->AllMaps() != allMaps) {
+        table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    }
+}
+
 void frmObjectList::ShowOpenMap() {
+    ResetSortOnModeChange(false);
     model_->SetClassFilter(QString());
     model_->ShowOpenMap();
     SetClassLabel();
 }
 
 void frmObjectList::ShowClassUses(ObjectKind kind, const QString& classKey) {
+    ResetSortOnModeChange(false);
     kinds_->setCurrentIndex(static_cast<int>(kind) + 1);
     search_->clear();
     model_->SetClassFilter(classKey);
@@ -162,6 +172,7 @@ void frmObjectList::ShowClassUses(ObjectKind kind, const QString& classKey) {
 }
 
 void frmObjectList::ShowClassInAllMaps(ObjectKind kind, const QString& classKey) {
+    ResetSortOnModeChange(true);
     kinds_->setCurrentIndex(static_cast<int>(kind) + 1);
     search_->clear();
     model_->SetClassFilter(QString());

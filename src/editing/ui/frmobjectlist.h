@@ -70,6 +70,7 @@ protected:
 
 private:
     void SetClassLabel();
+    void ResetSortOnModeChange(bool allMaps);
     void UpdateMenu();
 
     ModMapEdit& state_;
