@@ -10,6 +10,7 @@
 
 #include "app/checkcommand.h"
 #include "app/mapmenucontroller.h"
+#include "app/objectscommand.h"
 #include "app/rendercommand.h"
 #include "document/convert.h"
 #include "document/filereplacement.h"
@@ -211,6 +212,7 @@ void PrintUsage(Console& io, QTextStream& stream) {
     io.raw(stream, kUsageHead);
     io.raw(stream, kRenderUsage);
     io.raw(stream, kCheckUsage);
+    io.raw(stream, kObjectsUsage);
     io.raw(stream, kUsageTail);
 }
 
@@ -471,6 +473,11 @@ int RunCommandLine(int argc, char** argv) {
         QStringList rest;
         for (int i = 2; i < argc; ++i) rest << QString::fromLocal8Bit(argv[i]);
         return RunCheck(rest, io.out(), io.err());
+    }
+    if (args.command == QLatin1String("objects")) {
+        QStringList rest;
+        for (int i = 2; i < argc; ++i) rest << QString::fromLocal8Bit(argv[i]);
+        return RunObjects(rest, io.out(), io.err());
     }
     if (args.command.isEmpty()) return Usage(io, QStringLiteral("kein Befehl angegeben"));
     return Usage(io, QStringLiteral("unbekannter Befehl: ") + args.command);

@@ -79,6 +79,12 @@ public:
     void NotifyObjects(ObjectKind kind, qint32 x, qint32 y, qint32 l) {
         emit objectsChanged(kind, x, y, l);
     }
+    // The same for a change of one object file (made, moved, put aside or back): first the
+    // file, for lists that follow single objects, then the square.
+    void NotifyObjectFile(ObjectKind kind, const QString& path, qint32 x, qint32 y, qint32 l) {
+        emit objectFileChanged(kind, path);
+        emit objectsChanged(kind, x, y, l);
+    }
 
 signals:
     // Squares of one level changed (sector or texts); rect holds map coordinates, 1-based.
@@ -88,6 +94,8 @@ signals:
     void sectorsChanged(mapedit::MapDocument::SectorChange change, QString name);
     void mapPropertiesChanged();
     void objectsChanged(mapedit::MapDocument::ObjectKind kind, qint32 x, qint32 y, qint32 l);
+    // The object file at path changed: it may be new, moved or gone.
+    void objectFileChanged(mapedit::MapDocument::ObjectKind kind, QString path);
     // The changed state moved (the title's " *").
     void modifiedChanged(bool modified);
 

@@ -105,7 +105,7 @@ bool ObjectFileCommand::Apply(bool undo, QString* reason) {
 }
 
 void ObjectFileCommand::Notify(bool /*undo*/) {
-    document_.NotifyObjects(object_.kind, object_.x, object_.y, object_.l);
+    document_.NotifyObjectFile(object_.kind, object_.path, object_.x, object_.y, object_.l);
 }
 
 bool ObjectFileCommand::Place(bool present, QString* reason) {
@@ -223,10 +223,32 @@ bool MoveObjectCommand::Apply(bool undo, QString* reason) {
 
 void MoveObjectCommand::Notify(bool undo) {
     if (undo) {
-        document_.NotifyObjects(object_.kind, object_.x, object_.y, object_.l);
+        document_.NotifyObjectFile(object_.kind, object_.path, object_.x, object_.y, object_.l);
     } else {
-        document_.NotifyObjects(object_.kind, newX_, newY_, object_.l);
+        document_.NotifyObjectFile(object_.kind, object_.path, newX_, newY_, object_.l);
     }
+}
+
+void ObjectGroupCommand::redo() {
+    bool any = false;
+    for (int i = 0; i < childCount(); ++i) {
+        auto* change = const_cast<QUndoCommand*>(child(i));
+        if (change->isObsolete()) continue;
+        change->redo();
+        any = any || !change->isObsolete();
+    }
+    if (!any) setObsolete(true);
+}
+
+void ObjectGroupCommand::undo() {
+    for (int i = childCount() - 1; i >= 0; --i) {
+        auto* change = const_cast<QUndoCommand*>(child(i));
+        if (!change->isObsolete()) change->undo();
+    }
+}
+
+QString ObjectsDeleteText(int count) {
+    return QStringLiteral("%1 Objekte löschen").arg(count);
 }
 
 }  // namespace mapedit

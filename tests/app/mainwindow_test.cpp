@@ -126,6 +126,7 @@ const ItemSpec kMenuItems[] = {
     {"mnuViewToolbox", -1, "Hilfmittel", "", true, true, true},
     {"mnuViewSectors", -1, "Sektoren", "", true, true, true},
     {"mnuViewClasses", -1, "Klassen", "", true, true, true},
+    {"mnuViewObjectList", -1, "Objektliste", "", true, true, true},
     {"mnuViewSep2", -1, "", "", true, true, false},
     {"mnuViewMode", 0, "Allgemein", "", true, true, true},
     {"mnuViewMode", 1, "Humans (Menschen)", "", true, true, true},
@@ -210,7 +211,8 @@ TEST_F(MainWindowTest, TheMenuBarCarriesEveryMenuInOrderWithTheFourPopupsHidden)
 
     EXPECT_EQ(ItemNames(*Window().Menu(QStringLiteral("mnuView"))).join(u' '),
               QStringLiteral("mnuViewMarkSelectedField mnuViewSectorColors mnuViewSep1 "
-                             "mnuViewToolbox mnuViewSectors mnuViewClasses mnuViewSep2 "
+                             "mnuViewToolbox mnuViewSectors mnuViewClasses mnuViewObjectList "
+                             "mnuViewSep2 "
                              "mnuViewMode(0) mnuViewMode(1) mnuViewMode(2) mnuViewMode(3) "
                              "mnuViewMode(4) mnuViewMode(5) mnuViewMode(6) mnuViewSep3 "
                              "mnuViewAddDisplay mnuViewRemoveDisplay mnuViewSep4 "

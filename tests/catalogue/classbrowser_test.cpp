@@ -180,7 +180,10 @@ TEST_F(BrowserTest, TheMenusInTheirOrderWithOneViewMark) {
                       "  mnuClassReload Klassen neu laden F5\n"
                       "mnuClassEdit Objekt...\n"
                       "  mnuCopyClass Klasse kopieren...\n"
-                      "  mnuKillClass Klasse löschen\n"));
+                      "  mnuKillClass Klasse löschen\n"
+                      "  mnuClassEditSep1 \n"
+                      "  mnuFindClassUses Verwendungen suchen\n"
+                      "  mnuFindClassAllMaps In allen Karten suchen\n"));
     EXPECT_EQ(Browser().objectName(), QStringLiteral("frmClasses"));
     EXPECT_EQ(Browser().windowTitle(), QStringLiteral("Klassen"));
 }

@@ -18,6 +18,7 @@ frmClasses& frmMapEditMain::ClassBrowser() {
         classes_ = new frmClasses(state_, platform_, this);
         classes_->Load();
         KeepOnScreenWhenShown(*classes_);
+        ConnectClassSearches(*classes_);
     }
     return *classes_;
 }

@@ -24,6 +24,7 @@
 #include "editing/rangeselection.h"
 #include "editing/sectorassign.h"
 #include "editing/tooldispatch.h"
+#include "editing/ui/frmobjectlist.h"
 #include "editing/ui/frmpopupcontrol.h"
 #include "editing/ui/frmsectorselect.h"
 #include "editing/ui/objectmenu.h"
@@ -142,6 +143,7 @@ void frmMapEditMain::Load() {
     EnableDisableClassDBMenus();
     connect(Menu(QStringLiteral("mnuRecent")), &QMenu::aboutToShow, this,
             [this] { RefreshRecentMenu(true); });
+    ConnectObjectList();
     RefreshRecentMenu(false);
     // Description lines the property editor skips are named once for each load of the
     // catalogue, the one at start-up included.
@@ -263,6 +265,11 @@ void frmMapEditMain::Unload() {
         delete sectors_;
         sectors_ = nullptr;
     }
+    if (objectList_) {
+        objectList_->Unload();
+        delete objectList_;
+        objectList_ = nullptr;
+    }
     displays_->CloseAll();
     SettingsKeys::WriteMarkSelectedField(platform_.settings, view_->MarkSelectedField);
     SettingsKeys::WriteSectorColors(platform_.settings, view_->SectorColors);
@@ -298,6 +305,7 @@ void frmMapEditMain::MapOpened() {
     RememberRecentMap(state_.MapName);
     if (sectors_) sectors_->FillLists();
     if (mapCheck_) mapCheck_->Refresh();
+    RefreshObjectList();
 }
 
 void frmMapEditMain::MapClosed() {
@@ -321,6 +329,7 @@ void frmMapEditMain::MapClosed() {
     SetPaintWalls(false);
     if (sectors_) sectors_->FillLists();
     if (mapCheck_) mapCheck_->Refresh();
+    RefreshObjectList();
     UpdateTitle();
     UpdateStatusLine();
 }

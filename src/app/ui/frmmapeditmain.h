@@ -32,6 +32,7 @@ class WallTool;
 struct MapClip;
 class frmClasses;
 class frmMapCheck;
+class frmObjectList;
 class frmPopupControl;
 class frmSectors;
 struct SquareRange;
@@ -76,6 +77,13 @@ public:
     bool HasClassBrowser() const { return classes_ != nullptr; }
     // The sector editor; made on first use, shown and hidden by "Sektoren".
     frmSectors& SectorsWindow();
+    // "Objektliste"; made on first use (objectlistmenus.cpp).
+    frmObjectList& ObjectList();
+    bool HasObjectList() const { return objectList_ != nullptr; }
+    // A row of the object list: selects square (x, y) on level l, switching the level; with
+    // another map's row that map is opened first, as "Zuletzt geöffnet" opens one.
+    void JumpToSquare(qint32 x, qint32 y, qint32 l);
+    void OpenMapAtSquare(const QString& name, qint32 x, qint32 y, qint32 l);
 
     // MapMenuHost
     void SetMapMenus(bool mapOpen) override;
@@ -238,6 +246,11 @@ private:
     // Copies the target squares to the clipboard; false (and told why) when there is none.
     bool CopyTarget();
 
+    // The object list's item, the class browser's searches and the list following the map.
+    void ConnectObjectList();
+    void ConnectClassSearches(frmClasses& classes);
+    void RefreshObjectList();
+
     void ResolveMapDir();
     void StoreClassDBPaths();
     void UpdateTitle();
@@ -276,6 +289,8 @@ private:
     frmClasses* classes_ = nullptr;     // likewise
     frmSectors* sectors_ = nullptr;     // likewise
     frmMapCheck* mapCheck_ = nullptr;   // likewise
+
+    frmObjectList* objectList_ = nullptr;  // a child as well
     bool unloaded_ = false;
     // The column of the menu table in force, and whether a map command runs (the others
     // wait for it).

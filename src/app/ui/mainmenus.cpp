@@ -160,6 +160,7 @@ MenuTable frmMapEditMain::ViewMenuRows() {
         {"mnuView", "mnuViewToolbox", "Hilfmittel", "", kMenuCheck},
         {"mnuView", "mnuViewSectors", "Sektoren", "", kMenuCheck},
         {"mnuView", "mnuViewClasses", "Klassen", "", kMenuCheck},
+        {"mnuView", "mnuViewObjectList", "Objektliste", "", kMenuCheck},
         {"mnuView", "mnuViewSep2", "", "", kMenuSeparator},
         {"mnuView", "mnuViewMode", "Allgemein", "", kMenuRadio, 0},
         {"mnuView", "mnuViewMode", "Humans (Menschen)", "", kMenuRadio, 1},

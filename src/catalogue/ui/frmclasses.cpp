@@ -166,6 +166,12 @@ void frmClasses::BuildMenus() {
             &frmClasses::mnuCopyClass_Click);
     connect(addItem(editMenu, "mnuKillClass", "Klasse löschen"), &QAction::triggered, this,
             &frmClasses::mnuKillClass_Click);
+    // Where the class stands on the maps: the object list finds its placed objects.
+    editMenu->addSeparator()->setObjectName(QStringLiteral("mnuClassEditSep1"));
+    connect(addItem(editMenu, "mnuFindClassUses", "Verwendungen suchen"), &QAction::triggered,
+            this, [this] { FindClass(false); });
+    connect(addItem(editMenu, "mnuFindClassAllMaps", "In allen Karten suchen"),
+            &QAction::triggered, this, [this] { FindClass(true); });
 }
 
 QAction* frmClasses::Item(const QString& name, int index) const {
@@ -473,6 +479,21 @@ std::unique_ptr<QMimeData> frmClasses::trvClasses_OLESetData() const {
 void frmClasses::mnuCopyClass_Click() {
     if (const std::optional<Selected> selected = SelectedClass()) {
         files_.CopyClass(selected->kind, selected->text, selected->file);
+    }
+}
+
+void frmClasses::FindClass(bool allMaps) {
+    const std::optional<Selected> selected = SelectedClass();
+    if (!selected || !IsPlaceable(selected->kind)) return;
+    // The key is the node text up to its first blank, as a drag carries it; a class without a
+    // key shows its derived name in brackets.
+    QString key = selected->text.section(u' ', 0, 0);
+    if (key.size() > 2 && key.startsWith(u'(') && key.endsWith(u')'))
+        key = key.mid(1, key.size() - 2);
+    if (allMaps) {
+        emit findClassInAllMaps(selected->kind, key);
+    } else {
+        emit findClassUses(selected->kind, key);
     }
 }
 

@@ -90,6 +90,11 @@ public:
     std::function<void(const QString& file, const QString& kindKey, const QString& caption)>
         EditClass;
 
+signals:
+    // "Verwendungen suchen" and "In allen Karten suchen" on a placeable class: its kind and key.
+    void findClassUses(mapedit::ClassKind kind, const QString& classKey);
+    void findClassInAllMaps(mapedit::ClassKind kind, const QString& classKey);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -122,6 +127,8 @@ private:
     std::optional<ClassKind> SelectedNodeKind() const;
     void mnuCopyClass_Click();
     void mnuKillClass_Click();
+    // The two searches for the selected class's placed objects.
+    void FindClass(bool allMaps);
     void mnuClassReload_Click();
 
     ModMapEdit& state_;
