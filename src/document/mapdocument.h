@@ -79,6 +79,7 @@ public:
     void NotifyObjects(ObjectKind kind, qint32 x, qint32 y, qint32 l) {
         emit objectsChanged(kind, x, y, l);
     }
+    void NotifyMapResized() { emit mapResized(); }
 
 signals:
     // Squares of one level changed (sector or texts); rect holds map coordinates, 1-based.
@@ -88,6 +89,8 @@ signals:
     void sectorsChanged(mapedit::MapDocument::SectorChange change, QString name);
     void mapPropertiesChanged();
     void objectsChanged(mapedit::MapDocument::ObjectKind kind, qint32 x, qint32 y, qint32 l);
+    // The map's dimensions changed: every square may have moved.
+    void mapResized();
     // The changed state moved (the title's " *").
     void modifiedChanged(bool modified);
 

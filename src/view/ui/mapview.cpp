@@ -93,6 +93,17 @@ void MapView::FollowDocument(MapDocument& document) {
     // Object files change on disk at once: the board shows each change, undo and redo.
     connect(&document, &MapDocument::objectsChanged, this,
             [this] { UpdateMapCnt(true, true, false, false, false); });
+    // A new size moves every square: the board and its scroll bars start again, on a level
+    // the map still has.
+    connect(&document, &MapDocument::mapResized, this, [this] {
+        const Map* map = state_.Document.map();
+        if (!map) return;
+        if (Level > map->CountL()) {
+            Level = map->CountL();
+            emit levelChanged(Level);
+        }
+        UpdateMapBase();
+    });
 }
 
 void MapView::SquaresChanged(qint32 level, const QRect& squares) {
