@@ -191,6 +191,8 @@ void MapView::ConfigureBar(QScrollBar* bar, qint32 count, int cells, qint32& ori
     const qint64 maximum = static_cast<qint64>(count) - cells + 1;
     if (maximum <= 1) {
         // The whole extent fits: show it from its start, as the bar can no longer get there.
+        // A map made smaller leaves no thumb of its old extent behind.
+        bar->setRange(1, 1);
         bar->setEnabled(false);
         origin = 1;
         return;
