@@ -12,6 +12,7 @@
 #include "app/mapmenucontroller.h"
 #include "app/objectscommand.h"
 #include "app/rendercommand.h"
+#include "app/resizecommand.h"
 #include "document/convert.h"
 #include "document/filereplacement.h"
 #include "document/map.h"
@@ -213,6 +214,7 @@ void PrintUsage(Console& io, QTextStream& stream) {
     io.raw(stream, kRenderUsage);
     io.raw(stream, kCheckUsage);
     io.raw(stream, kObjectsUsage);
+    io.raw(stream, kResizeUsage);
     io.raw(stream, kUsageTail);
 }
 
@@ -478,6 +480,11 @@ int RunCommandLine(int argc, char** argv) {
         QStringList rest;
         for (int i = 2; i < argc; ++i) rest << QString::fromLocal8Bit(argv[i]);
         return RunObjects(rest, io.out(), io.err());
+    }
+    if (args.command == QLatin1String("resize")) {
+        QStringList rest;
+        for (int i = 2; i < argc; ++i) rest << QString::fromLocal8Bit(argv[i]);
+        return RunResize(rest, io.out(), io.err());
     }
     if (args.command.isEmpty()) return Usage(io, QStringLiteral("kein Befehl angegeben"));
     return Usage(io, QStringLiteral("unbekannter Befehl: ") + args.command);

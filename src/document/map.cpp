@@ -146,6 +146,37 @@ void IndexColumn::compactIfUniform() {
     reset(count_, first);
 }
 
+namespace {
+
+template <typename Dest, typename Source>
+void CopyIndices(Dest* dst, const Source* src, size_t n) {
+    if constexpr (sizeof(Dest) == sizeof(Source)) {
+        std::memcpy(dst, src, n * sizeof(Dest));
+    } else {
+        for (size_t i = 0; i < n; ++i) dst[i] = static_cast<Dest>(src[i]);
+    }
+}
+
+}  // namespace
+
+void IndexColumn::copyRange(qint64 to, const IndexColumn& source, qint64 from, qint64 length) {
+    if (length <= 0) return;
+    if (source.width_ == 0) {
+        fill(to, length, source.constant_);
+        return;
+    }
+    const auto n = static_cast<size_t>(length);
+    const auto a = static_cast<size_t>(to), b = static_cast<size_t>(from);
+    source.visit([&](const auto* src) {
+        if (width_ == 1)
+            CopyIndices(d8_.get() + a, src + b, n);
+        else if (width_ == 2)
+            CopyIndices(d16_.get() + a, src + b, n);
+        else
+            CopyIndices(d32_.get() + a, src + b, n);
+    });
+}
+
 void MapStorage::init(qint32 x, qint32 y, qint32 l) {
     countX = x;
     countY = y;
@@ -587,6 +618,251 @@ bool Map::SetProperty(const QString& name, const QString& value) {
     if (flag) *flag = *text == u"1";
     if (number) *number = text->toInt();
     return true;
+}
+
+// ---- resizing -----------------------------------------------------------------------------
+
+namespace {
+
+// The squares of one grid that a resize keeps, in that grid's 0-based coordinates: columns
+// x0 to x1 - 1, rows y0 to y1 - 1, levels 0 to l1 - 1.
+struct KeptBox {
+    qint64 x0 = 0, x1 = 0, y0 = 0, y1 = 0, l1 = 0;
+    bool Empty() const { return x0 >= x1 || y0 >= y1 || l1 <= 0; }
+    qint64 Count() const { return Empty() ? 0 : (x1 - x0) * (y1 - y0) * l1; }
+};
+
+// The kept squares in the old grid (shift -dx, -dy) or the new one (shift 0).
+KeptBox KeptIn(qint64 oldX, qint64 oldY, qint64 oldL, qint64 newX, qint64 newY, qint64 newL,
+               qint64 dx, qint64 dy, bool inNew) {
+    KeptBox b;
+    b.x0 = std::max<qint64>(0, dx);
+    b.x1 = std::min<qint64>(newX, oldX + dx);
+    b.y0 = std::max<qint64>(0, dy);
+    b.y1 = std::min<qint64>(newY, oldY + dy);
+    b.l1 = std::min(oldL, newL);
+    if (!inNew) {
+        b.x0 -= dx;
+        b.x1 -= dx;
+        b.y0 -= dy;
+        b.y1 -= dy;
+    }
+    return b;
+}
+
+// Calls f(first, length) for each run of square indices of a grid outside the box.
+template <typename F>
+void ForEachOutside(qint64 cx, qint64 cy, qint64 cl, const KeptBox& b, F&& f) {
+    const qint64 plane = cx * cy;
+    for (qint64 l = 0; l < cl; ++l) {
+        if (b.Empty() || l >= b.l1) {
+            f(l * plane, plane);
+            continue;
+        }
+        for (qint64 y = 0; y < cy; ++y) {
+            const qint64 row = l * plane + y * cx;
+            if (y < b.y0 || y >= b.y1) {
+                f(row, cx);
+                continue;
+            }
+            if (b.x0 > 0) f(row, b.x0);
+            if (b.x1 < cx) f(row + b.x1, cx - b.x1);
+        }
+    }
+}
+
+// Calls f(index, id) for each index of the column in the run.
+template <typename F>
+void ForEachIndex(const IndexColumn& column, qint64 first, qint64 length, F&& f) {
+    if (column.width() == 0) {
+        const quint32 id = column.count() > 0 ? column.get(0) : 0;
+        for (qint64 i = first; i < first + length; ++i) f(i, id);
+        return;
+    }
+    column.visit([&](const auto* d) {
+        for (qint64 i = first; i < first + length; ++i) f(i, quint32(d[i]));
+    });
+}
+
+// The smallest table size whose width holds every index of the column and `value`.
+quint32 TableSizeFor(const IndexColumn& column, quint32 value) {
+    quint32 size = value == 0xFFFFFFFFu ? value : value + 1;
+    if (column.width() == 0) {
+        const quint32 c = column.count() > 0 ? column.get(0) : 0;
+        return std::max(size, c == 0xFFFFFFFFu ? c : c + 1);
+    }
+    const quint32 widthSize = column.width() == 1   ? 0x100u
+                              : column.width() == 2 ? 0x10000u
+                                                    : 0x10001u;
+    return std::max(size, widthSize);
+}
+
+// The column of the new grid: the kept squares copied from source, the others `fill`.
+void ResizeColumn(const IndexColumn& source, IndexColumn& target, qint64 oldX, qint64 oldY,
+                  qint64 newX, qint64 newY, qint64 newL, const KeptBox& kept, qint64 dx, qint64 dy,
+                  quint32 fill) {
+    const qint64 count = newX * newY * newL;
+    const bool allKept = kept.Count() == count;
+    if (source.width() == 0) {
+        const quint32 c = source.count() > 0 ? source.get(0) : fill;
+        if (allKept || c == fill) {
+            target.reset(count, c);
+            return;
+        }
+    }
+    target.allocateFor(count, TableSizeFor(source, allKept ? 0 : fill));
+    if (!allKept) target.fill(0, count, fill);
+    if (kept.Empty()) return;
+    const qint64 width = kept.x1 - kept.x0;
+    for (qint64 l = 0; l < kept.l1; ++l) {
+        for (qint64 y = kept.y0; y < kept.y1; ++y) {
+            const qint64 to = (l * newY + y) * newX + kept.x0;
+            const qint64 from = (l * oldY + (y - dy)) * oldX + (kept.x0 - dx);
+            target.copyRange(to, source, from, width);
+        }
+    }
+}
+
+}  // namespace
+
+SquaresBackup::~SquaresBackup() {
+    if (map_ && !pinned_.empty()) {
+        map_->UnpinWallSettings(pinned_.data(), qsizetype(pinned_.size()));
+    }
+}
+
+qint64 SquaresBackup::MemoryBytes() const {
+    return squares_ ? squares_->memoryBytes() : 0;
+}
+
+bool Map::ResizeSquares(qint32 x, qint32 y, qint32 l, qint32 dx, qint32 dy,
+                        const QString& newSector, bool keep,
+                        std::unique_ptr<SquaresBackup>* backup) {
+    if (backup) backup->reset();
+    if (!HasSquares() || !DimensionsAllowed(x, y, l)) return false;
+    MapStorage& s = *storage_;
+    const qint64 ox = countX_, oy = countY_, ol = countL_;
+    const KeptBox keptNew = KeptIn(ox, oy, ol, x, y, l, dx, dy, true);
+    const KeptBox keptOld = KeptIn(ox, oy, ol, x, y, l, dx, dy, false);
+    const qint64 newCount = qint64(x) * y * l;
+
+    const quint32 sectorFill = s.sectorNames.intern(newSector);
+    IndexColumn sector, text, walls[4];
+    ResizeColumn(s.sector, sector, ox, oy, x, y, l, keptNew, dx, dy, sectorFill);
+    ResizeColumn(s.text, text, ox, oy, x, y, l, keptNew, dx, dy, 0);
+    for (int w = 0; w < 4; ++w) {
+        ResizeColumn(s.wall[w], walls[w], ox, oy, x, y, l, keptNew, dx, dy, 0);
+    }
+
+    // The walls of the squares that go no longer use their settings; a backup pins them.
+    const bool removes = keptOld.Count() < s.count;
+    std::vector<quint8> seen;
+    if (keep && removes) seen.assign(s.walls.size(), 0);
+    for (int w = 0; w < 4; ++w) {
+        ForEachOutside(ox, oy, ol, keptOld, [&](qint64 first, qint64 length) {
+            if (s.wall[w].width() == 0) {
+                const quint32 id = s.wall[w].get(0);
+                s.walls.removeUses(id, quint64(length));
+                if (!seen.empty()) seen[id] = 1;
+                return;
+            }
+            ForEachIndex(s.wall[w], first, length, [&](qint64, quint32 id) {
+                s.walls.removeUses(id, 1);
+                if (!seen.empty()) seen[id] = 1;
+            });
+        });
+    }
+    s.walls.addUses(0, 4 * quint64(newCount - keptNew.Count()));
+
+    std::unique_ptr<SquaresBackup> kept;
+    if (keep && removes) {
+        kept.reset(new SquaresBackup);
+        kept->map_ = this;
+        kept->countX_ = countX_;
+        kept->countY_ = countY_;
+        kept->countL_ = countL_;
+        kept->dx_ = dx;
+        kept->dy_ = dy;
+        kept->squares_ = std::make_unique<MapStorage>();
+        MapStorage& old = *kept->squares_;
+        old.countX = countX_;
+        old.countY = countY_;
+        old.countL = countL_;
+        old.count = s.count;
+        old.sector = std::move(s.sector);
+        old.text = std::move(s.text);
+        for (int w = 0; w < 4; ++w) old.wall[w] = std::move(s.wall[w]);
+        for (quint32 id = 1; id < seen.size(); ++id) {
+            if (seen[id]) kept->pinned_.push_back(id);
+        }
+        PinWallSettings(kept->pinned_.data(), qsizetype(kept->pinned_.size()));
+    }
+
+    s.sector = std::move(sector);
+    s.text = std::move(text);
+    for (int w = 0; w < 4; ++w) s.wall[w] = std::move(walls[w]);
+    s.countX = countX_ = x;
+    s.countY = countY_ = y;
+    s.countL = countL_ = l;
+    s.count = newCount;
+    if (backup) *backup = std::move(kept);
+    return true;
+}
+
+void Map::RestoreSquares(std::unique_ptr<SquaresBackup> backup) {
+    if (!backup || !backup->squares_ || !HasSquares()) return;
+    MapStorage& s = *storage_;
+    MapStorage& old = *backup->squares_;
+    const qint64 nx = countX_, ny = countY_, nl = countL_;
+    const qint64 ox = old.countX, oy = old.countY, ol = old.countL;
+    const KeptBox keptNew = KeptIn(ox, oy, ol, nx, ny, nl, backup->dx_, backup->dy_, true);
+    const KeptBox keptOld = KeptIn(ox, oy, ol, nx, ny, nl, backup->dx_, backup->dy_, false);
+    for (int w = 0; w < 4; ++w) {
+        ForEachOutside(nx, ny, nl, keptNew, [&](qint64 first, qint64 length) {
+            ForEachIndex(s.wall[w], first, length,
+                         [&](qint64, quint32 id) { s.walls.removeUses(id, 1); });
+        });
+        ForEachOutside(ox, oy, ol, keptOld, [&](qint64 first, qint64 length) {
+            if (old.wall[w].width() == 0) {
+                s.walls.addUses(old.wall[w].get(0), quint64(length));
+                return;
+            }
+            ForEachIndex(old.wall[w], first, length,
+                         [&](qint64, quint32 id) { s.walls.addUses(id, 1); });
+        });
+    }
+    s.sector = std::move(old.sector);
+    s.text = std::move(old.text);
+    for (int w = 0; w < 4; ++w) s.wall[w] = std::move(old.wall[w]);
+    s.countX = countX_ = old.countX;
+    s.countY = countY_ = old.countY;
+    s.countL = countL_ = old.countL;
+    s.count = old.count;
+    // The backup's pins go with it.
+}
+
+SquareLoss Map::LossOfResize(qint32 x, qint32 y, qint32 l, qint32 dx, qint32 dy) const {
+    SquareLoss loss;
+    if (!HasSquares()) return loss;
+    const MapStorage& s = *storage_;
+    const KeptBox keptOld = KeptIn(countX_, countY_, countL_, x, y, l, dx, dy, false);
+    std::vector<quint8> otherSector(s.sectorNames.size());
+    for (quint32 i = 0; i < s.sectorNames.size(); ++i) {
+        otherSector[i] = s.sectorNames.at(i).compare(u"default", Qt::CaseInsensitive) != 0;
+    }
+    std::vector<quint8> on(s.walls.size());
+    for (quint32 i = 0; i < s.walls.size(); ++i) {
+        on[i] = s.walls.holds(i) && s.walls.record(i).enabled();
+    }
+    ForEachOutside(countX_, countY_, countL_, keptOld, [&](qint64 first, qint64 length) {
+        ForEachIndex(s.sector, first, length,
+                     [&](qint64, quint32 id) { loss.sectorSquares += otherSector[id]; });
+        for (const IndexColumn& column : s.wall) {
+            ForEachIndex(column, first, length,
+                         [&](qint64, quint32 id) { loss.wallsOn += on[id]; });
+        }
+    });
+    return loss;
 }
 
 }  // namespace mapedit

@@ -146,6 +146,37 @@ private:
     std::vector<std::unique_ptr<Sector>> items_;
 };
 
+// The squares of a map as they were before a resize took some of them off, kept so that
+// undoing the resize puts them back exactly. While it lives, the wall settings only those
+// squares hold stay in the map's table; it must go before its map.
+class SquaresBackup {
+public:
+    ~SquaresBackup();
+    SquaresBackup(const SquaresBackup&) = delete;
+    SquaresBackup& operator=(const SquaresBackup&) = delete;
+    qint32 CountX() const { return countX_; }
+    qint32 CountY() const { return countY_; }
+    qint32 CountL() const { return countL_; }
+    // Bytes the kept squares take.
+    qint64 MemoryBytes() const;
+
+private:
+    friend class Map;
+    SquaresBackup() = default;
+    Map* map_ = nullptr;
+    qint32 countX_ = 0, countY_ = 0, countL_ = 0;
+    qint32 dx_ = 0, dy_ = 0;  // the shift of the resize that made it
+    std::unique_ptr<MapStorage> squares_;
+    std::vector<WallSettingId> pinned_;
+};
+
+// What a resize would take off a map: walls that are on and squares of a sector other than
+// "default", on the squares that would go.
+struct SquareLoss {
+    qint64 wallsOn = 0;
+    qint64 sectorSquares = 0;
+};
+
 class Map {
 public:
     Map();
@@ -266,6 +297,19 @@ public:
     void RelabelSectorName(SectorNameId id, const QString& name);
     // The squares (all levels) whose sector name equals `name` without regard to case.
     qint64 CountSquaresInSector(const QString& name) const;
+
+    // Gives the map the dimensions x, y, l (DimensionsAllowed): square (sx, sy, sl) moves to
+    // (sx + dx, sy + dy, sl) with all it holds, squares moved outside go, and new squares are a
+    // new map's (sector `newSector`, walls off, no texts). With keep, the squares as they were
+    // come back when any went, for RestoreSquares; nullptr otherwise. False, and the map
+    // unchanged, for dimensions not allowed or a map without squares.
+    bool ResizeSquares(qint32 x, qint32 y, qint32 l, qint32 dx, qint32 dy,
+                       const QString& newSector, bool keep,
+                       std::unique_ptr<SquaresBackup>* backup = nullptr);
+    // Undoes the resize that made backup: the map must hold the squares that resize left.
+    void RestoreSquares(std::unique_ptr<SquaresBackup> backup);
+    // What ResizeSquares(x, y, l, dx, dy) would take off (on the squares it drops).
+    SquareLoss LossOfResize(qint32 x, qint32 y, qint32 l, qint32 dx, qint32 dy) const;
 
     using Storage = MapStorage;
 

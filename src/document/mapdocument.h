@@ -85,6 +85,7 @@ public:
         emit objectFileChanged(kind, path);
         emit objectsChanged(kind, x, y, l);
     }
+    void NotifyMapResized() { emit mapResized(); }
 
 signals:
     // Squares of one level changed (sector or texts); rect holds map coordinates, 1-based.
@@ -96,6 +97,8 @@ signals:
     void objectsChanged(mapedit::MapDocument::ObjectKind kind, qint32 x, qint32 y, qint32 l);
     // The object file at path changed: it may be new, moved or gone.
     void objectFileChanged(mapedit::MapDocument::ObjectKind kind, QString path);
+    // The map's dimensions changed: every square may have moved.
+    void mapResized();
     // The changed state moved (the title's " *").
     void modifiedChanged(bool modified);
 

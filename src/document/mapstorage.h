@@ -76,6 +76,9 @@ public:
                      IdMapping mapping = {});
     // Turns an array whose values are all equal back into a constant column.
     void compactIfUniform();
+    // Copies length indices of source from index `from` to index `to` of this column, which
+    // must be wide enough for them (not constant).
+    void copyRange(qint64 to, const IndexColumn& source, qint64 from, qint64 length);
 
     static int widthFor(quint32 tableSize) {
         return tableSize <= 0x100u ? 1 : (tableSize <= 0x10000u ? 2 : 4);

@@ -390,6 +390,7 @@ void frmMapEditMain::ConnectDocument() {
     MapDocument& document = state_.Document;
     connect(&document, &MapDocument::wallsChanged, this, &frmMapEditMain::SquaresChanged);
     connect(&document, &MapDocument::squaresChanged, this, &frmMapEditMain::SquaresChanged);
+    connect(&document, &MapDocument::mapResized, this, &frmMapEditMain::MapResized);
 
     QUndoStack& stack = document.UndoStack();
     QAction* undo = Action(QStringLiteral("mnuUndo"));

@@ -38,6 +38,7 @@ class frmSectors;
 struct SquareRange;
 struct ToolId;
 enum class WallValue;
+enum class ResizeAnchor;
 struct ModMapEdit;
 struct Platform;
 
@@ -203,6 +204,10 @@ public:
     void ShowBoardMenu(qint32 x, qint32 y, QPoint globalPos);
     // The clip the last "Kopieren" or "Ausschneiden" made in this window (none before).
     const MapClip* LastClip() const { return clip_.get(); }
+    // "Kartengröße ändern...": the dialog, then ResizeMap. ResizeMap asks before anything on
+    // the squares that go is lost and changes the size as one edit; true when it did.
+    void mnuMapResize_Click();
+    bool ResizeMap(qint32 x, qint32 y, qint32 l, ResizeAnchor anchor);
 
     // "Rückgängig" and "Wiederherstellen"; the item is followed by ": " and the command's
     // text while there is one.
@@ -233,6 +238,8 @@ private:
     // selected square, "Rückgängig" and "Wiederherstellen" follow the undo history.
     void ConnectDocument();
     void SquaresChanged(qint32 level, const QRect& squares);
+    // The map's size changed: selection, toolbox levels and panels follow (mapresizemenu.cpp).
+    void MapResized();
     // A wall menu item: the editor of that value for wall CfgWall, then a full redraw.
     void EditWall(std::optional<WallValue> value);
     void FullRedraw();

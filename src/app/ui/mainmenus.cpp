@@ -103,6 +103,8 @@ MenuTable frmMapEditMain::MapMenuRows() {
                  },
                  &w);
          }},
+        {"mnuMap", "mnuMapResize", "Kartengröße ändern...", "", 0, -1, E::MapOpen,
+         [](frmMapEditMain& w) { w.mnuMapResize_Click(); }},
         {"mnuMap", "mnuExport", "Exportieren für Orvo!Engine 2.0", "", kMenuMapCommand, -1,
          E::MapOpen, [](frmMapEditMain& w) { w.commands_->Export(); }},
         {"mnuMap", "mnuClose", "Schließen", "Ctrl+X", kMenuMapCommand, -1, E::MapOpen,

@@ -90,6 +90,10 @@ void GfxDisplays::ConnectDocument(MapDocument& document) {
             [this](MapDocument::ObjectKind, qint32 x, qint32 y, qint32 l) {
                 Notify({GfxChange::Kind::Objects, l, QRect(x, y, 1, 1)});
             });
+    // A new size changes the whole picture, as new map-wide values do.
+    connect(&document, &MapDocument::mapResized, this, [this] {
+        Notify({GfxChange::Kind::Properties, 0, QRect()});
+    });
 }
 
 void GfxDisplays::Notify(const GfxChange& change) {

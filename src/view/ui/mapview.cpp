@@ -93,6 +93,17 @@ void MapView::FollowDocument(MapDocument& document) {
     // Object files change on disk at once: the board shows each change, undo and redo.
     connect(&document, &MapDocument::objectsChanged, this,
             [this] { UpdateMapCnt(true, true, false, false, false); });
+    // A new size moves every square: the board and its scroll bars start again, on a level
+    // the map still has.
+    connect(&document, &MapDocument::mapResized, this, [this] {
+        const Map* map = state_.Document.map();
+        if (!map) return;
+        if (Level > map->CountL()) {
+            Level = map->CountL();
+            emit levelChanged(Level);
+        }
+        UpdateMapBase();
+    });
 }
 
 void MapView::SquaresChanged(qint32 level, const QRect& squares) {
@@ -180,6 +191,8 @@ void MapView::ConfigureBar(QScrollBar* bar, qint32 count, int cells, qint32& ori
     const qint64 maximum = static_cast<qint64>(count) - cells + 1;
     if (maximum <= 1) {
         // The whole extent fits: show it from its start, as the bar can no longer get there.
+        // A map made smaller leaves no thumb of its old extent behind.
+        bar->setRange(1, 1);
         bar->setEnabled(false);
         origin = 1;
         return;
