@@ -113,6 +113,8 @@ void frmMapCheck::Connect() {
     connect(&document, &MapDocument::sectorsChanged, this, [this] { Schedule(false); });
     connect(&document, &MapDocument::mapPropertiesChanged, this, [this] { Schedule(false); });
     connect(&document, &MapDocument::objectsChanged, this, [this] { Schedule(true); });
+    // Every square and object may have moved.
+    connect(&document, &MapDocument::mapResized, this, [this] { Schedule(true); });
 }
 
 void frmMapCheck::Schedule(bool objects) {
