@@ -1,0 +1,324 @@
+#include "view/boardoverlay.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cstdlib>
+
+#include "catalogue/classcatalogue.h"
+#include "document/map.h"
+#include "document/modmapedit.h"
+#include "view/boardcolors.h"
+#include "view/boardrenderer.h"
+#include "view/floorpictures.h"
+
+namespace mapedit {
+
+namespace {
+
+const QString kLineEnd = QStringLiteral("\r\n");
+
+ClassKind ClassKindOf(ObjectKind kind) {
+    switch (kind) {
+        case ObjectKind::Human:
+            return ClassKind::Human;
+        case ObjectKind::Creature:
+            return ClassKind::Creature;
+        case ObjectKind::Item:
+            return ClassKind::Item;
+        case ObjectKind::Sprite:
+            break;
+    }
+    return ClassKind::Sprite;
+}
+
+QString DefaultIconKey(ObjectKind kind) {
+    return QString(KindInfo(kind).letter) + QStringLiteral("_default");
+}
+
+void FillRect(QImage& target, const QRect& rect, QRgb color) {
+    const QRect area = rect & target.rect();
+    for (int y = area.top(); y <= area.bottom() && !area.isEmpty(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(target.scanLine(y));
+        std::fill(line + area.left(), line + area.right() + 1, color);
+    }
+}
+
+// Copies a premultiplied picture over the target at (x, y), blending where it is not opaque.
+void Blit(QImage& target, const QImage& picture, int x, int y) {
+    const QRect area = QRect(x, y, picture.width(), picture.height()) & target.rect();
+    for (int ty = area.top(); ty <= area.bottom() && !area.isEmpty(); ++ty) {
+        const QRgb* from = reinterpret_cast<const QRgb*>(picture.constScanLine(ty - y));
+        QRgb* to = reinterpret_cast<QRgb*>(target.scanLine(ty));
+        for (int tx = area.left(); tx <= area.right(); ++tx) {
+            const QRgb src = from[tx - x];
+            const int alpha = qAlpha(src);
+            if (alpha == 255) {
+                to[tx] = src;
+            } else if (alpha != 0) {
+                const QRgb dst = to[tx];
+                const int keep = 255 - alpha;
+                to[tx] = qRgb(qRed(src) + qRed(dst) * keep / 255,
+                              qGreen(src) + qGreen(dst) * keep / 255,
+                              qBlue(src) + qBlue(dst) * keep / 255);
+            }
+        }
+    }
+}
+
+int ColorDistance(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+           std::abs(qBlue(a) - qBlue(b));
+}
+
+}  // namespace
+
+ObjectPictureSource CataloguePictures(ModMapEdit& state) {
+    return [&state](ObjectKind kind, const QString& className) {
+        ClassCatalogue& catalogue = CatalogueOf(state);
+        ObjectPicture found;
+        found.classKnown = catalogue.List(ClassKindOf(kind)).Find(className) != nullptr;
+        const QString key = ClassPictureKey(QString(KindInfo(kind).letter), className);
+        const QImage* picture = catalogue.imlIconsLarge.Find(key);
+        if (!picture) picture = catalogue.imlIconsSmall.Find(key);
+        if (!picture) picture = catalogue.imlIconsSmall.Find(DefaultIconKey(kind));
+        if (picture) found.picture = *picture;
+        return found;
+    };
+}
+
+void BoardOverlay::SetPictureSource(ObjectPictureSource source) {
+    source_ = std::move(source);
+    scaled_.clear();
+}
+
+void BoardOverlay::Clear() {
+    objects_.clear();
+    cells_.clear();
+    cellOf_.clear();
+    below_.clear();
+    shownCells_ = QRect();
+    startCell_ = 0;
+    startRect_ = QRect();
+}
+
+void BoardOverlay::Pass(Map& map, PlacedObjects* objects, const BoardGeometry& g,
+                        const QRect& shown, bool contents, bool lines, bool wallsShown) {
+    shownCells_ = shown.isEmpty() ? QRect()
+                                  : QRect(g.CellRect(shown.left(), shown.top()).topLeft(),
+                                          g.CellRect(shown.right(), shown.bottom()).bottomRight());
+    startCell_ = 0;
+    startRect_ = QRect();
+    if (map.CustomStartL == g.Level && shown.contains(map.CustomStartX, map.CustomStartY)) {
+        startCell_ = g.SquareIndex(map.CustomStartX, map.CustomStartY);
+        startRect_ = g.CellRect(map.CustomStartX, map.CustomStartY);
+    }
+    if (contents) {
+        // The catalogue may have changed since the last pass; a pass scales each class once.
+        scaled_.clear();
+        if (Options.ShowObjects && objects) {
+            PutObjects(objects->ObjectsOn(g.Level, shown), g, shown);
+        } else {
+            objects_.clear();
+            cells_.clear();
+            cellOf_.clear();
+        }
+    }
+    if (lines || !wallsShown) {
+        below_.clear();
+        if (wallsShown && Options.ShowLevelBelow && g.Level > 1 && g.Level - 1 <= map.CountL()) {
+            BoardGeometry below = g;
+            below.Level = g.Level - 1;
+            for (qint32 y = shown.top(); y <= shown.bottom(); ++y) {
+                for (qint32 x = shown.left(); x <= shown.right(); ++x) {
+                    DrawWallsForSquare(map, x, y, below, below_);
+                }
+            }
+        }
+    }
+}
+
+void BoardOverlay::PutObjects(const QList<PlacedObject>& objects, const BoardGeometry& g,
+                              const QRect& shown) {
+    objects_ = objects;
+    cells_.clear();
+    cellOf_.clear();
+    for (int i = 0; i < objects_.size(); ++i) {
+        const PlacedObject& object = objects_.at(i);
+        if (object.l != g.Level || !shown.contains(object.x, object.y)) continue;
+        const int index = g.SquareIndex(object.x, object.y);
+        auto found = cellOf_.constFind(index);
+        if (found == cellOf_.constEnd()) {
+            found = cellOf_.insert(index, static_cast<int>(cells_.size()));
+            cells_.push_back(CellObjects{index, g.CellRect(object.x, object.y), {}});
+        }
+        cells_[static_cast<size_t>(*found)].objects.push_back(i);
+    }
+}
+
+int BoardOverlay::ObjectCount(int index) const {
+    auto found = cellOf_.constFind(index);
+    return found == cellOf_.constEnd()
+               ? 0
+               : static_cast<int>(cells_[static_cast<size_t>(*found)].objects.size());
+}
+
+QRect BoardOverlay::PictureBox(int left, int top, int s, int count, int slot) {
+    if (count <= 1) {
+        const int margin = s / 8;
+        return QRect(left + margin, top + margin, s - 2 * margin, s - 2 * margin);
+    }
+    // A pixel off the cell's top and left edges keeps the grid line between squares whole.
+    const int half = s / 2;
+    return QRect(left + (slot % 2) * half + 1, top + (slot / 2) * half + 1, half - 1, half - 1);
+}
+
+const QImage& BoardOverlay::Scaled(const PlacedObject& object, int size) {
+    const QString key = QString::number(static_cast<int>(object.kind)) + u'|' +
+                        QString::number(size) + u'|' + object.className.toLower();
+    auto found = scaled_.constFind(key);
+    if (found != scaled_.constEnd()) return *found;
+    ObjectPicture picture;
+    if (source_) {
+        picture = source_(object.kind, object.className);
+    } else {
+        picture.picture = ClassCatalogue::BuiltInIcon(DefaultIconKey(object.kind));
+    }
+    QImage image;
+    if (!picture.classKnown || picture.picture.isNull()) {
+        image = FloorPictures::MissingPicture(size);
+    } else {
+        image = picture.picture.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
+    return *scaled_.insert(key, image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+void BoardOverlay::PaintObjects(QImage& target) {
+    for (const CellObjects& cell : cells_) {
+        const int count = static_cast<int>(cell.objects.size());
+        const int s = cell.cell.width();
+        for (int slot = 0; slot < std::min(count, 4); ++slot) {
+            const QRect box = PictureBox(cell.cell.left(), cell.cell.top(), s, count, slot);
+            if (box.width() <= 0) continue;
+            const PlacedObject& object = objects_.at(cell.objects[static_cast<size_t>(slot)]);
+            Blit(target, Scaled(object, box.width()), box.left(), box.top());
+        }
+        if (count <= 4) continue;
+        // "+n" in a white box in the cell's bottom-right corner, over the fourth picture.
+        const QString mark = QStringLiteral("+") + QString::number(count - 4);
+        const QFont font = BoardRenderer::CaptionFont(6);
+        QFont sized = font;
+        sized.setPixelSize(std::max(8, s / 3));
+        const QFontMetrics metrics(sized);
+        const int w = std::min(s, metrics.horizontalAdvance(mark) + 2);
+        const int h = std::min(s, metrics.height());
+        const QRect box(cell.cell.right() + 1 - w, cell.cell.bottom() + 1 - h, w, h);
+        FillRect(target, box, qRgb(255, 255, 255));
+        QPainter painter(&target);
+        painter.setFont(sized);
+        painter.setPen(Qt::black);
+        painter.setClipRect(box);
+        painter.drawText(box, Qt::AlignCenter, mark);
+    }
+}
+
+void BoardOverlay::PaintStart(QImage& target, const BoardModel&) {
+    if (startRect_.isNull()) return;
+    const int s = startRect_.width();
+    const int left = startRect_.left(), top = startRect_.top();
+    const int pole = std::max(1, s / 12);
+    const int poleX = left + s / 4;
+    FillRect(target, QRect(poleX, top + s / 6, pole, s - 2 * (s / 6)), StartPoleColor);
+    FillRect(target, QRect(poleX + pole, top + s / 6, left + 3 * s / 4 - poleX - pole, s / 3),
+             StartFlagColor);
+}
+
+void BoardOverlay::PaintGrid(QImage& target, const BoardModel& board) {
+    if (shownCells_.isNull()) return;
+    const int w = board.CellWidth(), h = board.CellHeight();
+    if (w <= 0 || h <= 0) return;
+    const QRect area = shownCells_;
+    for (int x = area.left() + w; x <= area.right(); x += w) {
+        FillRect(target, QRect(x, area.top(), 1, area.height()), GridColor);
+    }
+    for (int y = area.top() + h; y <= area.bottom(); y += h) {
+        FillRect(target, QRect(area.left(), y, area.width(), 1), GridColor);
+    }
+}
+
+void BoardOverlay::PaintUnderWalls(QImage& target, const BoardModel& board) {
+    for (const WallRect& wall : below_) {
+        const QRect area =
+            QRect(QPoint(wall.Left, wall.Top), QPoint(wall.Right - 1, wall.Bottom - 1)) &
+            target.rect();
+        const QRgb color = OleColorToRgb(wall.Color);
+        const int r = qRed(color) * BelowWallShare, g = qGreen(color) * BelowWallShare,
+                  b = qBlue(color) * BelowWallShare;
+        const int keep = 256 - BelowWallShare;
+        for (int y = area.top(); y <= area.bottom() && !area.isEmpty(); ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(target.scanLine(y));
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb p = line[x];
+                line[x] = qRgb((r + qRed(p) * keep) >> 8, (g + qGreen(p) * keep) >> 8,
+                               (b + qBlue(p) * keep) >> 8);
+            }
+        }
+    }
+    if (Options.ShowGrid) PaintGrid(target, board);
+    PaintObjects(target);
+    PaintStart(target, board);
+}
+
+void BoardOverlay::PaintOverWalls(QImage& target, const BoardModel& board,
+                                  const std::vector<WallRect>& walls,
+                                  const BoardRenderer& renderer) {
+    // Readable walls (a width above one pixel): a wall in nearly its cell's colour gets a
+    // one-pixel outline that stands out from it, on the pixels around it that no wall covers.
+    if (Options.WallWidth <= 1) return;
+    const QRect frame = target.rect();
+    for (const WallRect& wall : walls) {
+        const int index = board.IndexAt(QPoint(wall.Left, wall.Top));
+        if (index == 0 || !board.Cell(index).Visible) continue;
+        const QRgb color = OleColorToRgb(wall.Color);
+        if (ColorDistance(color, OleColorToRgb(board.Cell(index).BackColor)) >= NearColorDistance)
+            continue;
+        const QRgb outline = qGray(color) < 128 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        const QRect ring =
+            QRect(QPoint(wall.Left - 1, wall.Top - 1), QPoint(wall.Right, wall.Bottom));
+        const auto put = [&](int x, int y) {
+            if (frame.contains(x, y) && !renderer.IsWall(x, y)) {
+                reinterpret_cast<QRgb*>(target.scanLine(y))[x] = outline;
+            }
+        };
+        for (int x = ring.left(); x <= ring.right(); ++x) {
+            put(x, ring.top());
+            put(x, ring.bottom());
+        }
+        for (int y = ring.top() + 1; y < ring.bottom(); ++y) {
+            put(ring.left(), y);
+            put(ring.right(), y);
+        }
+    }
+}
+
+QString BoardOverlay::ToolTip(int index, const QString& shown) const {
+    if (index <= 0) return shown;
+    QStringList lines;
+    if (index == startCell_) lines << QStringLiteral("Startpunkt");
+    auto found = cellOf_.constFind(index);
+    if (found != cellOf_.constEnd()) {
+        for (int i : cells_[static_cast<size_t>(*found)].objects)
+            lines << objects_.at(i).Caption();
+    }
+    if (lines.isEmpty()) return shown;
+    if (shown.isEmpty()) return lines.join(kLineEnd);
+    // An object view lists the objects of its kind already: only what it lacks is added.
+    QStringList out = shown.split(kLineEnd);
+    const QStringList have = out;
+    for (const QString& line : lines) {
+        if (!have.contains(line)) out << line;
+    }
+    return out.join(kLineEnd);
+}
+
+}  // namespace mapedit
