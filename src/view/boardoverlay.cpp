@@ -206,12 +206,12 @@ void BoardOverlay::PaintObjects(QImage& target) {
         if (count <= 4) continue;
         // "+n" in a white box in the cell's bottom-right corner, over the fourth picture.
         const QString mark = QStringLiteral("+") + QString::number(count - 4);
-        const QFont font = BoardRenderer::CaptionFont(6);
-        QFont sized = font;
+        QFont sized = BoardRenderer::CaptionFont(6);
         sized.setPixelSize(std::max(8, s / 3));
         const QFontMetrics metrics(sized);
-        const int w = std::min(s, metrics.horizontalAdvance(mark) + 2);
-        const int h = std::min(s, metrics.height());
+        // It stays inside the fourth picture's quarter, so the other three show whole.
+        const int w = std::min(s / 2 - 1, metrics.horizontalAdvance(mark) + 2);
+        const int h = std::min(s / 2 - 1, metrics.height());
         const QRect box(cell.cell.right() + 1 - w, cell.cell.bottom() + 1 - h, w, h);
         FillRect(target, box, qRgb(255, 255, 255));
         QPainter painter(&target);
