@@ -129,6 +129,8 @@ void BoardOverlay::Pass(Map& map, PlacedObjects* objects, const BoardGeometry& g
         if (wallsShown && Options.ShowLevelBelow && g.Level > 1 && g.Level - 1 <= map.CountL()) {
             BoardGeometry below = g;
             below.Level = g.Level - 1;
+            // A hint of the level below: its walls as thick as they are, not widened.
+            below.WallWidth = 1;
             for (qint32 y = shown.top(); y <= shown.bottom(); ++y) {
                 for (qint32 x = shown.left(); x <= shown.right(); ++x) {
                     DrawWallsForSquare(map, x, y, below, below_);
@@ -138,9 +140,9 @@ void BoardOverlay::Pass(Map& map, PlacedObjects* objects, const BoardGeometry& g
     }
 }
 
-void BoardOverlay::PutObjects(const QList<PlacedObject>& objects, const BoardGeometry& g,
+void BoardOverlay::PutObjects(QList<PlacedObject> objects, const BoardGeometry& g,
                               const QRect& shown) {
-    objects_ = objects;
+    objects_ = std::move(objects);
     cells_.clear();
     cellOf_.clear();
     for (int i = 0; i < objects_.size(); ++i) {
@@ -234,33 +236,43 @@ void BoardOverlay::PaintStart(QImage& target, const BoardModel&) {
 }
 
 void BoardOverlay::PaintGrid(QImage& target, const BoardModel& board) {
-    if (shownCells_.isNull()) return;
     const int w = board.CellWidth(), h = board.CellHeight();
-    if (w <= 0 || h <= 0) return;
-    const QRect area = shownCells_;
-    for (int x = area.left() + w; x <= area.right(); x += w) {
-        FillRect(target, QRect(x, area.top(), 1, area.height()), GridColor);
-    }
-    for (int y = area.top() + h; y <= area.bottom(); y += h) {
-        FillRect(target, QRect(area.left(), y, area.width(), 1), GridColor);
+    const QRect area = shownCells_ & target.rect();
+    if (area.isEmpty() || w <= 0 || h <= 0) return;
+    uchar* bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    // Lines run on the first pixel row and column of every shown cell but those of the first.
+    const int x0 = shownCells_.left(), y0 = shownCells_.top();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
+        if (y > y0 && (y - y0) % h == 0) {
+            std::fill(line + area.left(), line + area.right() + 1, GridColor);
+            continue;
+        }
+        int x = x0 + w;
+        if (x < area.left()) x += (area.left() - x + w - 1) / w * w;
+        for (; x <= area.right(); x += w) line[x] = GridColor;
     }
 }
 
 void BoardOverlay::PaintUnderWalls(QImage& target, const BoardModel& board) {
+    uchar* bits = target.bits();  // once: scanLine checks for sharing on every call
+    const qsizetype stride = target.bytesPerLine();
+    const quint32 keep = 256 - BelowWallShare;
     for (const WallRect& wall : below_) {
         const QRect area =
             QRect(QPoint(wall.Left, wall.Top), QPoint(wall.Right - 1, wall.Bottom - 1)) &
             target.rect();
+        // Red and blue blend together in one word, green in another.
         const QRgb color = OleColorToRgb(wall.Color);
-        const int r = qRed(color) * BelowWallShare, g = qGreen(color) * BelowWallShare,
-                  b = qBlue(color) * BelowWallShare;
-        const int keep = 256 - BelowWallShare;
+        const quint32 rb = (color & 0x00FF00FFu) * BelowWallShare;
+        const quint32 g = (color & 0x0000FF00u) * BelowWallShare;
         for (int y = area.top(); y <= area.bottom() && !area.isEmpty(); ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(target.scanLine(y));
+            QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
             for (int x = area.left(); x <= area.right(); ++x) {
-                const QRgb p = line[x];
-                line[x] = qRgb((r + qRed(p) * keep) >> 8, (g + qGreen(p) * keep) >> 8,
-                               (b + qBlue(p) * keep) >> 8);
+                const quint32 p = line[x];
+                line[x] = 0xFF000000u | (((rb + (p & 0x00FF00FFu) * keep) >> 8) & 0x00FF00FFu) |
+                          (((g + (p & 0x0000FF00u) * keep) >> 8) & 0x0000FF00u);
             }
         }
     }
@@ -274,8 +286,10 @@ void BoardOverlay::PaintOverWalls(QImage& target, const BoardModel& board,
                                   const BoardRenderer& renderer) {
     // Readable walls (a width above one pixel): a wall in nearly its cell's colour gets a
     // one-pixel outline that stands out from it, on the pixels around it that no wall covers.
-    if (Options.WallWidth <= 1) return;
+    if (Options.WallWidth <= 1 || walls.empty()) return;
     const QRect frame = target.rect();
+    uchar* bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
     for (const WallRect& wall : walls) {
         const int index = board.IndexAt(QPoint(wall.Left, wall.Top));
         if (index == 0 || !board.Cell(index).Visible) continue;
@@ -287,7 +301,7 @@ void BoardOverlay::PaintOverWalls(QImage& target, const BoardModel& board,
             QRect(QPoint(wall.Left - 1, wall.Top - 1), QPoint(wall.Right, wall.Bottom));
         const auto put = [&](int x, int y) {
             if (frame.contains(x, y) && !renderer.IsWall(x, y)) {
-                reinterpret_cast<QRgb*>(target.scanLine(y))[x] = outline;
+                reinterpret_cast<QRgb*>(bits + y * stride)[x] = outline;
             }
         };
         for (int x = ring.left(); x <= ring.right(); ++x) {

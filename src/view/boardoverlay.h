@@ -87,7 +87,7 @@ public:
     void Pass(Map& map, PlacedObjects* objects, const BoardGeometry& geometry, const QRect& shown,
               bool contents, bool lines, bool wallsShown = true);
     // The objects part of a pass, for a list at hand.
-    void PutObjects(const QList<PlacedObject>& objects, const BoardGeometry& geometry,
+    void PutObjects(QList<PlacedObject> objects, const BoardGeometry& geometry,
                     const QRect& shown);
 
     void PaintUnderWalls(QImage& target, const BoardModel& board) override;
