@@ -2,8 +2,10 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QSet>
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "catalogue/classcatalogue.h"
 #include "document/map.h"
@@ -74,10 +76,36 @@ int ColorDistance(QRgb a, QRgb b) {
 }  // namespace
 
 ObjectPictureSource CataloguePictures(ModMapEdit& state) {
-    return [&state](ObjectKind kind, const QString& className) {
+    // The class keys of each kind, lower case: a stand-alone list holds files, whose "Key" is
+    // read once per catalogue load, not once per object.
+    struct Keys {
+        bool valid = false;
+        bool connected = false;
+        QHash<int, QSet<QString>> byKind;
+    };
+    auto keys = std::make_shared<Keys>();
+    return [&state, keys](ObjectKind kind, const QString& className) {
         ClassCatalogue& catalogue = CatalogueOf(state);
+        if (!keys->connected) {
+            keys->connected = true;
+            QObject::connect(&catalogue, &ClassCatalogue::Loaded, [keys] { keys->valid = false; });
+        }
+        if (!keys->valid) {
+            keys->valid = true;
+            keys->byKind.clear();
+            for (ObjectKind k : kObjectKinds) {
+                QSet<QString>& set = keys->byKind[static_cast<int>(k)];
+                for (const ClassRef& ref : catalogue.List(ClassKindOf(k))) {
+                    const QString key = ref.IsEngineObject() && !ref.Key.isEmpty()
+                                            ? ref.Key
+                                            : GetClassSetting(ref, QStringLiteral("Key"), {});
+                    if (!key.trimmed().isEmpty()) set.insert(key.trimmed().toLower());
+                }
+            }
+        }
         ObjectPicture found;
-        found.classKnown = catalogue.List(ClassKindOf(kind)).Find(className) != nullptr;
+        found.classKnown =
+            keys->byKind.value(static_cast<int>(kind)).contains(className.trimmed().toLower());
         const QString key = ClassPictureKey(QString(KindInfo(kind).letter), className);
         const QImage* picture = catalogue.imlIconsLarge.Find(key);
         if (!picture) picture = catalogue.imlIconsSmall.Find(key);

@@ -9,6 +9,7 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
+#include "catalogue/classcatalogue.h"
 #include "support/tempdir.h"
 #include "toolkit/settingsstore.h"
 #include "view/boardfixture.h"
@@ -181,6 +182,35 @@ TEST(BoardOptions, AnObjectOfAMissingClassShowsTheMissingMark) {
     f.redraw();
     const QRect cell = f.cell(3, 2);
     EXPECT_EQ(f.Grab().copy(cell.adjusted(3, 3, -3, -3)), FloorPictures::MissingPicture(18));
+}
+
+TEST(BoardOptions, TheCataloguesPicturesAndClassesAreWhatObjectsShow) {
+    ModMapEdit state;
+    test::TempDir dir;
+    dir.write(QStringLiteral("hc_soldat.inf"), "Key=Soldat\r\nIcon=soldat.bmp\r\n");
+    ClassCatalogue& catalogue = CatalogueOf(state);
+    catalogue.HClasses.AddFile(dir.file(QStringLiteral("hc_soldat.inf")));
+    QImage red(32, 32, QImage::Format_RGB32);
+    red.fill(Red);
+    ASSERT_TRUE(catalogue.imlIconsLarge.Add(QStringLiteral("h_soldat"), red));
+    const ObjectPictureSource source = CataloguePictures(state);
+
+    ObjectPicture found = source(ObjectKind::Human, QStringLiteral("SOLDAT"));
+    EXPECT_TRUE(found.classKnown);
+    EXPECT_EQ(found.picture.convertToFormat(QImage::Format_RGB32), red);
+    // A creature class of that key is another class: missing, with the kind's own icon.
+    found = source(ObjectKind::Creature, QStringLiteral("Soldat"));
+    EXPECT_FALSE(found.classKnown);
+    EXPECT_EQ(found.picture, *catalogue.imlIconsSmall.Find(QStringLiteral("c_default")));
+
+    // A class added later counts once the catalogue has loaded again.
+    dir.write(QStringLiteral("hc_koch.inf"), "Key=Koch\r\n");
+    catalogue.HClasses.AddFile(dir.file(QStringLiteral("hc_koch.inf")));
+    EXPECT_FALSE(source(ObjectKind::Human, QStringLiteral("Koch")).classKnown);
+    emit catalogue.Loaded();
+    found = source(ObjectKind::Human, QStringLiteral("Koch"));
+    EXPECT_TRUE(found.classKnown);
+    EXPECT_EQ(found.picture, *catalogue.imlIconsSmall.Find(QStringLiteral("h_default")));
 }
 
 TEST(BoardOptions, TooltipsAddWhatTheBoardDoesNotShowYet) {
