@@ -7,12 +7,14 @@
 // The argument is the map's width and height; walls are on at every square, so every visible
 // square draws four walls. The pass must cost the same on every map size, and with walls of
 // thickness 1000 (BM_FullPassThickWalls) no more than with walls of thickness 1 or 2.
+// BM_FullPassOptions and BM_FullPassObjects time the board options (see there).
 // BM_FullPassZoomed takes the zoom in percent as its second argument; BM_RangeOutlineMove is
 // one pointer move while a range follows the pointer: the hover, the outline and the repaint
 // of what it changed, without a pass.
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,6 +28,7 @@
 #include "document/map.h"
 #include "document/modmapedit.h"
 #include "document/selection.h"
+#include "view/boardoverlay.h"
 #include "view/ui/boardwidget.h"
 #include "view/ui/mapview.h"
 #include "view/viewmodes.h"
@@ -252,8 +255,134 @@ void BM_PaintOnlyThickWalls(benchmark::State& st) {
     PaintOnly(st, 1000);
 }
 
+// The board options on a two-level map whose walls are on at every square of both levels,
+// shown on level 2: BM_FullPassOptions(size, zoom, on) is a full pass with the objects, the
+// level below, the grid and three-pixel walls all on (on = 1) or all off (on = 0), with no
+// object files; BM_FullPassObjects(size, objects) a full pass at 100 % with only "Objekte
+// anzeigen" on, the given number of humans on level 2 spread over the shown squares (two or
+// three a square, some over four).
+struct OptionsBoard {
+    ModMapEdit state;
+    QTemporaryDir maps;
+    std::unique_ptr<MapView> view;
+    QImage image{SurfaceWidth, SurfaceHeight, QImage::Format_ARGB32_Premultiplied};
+
+    OptionsBoard(int mapSize, int zoom, int objects) {
+        auto map = std::make_unique<Map>();
+        map->SetCountX(mapSize);
+        map->SetCountY(mapSize);
+        map->SetCountL(2);
+        map->CreateSquares();
+        for (int i = 1; i <= Floors; ++i) {
+            map->Sectors().Add(QStringLiteral("sector%1").arg(i)).Bottom =
+                QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+        }
+        for (int l = 1; l <= 2; ++l) {
+            for (int y = 1; y <= mapSize; ++y) {
+                for (int x = 1; x <= mapSize; ++x) {
+                    Square square = map->Square(x, y, l);
+                    square.SetSector(QStringLiteral("sector%1").arg((x / 7 + y / 5) % Floors + 1));
+                    for (int i = 0; i < 4; ++i) {
+                        Wall wall = square.Wall(i);
+                        wall.SetEnabled((x + y + i + l) % 3 != 0);
+                        wall.SetThickness(1 + (x + i) % 2);
+                        wall.SetColor(QString::number(0x20 * i + 0x400000 * l));
+                    }
+                }
+            }
+        }
+        const int origin = std::max(1, mapSize / 2 - 100);
+        map->CustomStartX = map->CustomStartY = origin + 5;
+        map->CustomStartL = 2;
+        state.MapDir = maps.path();
+        QDir().mkpath(maps.path() + QStringLiteral("/Bench/Humans"));
+        for (int i = 0; i < objects; ++i) {
+            QFile file(maps.path() +
+                       QStringLiteral("/Bench/Humans/h%1.inf").arg(i, 5, 10, QChar('0')));
+            if (!file.open(QIODevice::WriteOnly)) std::abort();
+            const QByteArray text = QStringLiteral(
+                                        "HID=H%1\r\nClass=Class%2\r\nPosX=%3\r\n"
+                                        "PosY=%4\r\nPosL=2\r\n")
+                                        .arg(i)
+                                        .arg(i % 20)
+                                        .arg(origin + i % 80)
+                                        .arg(origin + (i / 80) % 45)
+                                        .toLatin1();
+            if (file.write(text) != text.size()) std::abort();
+        }
+        state.SharedPath = SharedFolder();
+        state.ScrollingMode = 0;
+        state.Document.Open(std::move(map), QStringLiteral("Bench"));
+        view = std::make_unique<MapView>(state, state.Document);
+        view->SectorColors = true;
+        view->Level = 2;
+        view->ZoomAround(zoom, 1, 1, QPoint(0, 0));
+        view->resize(SurfaceWidth + view->ScrollBarExtent(),
+                     SurfaceHeight + view->ScrollBarExtent());
+        view->show();
+        view->UpdateMapBase();
+        view->tmrAutoUpdate()->stop();
+        view->OriginX = view->OriginY = origin;
+    }
+};
+
+std::map<std::tuple<int, int, int>, std::unique_ptr<OptionsBoard>>& OptionsBoards() {
+    static std::map<std::tuple<int, int, int>, std::unique_ptr<OptionsBoard>> boards;
+    return boards;
+}
+
+OptionsBoard& OptionsBoardFor(int mapSize, int zoom, int objects) {
+    auto& board = OptionsBoards()[{mapSize, zoom, objects}];
+    if (!board) board = std::make_unique<OptionsBoard>(mapSize, zoom, objects);
+    return *board;
+}
+
+void OptionsPass(benchmark::State& st, OptionsBoard& board, const BoardOptions& options) {
+    board.view->Overlay().Options = options;
+    for (auto _ : st) {
+        board.view->UpdateMapCnt(true, true, false, false, false);
+        board.view->lblSquare()->render(&board.image);
+        Board::Settle(st);
+    }
+    st.counters["walls"] = static_cast<double>(board.view->WallRects().size());
+    st.counters["below"] = static_cast<double>(board.view->Overlay().BelowWalls().size());
+}
+
+void BM_FullPassOptions(benchmark::State& st) {
+    OptionsBoard& board =
+        OptionsBoardFor(static_cast<int>(st.range(0)), static_cast<int>(st.range(1)), 0);
+    const bool on = st.range(2) != 0;
+    OptionsPass(st, board, BoardOptions{on, on, on, on ? 3 : 1});
+}
+
+void BM_FullPassObjects(benchmark::State& st) {
+    OptionsBoard& board =
+        OptionsBoardFor(static_cast<int>(st.range(0)), 100, static_cast<int>(st.range(1)));
+    OptionsPass(st, board, BoardOptions{true, false, false, 1});
+    int shown = 0;
+    for (int i = 1; i < board.view->Board().Count(); ++i) {
+        shown += board.view->Overlay().ObjectCount(i);
+    }
+    st.counters["objects"] = shown;
+}
+
 }  // namespace
 
+BENCHMARK(BM_FullPassOptions)
+    ->Args({100, 100, 0})
+    ->Args({100, 100, 1})
+    ->Args({2000, 50, 0})
+    ->Args({2000, 50, 1})
+    ->Args({2000, 100, 0})
+    ->Args({2000, 100, 1})
+    ->Args({2000, 400, 0})
+    ->Args({2000, 400, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullPassObjects)
+    ->Args({100, 100})
+    ->Args({100, 10000})
+    ->Args({2000, 10000})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PassOnlyGeneral)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintOnlyGeneral)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintOnlyThickWalls)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -272,5 +401,8 @@ BENCHMARK(BM_ScrollStepContents)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisec
 BENCHMARK(BM_ScrollStepWithWalls)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    return mapedit::RunBenchmarksInApplication(argc, argv, [] { Boards().clear(); });
+    return mapedit::RunBenchmarksInApplication(argc, argv, [] {
+        Boards().clear();
+        OptionsBoards().clear();
+    });
 }

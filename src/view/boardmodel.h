@@ -103,7 +103,8 @@ struct BoardGeometry {
     int Rows = 0;
     int SurfaceWidth = 0;
     int SurfaceHeight = 0;
-    int Zoom = 100;  // percent; wall thickness scales with it
+    int Zoom = 100;     // percent; wall thickness scales with it
+    int WallWidth = 1;  // the least thickness a wall is drawn with at 100 %
 
     // The board index of square (x, y): (y - OriginY) * C + (x - OriginX + 1). The square is
     // not checked to be on the board.

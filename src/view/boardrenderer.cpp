@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "view/boardoverlay.h"
+
 namespace mapedit {
 
 namespace {
@@ -142,7 +144,7 @@ void BoardRenderer::DrawCaption(const Pixels& target, const BoardModel& board,
 void BoardRenderer::Render(QImage& target, const BoardModel& board,
                            const std::vector<FloorTile>& floors,
                            const std::vector<WallRect>& walls, quint32 surfaceColor,
-                           const QRect& selectedCell) {
+                           const QRect& selectedCell, BoardLayer* layer) {
     Q_ASSERT(target.format() == QImage::Format_RGB32 ||
              target.format() == QImage::Format_ARGB32_Premultiplied);
     const Pixels pixels{target.bits(), target.bytesPerLine(), target.width(), target.height()};
@@ -189,6 +191,8 @@ void BoardRenderer::Render(QImage& target, const BoardModel& board,
         }
     }
 
+    if (layer) layer->PaintUnderWalls(target, board);
+
     if (!selectedCell.isNull()) {
         const QRect cell = selectedCell;
         const int w = SelectionOutlineWidth;
@@ -205,6 +209,7 @@ void BoardRenderer::Render(QImage& target, const BoardModel& board,
     }
 
     PaintWalls(pixels, walls);
+    if (layer) layer->PaintOverWalls(target, board, walls, *this);
 }
 
 namespace {

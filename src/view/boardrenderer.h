@@ -11,6 +11,8 @@
 
 namespace mapedit {
 
+class BoardLayer;
+
 // Paints the board surface into an image in one go: the empty surface, the shown cells with
 // their captions, the floor pictures, then the walls on top. Caption lines are rendered
 // once per text and size and then copied, so a frame costs pixel copies, not text layout.
@@ -18,10 +20,10 @@ class BoardRenderer {
 public:
     // target must be Format_RGB32 or Format_ARGB32_Premultiplied; every pixel is written.
     // selectedCell (when not null) gets the selection's thin outline just inside its edge,
-    // under the walls.
+    // under the walls. layer (when not null) paints over the floor pictures and after the walls.
     void Render(QImage& target, const BoardModel& board, const std::vector<FloorTile>& floors,
                 const std::vector<WallRect>& walls, quint32 surfaceColor = ButtonFaceColor,
-                const QRect& selectedCell = QRect());
+                const QRect& selectedCell = QRect(), BoardLayer* layer = nullptr);
 
     // Which pixels of the last frame a wall covers (one byte per pixel, row by row, the
     // frame's width per row), so marks drawn later over the frame can stay under the walls.

@@ -22,7 +22,9 @@ void DrawWallsForSquare(Map& map, qint32 x, qint32 y, const BoardGeometry& g,
     for (int i = 0; i < 4; ++i) {
         const WallData wall = square.Wall(i).Data();  // one look-up for all three fields
         if (!wall.Enabled) continue;
-        const qint64 thickness = ZoomedWallThickness(wall.Thickness, g.Zoom);
+        if (wall.Thickness <= 0) continue;
+        const qint64 thickness =
+            ZoomedWallThickness(std::max<qint64>(wall.Thickness, g.WallWidth), g.Zoom);
         if (thickness <= 0) continue;
         qint64 x0 = left, x1 = right, y0 = top, y1 = bottom;
         switch (i) {

@@ -143,6 +143,14 @@ const ItemSpec kMenuItems[] = {
     {"mnuViewZoomIn", -1, "Vergrößern", "Ctrl++", true, true, false},
     {"mnuViewZoomOut", -1, "Verkleinern", "Ctrl+-", true, true, false},
     {"mnuViewZoomReset", -1, "Originalgröße", "Ctrl+0", true, true, false},
+    {"mnuViewSep5", -1, "", "", true, true, false},
+    {"mnuViewObjects", -1, "Objekte anzeigen", "", true, true, true},
+    {"mnuViewLevelBelow", -1, "Ebene darunter anzeigen", "", true, true, true},
+    {"mnuViewGrid", -1, "Gitter anzeigen", "", true, true, true},
+    {"mnuViewWallWidth", -1, "Wandstärke auf dem Brett", "", true, true, false},
+    {"mnuViewWallWidthN", 0, "1 Pixel", "", true, true, true},
+    {"mnuViewWallWidthN", 1, "2 Pixel", "", true, true, true},
+    {"mnuViewWallWidthN", 2, "3 Pixel", "", true, true, true},
     {"mnuTestMap", -1, "Karte testen", "F6", false, true, false},
     {"mnuToolsCheckMap", -1, "Karte prüfen...", "F7", false, true, false},
     {"mnuToolsSep1", -1, "", "", true, true, false},
@@ -216,7 +224,8 @@ TEST_F(MainWindowTest, TheMenuBarCarriesEveryMenuInOrderWithTheFourPopupsHidden)
                              "mnuViewMode(0) mnuViewMode(1) mnuViewMode(2) mnuViewMode(3) "
                              "mnuViewMode(4) mnuViewMode(5) mnuViewMode(6) mnuViewSep3 "
                              "mnuViewAddDisplay mnuViewRemoveDisplay mnuViewSep4 "
-                             "mnuViewZoomIn mnuViewZoomOut mnuViewZoomReset"));
+                             "mnuViewZoomIn mnuViewZoomOut mnuViewZoomReset mnuViewSep5 "
+                             "mnuViewObjects mnuViewLevelBelow mnuViewGrid mnuViewWallWidth"));
     EXPECT_EQ(ItemNames(*Window().Menu(QStringLiteral("mnuTools"))).join(u' '),
               QStringLiteral("mnuTestMap mnuToolsCheckMap mnuToolsSep1 mnuToolsSetCustomStart "
                              "mnuToolsSep3 "

@@ -110,6 +110,8 @@ TEST_F(DemoFloors, TheFloorModePaintsTheDemoMapsFloorPictures) {
     for (int y = 1; y <= std::min(rows, map.CountY()); ++y) {
         for (int x = 1; x <= std::min(columns, map.CountX()); ++x) {
             if (wallsNear(x, y)) continue;
+            // The start point's flag stands over its square's floor.
+            if (x == map.CustomStartX && y == map.CustomStartY && map.CustomStartL == 1) continue;
             const Sector* sector = map.Sectors().Find(map.Square(x, y, 1).Sector());
             ASSERT_NE(sector, nullptr);
             QImage expected;

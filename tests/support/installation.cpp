@@ -25,6 +25,12 @@ Installation::Installation(const Options& options) : game_(options.game) {
     sysTools_ = std::make_unique<SysTools>(*registry_, launcher, prompter, paths_);
     platform_ = std::unique_ptr<Platform>(
         new Platform{prompter, launcher, *settings_, *registry_, *sysTools_, paths_});
+    // A new configuration shows the board's grid; the tests see the board as the view modes
+    // paint it, and those of the grid turn it on themselves.
+    require(settings_->set(QString::fromLatin1(SettingsKeys::kApp),
+                           QString::fromLatin1(SettingsKeys::kSection), QStringLiteral("ShowGrid"),
+                           QStringLiteral("False")),
+            "switch the grid off");
 
     require(QDir().mkpath(sharedPath() + QStringLiteral("/Data")), "make the shared folder");
     require(QDir().mkpath(resPath()), "make the resource folder");

@@ -39,6 +39,7 @@
 #include "toolkit/settingskeys.h"
 #include "toolkit/systools.h"
 #include "toolkit/ui/windowposition.h"
+#include "view/ui/boardoptionsmenu.h"
 #include "view/ui/gfxdisplays.h"
 #include "view/ui/mapview.h"
 #include "view/ui/viewmenu.h"
@@ -77,6 +78,7 @@ frmMapEditMain::frmMapEditMain(ModMapEdit& state, Platform& platform, QWidget* p
     // Floors show the catalogue's floor pictures: the files their "b_" keys were loaded from.
     view_->SetPictureResolver(
         [this](const QString& key) { return CatalogueOf(state_).imlIconsLarge.Tag(key); });
+    view_->Overlay().SetPictureSource(CataloguePictures(state_));
     layout->addWidget(view_, 1);
     pbrOp_ = new QProgressBar(central);
     pbrOp_->setObjectName(QStringLiteral("pbrOp"));
@@ -355,6 +357,9 @@ void frmMapEditMain::ConnectBoard() {
         [this](bool make) -> QWidget* { return make ? &PopupControl() : popup_; },
         [this](bool make) -> QWidget* { return make ? &SectorsWindow() : sectors_; },
         [this](bool make) -> QWidget* { return make ? &ClassBrowser() : classes_; });
+    new BoardOptionsMenu(
+        *view_, [this](const QString& name, int index) { return MenuElement(name, index); },
+        platform_.settings, this);
     connect(viewMenu_, &ViewMenu::statusPanel1Cleared, this,
             [this] { PopupControl().SetPanelText(1, QString()); });
     connect(view_, &MapView::squareHovered, this, [this](qint32 x, qint32 y) {

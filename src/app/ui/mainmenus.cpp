@@ -183,6 +183,14 @@ MenuTable frmMapEditMain::ViewMenuRows() {
          [](frmMapEditMain& w) { w.View().ZoomOut(); }},
         {"mnuView", "mnuViewZoomReset", "Originalgröße", "Ctrl+0", 0, -1, E::Always,
          [](frmMapEditMain& w) { w.View().ZoomReset(); }},
+        {"mnuView", "mnuViewSep5", "", "", kMenuSeparator},
+        {"mnuView", "mnuViewObjects", "Objekte anzeigen", "", kMenuCheck},
+        {"mnuView", "mnuViewLevelBelow", "Ebene darunter anzeigen", "", kMenuCheck},
+        {"mnuView", "mnuViewGrid", "Gitter anzeigen", "", kMenuCheck},
+        {"mnuView", "mnuViewWallWidth", "Wandstärke auf dem Brett", "", kMenuSubmenu},
+        {"mnuViewWallWidth", "mnuViewWallWidthN", "1 Pixel", "", kMenuRadio, 0},
+        {"mnuViewWallWidth", "mnuViewWallWidthN", "2 Pixel", "", kMenuRadio, 1},
+        {"mnuViewWallWidth", "mnuViewWallWidthN", "3 Pixel", "", kMenuRadio, 2},
         {"", "mnuUpdate", "Update!", "F5", 0, -1, E::MapOpen},
     };
     return rows;

@@ -10,6 +10,7 @@
 #include <QToolTip>
 
 #include "toolkit/tooltips.h"
+#include "view/boardoverlay.h"
 
 namespace mapedit {
 
@@ -65,7 +66,8 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
     }
     if (frame_.isNull()) return;
     if (dirty_) {
-        renderer_.Render(frame_, board_, floors_, walls_, ButtonFaceColor, selectedOutline_);
+        renderer_.Render(frame_, board_, floors_, walls_, ButtonFaceColor, selectedOutline_,
+                         layer_);
         dirty_ = false;
     }
     QPainter painter(this);
@@ -202,6 +204,7 @@ bool BoardWidget::event(QEvent* event) {
             const int index = VisibleCellAt(help->pos());
             if (index != 0) text = board_.Cell(index).ToolTip;
         }
+        if (layer_) text = layer_->ToolTip(board_.IndexAt(help->pos()), text);
         if (text.isEmpty()) {
             QToolTip::hideText();
             event->ignore();

@@ -11,6 +11,7 @@
 
 namespace mapedit {
 
+class BoardLayer;
 class ToolTips;
 
 // The board surface: paints the cells of a BoardModel, the floor pictures and the walls in
@@ -29,6 +30,9 @@ public:
     void Invalidate();
     // The tooltip object whose tools are looked up under the pointer (none: cell tooltips only).
     void SetToolTips(const ToolTips* tips, quintptr window);
+
+    // What the board options add to the frame and the tooltips (none: nothing).
+    void SetLayer(BoardLayer* layer) { layer_ = layer; }
 
     // The visible cell under a pixel, 0 for none.
     int VisibleCellAt(QPoint pixel) const;
@@ -81,6 +85,7 @@ private:
     QImage frame_;
     bool dirty_ = true;
     const ToolTips* tips_ = nullptr;
+    BoardLayer* layer_ = nullptr;
     quintptr window_ = 0;
     int pressedIndex_ = 0;
     QPoint pressedAt_;

@@ -31,6 +31,7 @@ constexpr int kRebuildDelay = 1000;
 MapView::MapView(ModMapEdit& state, MapDocument& document, QWidget* parent)
     : QWidget(parent), state_(state) {
     lblSquare_ = new BoardWidget(board_, floorTiles_, wallRects_, this);
+    lblSquare_->SetLayer(&boardOverlay_);
     hscVP_ = new QScrollBar(Qt::Horizontal, this);
     hscVP_->setObjectName(QStringLiteral("hscVP"));
     vscVP_ = new QScrollBar(Qt::Vertical, this);
@@ -148,6 +149,7 @@ BoardGeometry MapView::Geometry() const {
     g.SurfaceWidth = lblSquare_->width();
     g.SurfaceHeight = lblSquare_->height();
     g.Zoom = built ? board_.Zoom() : zoom_;
+    g.WallWidth = boardOverlay_.Options.WallWidth;
     return g;
 }
 
@@ -179,6 +181,7 @@ void MapView::UpdateMapBase() {
     wallRects_.clear();
     floorTiles_.clear();
     floors_.Clear();
+    boardOverlay_.Clear();
     ++generation_;
     ++rebuildCount_;
     lblSquare_->Invalidate();
@@ -322,6 +325,9 @@ void MapView::UpdateMapCnt(bool Contents, bool Lines, bool NoDoevents, bool Inne
         }
     }
 
+    boardOverlay_.Pass(*map, &state_.Objects, geometry,
+                       QRect(QPoint(range.x0, range.y0), QPoint(range.x1, range.y1)), Contents,
+                       Lines, ViewMode != ViewSectorMap);
     if (Contents && ViewMode >= ViewHumans && ViewMode != ViewFloorTextures && overlay_) {
         overlay_(*this, range);
     }
@@ -397,6 +403,7 @@ void MapView::ClearBoard() {
     board_.UnloadCells();
     wallRects_.clear();
     floorTiles_.clear();
+    boardOverlay_.Clear();
     ReplaceToolTips(nullptr);
     ++generation_;
     // No cell is left for an outline to mark.

@@ -8,6 +8,7 @@
 
 #include "view/boardcolors.h"
 #include "view/boardmodel.h"
+#include "view/boardoverlay.h"
 #include "view/contents.h"
 #include "view/floorpictures.h"
 #include "view/walls.h"
@@ -124,6 +125,11 @@ public:
     int WindowRows() const;
     BoardGeometry Geometry() const;
 
+    // The board options ("Objekte anzeigen", the level below, the grid, the wall width) and
+    // what they draw; a change shows from the next pass.
+    BoardOverlay& Overlay() { return boardOverlay_; }
+    const BoardOverlay& Overlay() const { return boardOverlay_; }
+
     BoardModel& Board() { return board_; }
     const BoardModel& Board() const { return board_; }
     const std::vector<WallRect>& WallRects() const { return wallRects_; }
@@ -200,6 +206,7 @@ private:
     FloorPictures floors_;
     SectorColorLookup colors_;
     std::unique_ptr<ToolTips> TT_;
+    BoardOverlay boardOverlay_;
 
     BoardWidget* lblSquare_ = nullptr;
     QScrollBar* hscVP_ = nullptr;
