@@ -177,31 +177,41 @@ void writeColumn(Writer& w, const IndexColumn& column, const Remap& remap, Progr
 
 // ---- reading ----
 
+// Reads the bytes of a file in memory, or of a ByteSource through a window that holds the
+// unread part of what was fetched; need(n) makes n bytes at here() readable in one piece.
 class Reader {
 public:
-    Reader(const QByteArray& data, qsizetype end) : p_(data.constData()), end_(end) {}
-    qsizetype remaining() const { return end_ - pos_; }
-    qsizetype pos() const { return pos_; }
+    Reader(const QByteArray& data, qsizetype end) : p_(data.constData()), end_(end), have_(end) {}
+    // Bytes [from, end) of the source, whose first `from` bytes were read already.
+    Reader(GeometryFile::ByteSource& source, qsizetype from, qsizetype end)
+        : source_(&source), window_(kWindow, Qt::Uninitialized), end_(end), base_(from) {
+        p_ = window_.constData();
+    }
+    qsizetype remaining() const { return end_ - pos(); }
+    qsizetype pos() const { return base_ + at_; }
+    // Bytes readable at here() without fetching more.
+    qsizetype available() const { return have_ - at_; }
+    bool need(qsizetype n) { return n <= available() || fetch(n); }
     bool skip(qsizetype n) {
-        if (n > remaining()) return false;
-        pos_ += n;
+        if (!need(n)) return false;
+        at_ += n;
         return true;
     }
     bool u8(quint8& v) {
-        if (remaining() < 1) return false;
-        v = static_cast<quint8>(p_[pos_++]);
+        if (!need(1)) return false;
+        v = static_cast<quint8>(p_[at_++]);
         return true;
     }
     bool u16(quint16& v) {
-        if (remaining() < 2) return false;
-        v = qFromLittleEndian<quint16>(p_ + pos_);
-        pos_ += 2;
+        if (!need(2)) return false;
+        v = qFromLittleEndian<quint16>(p_ + at_);
+        at_ += 2;
         return true;
     }
     bool u32(quint32& v) {
-        if (remaining() < 4) return false;
-        v = qFromLittleEndian<quint32>(p_ + pos_);
-        pos_ += 4;
+        if (!need(4)) return false;
+        v = qFromLittleEndian<quint32>(p_ + at_);
+        at_ += 4;
         return true;
     }
     bool i32(qint32& v) {
@@ -235,12 +245,40 @@ public:
         }
         return u32(v);
     }
-    const char* here() const { return p_ + pos_; }
+    const char* here() const { return p_ + at_; }
 
 private:
-    const char* p_;
+    // Large enough that a fetch costs little beside decoding what it brings, small enough to
+    // stay in the processor's cache.
+    static constexpr qsizetype kWindow = qsizetype(256) << 10;
+
+    // Keeps the unread bytes, moved to the window's start, and fetches until n are there (the
+    // window grows for a text longer than itself). False when the source has fewer.
+    bool fetch(qsizetype n) {
+        if (!source_ || n > remaining()) return false;
+        const qsizetype kept = available();
+        memmove(window_.data(), p_ + at_, static_cast<size_t>(kept));
+        base_ += at_;
+        at_ = 0;
+        have_ = kept;
+        if (n > window_.size()) window_.resize(n);
+        p_ = window_.constData();
+        while (have_ < n) {
+            const qsizetype want = qMin(window_.size() - have_, end_ - base_ - have_);
+            const qsizetype got = source_->Fill(window_.data() + have_, want);
+            if (got <= 0) return false;
+            have_ += got;
+        }
+        return true;
+    }
+
+    GeometryFile::ByteSource* source_ = nullptr;
+    QByteArray window_;
+    const char* p_ = nullptr;
     qsizetype end_;
-    qsizetype pos_ = 0;
+    qsizetype base_ = 0;  // where the window starts in the bytes
+    qsizetype at_ = 0;    // the next byte, in the window
+    qsizetype have_ = 0;  // bytes in the window
 };
 
 // Decodes one column of count indices below tableSize, storing each as mapped to an id of a
@@ -272,8 +310,18 @@ bool readColumn(Reader& r, IndexColumn& column, qint64 count, quint32 tableSize,
             column.fill(filled, len, mapping(v));
         } else {
             if (len > r.remaining() / width) return false;
-            if (column.copyFrom(filled, r.here(), len, width, mapping) >= tableSize) return false;
-            r.skip(len * width);
+            // As much at a time as the reader holds; a literal may span the whole column.
+            for (qint64 at = filled, left = len; left > 0;) {
+                if (!r.need(width)) return false;
+                const qint64 piece = qMin(left, qint64(r.available() / width));
+                if (column.copyFrom(at, r.here(), piece, width, mapping) >= tableSize) {
+                    return false;
+                }
+                r.skip(piece * width);
+                at += piece;
+                left -= piece;
+                meter.At(at);
+            }
         }
         filled += len;
     }
@@ -288,8 +336,9 @@ namespace {
 
 // The scale of a save: finding the used entries, encoding the six columns, writing the file.
 constexpr qint64 kSaveMarked = 100, kSaveEncoded = 700;
-// The scale of a load: reading the file, checking its sum, decoding the six columns.
-constexpr qint64 kLoadRead = 100, kLoadChecked = 200;
+// The scale of a load: the texts, the other tables, the six columns. The file is read and
+// summed on the way, a window at a time.
+constexpr qint64 kLoadTexts = 100, kLoadTables = 200;
 // The file is written and summed in pieces of this size, so the progress moves meanwhile.
 constexpr qsizetype kPiece = qsizetype(4) << 20;
 // Magic, layout version and flags.
@@ -453,18 +502,36 @@ bool Save(const Map& map, const QString& path, QString* error, Progress* progres
 
 // ---- reading ----
 
-std::optional<QString> CheckFrame(const QByteArray& data, ProgressMeter& meter) {
-    const qsizetype size = data.size();
-    if (size < kHeaderSize + 4) return QStringLiteral("Datei zu kurz.");
-    if (memcmp(data.constData(), kMagic, sizeof kMagic) != 0) {
-        return QStringLiteral("keine Geometrie-Datei.");
-    }
-    const quint16 version = qFromLittleEndian<quint16>(data.constData() + sizeof kMagic);
-    const quint16 flags = qFromLittleEndian<quint16>(data.constData() + sizeof kMagic + 2);
+namespace {
+
+const QString& tooShort() {
+    static const QString text = QStringLiteral("Datei zu kurz.");
+    return text;
+}
+
+const QString& wrongChecksum() {
+    static const QString text = QStringLiteral("Prüfsumme falsch; die Datei ist beschädigt.");
+    return text;
+}
+
+// Why the magic, layout version and flags at head are refused.
+std::optional<QString> headProblem(const char* head) {
+    if (memcmp(head, kMagic, sizeof kMagic) != 0) return QStringLiteral("keine Geometrie-Datei.");
+    const quint16 version = qFromLittleEndian<quint16>(head + sizeof kMagic);
+    const quint16 flags = qFromLittleEndian<quint16>(head + sizeof kMagic + 2);
     if (version != kLayoutVersion || flags != 0) {
         return QStringLiteral("unbekannte Version %1 des Formats.").arg(version);
     }
-    meter.Phase(kLoadRead, kLoadChecked, size - 4);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> CheckFrame(const QByteArray& data, ProgressMeter& meter) {
+    const qsizetype size = data.size();
+    if (size < kHeaderSize + 4) return tooShort();
+    if (auto refused = headProblem(data.constData())) return refused;
+    meter.Phase(kLoadTexts, kLoadTables, size - 4);
     quint32 checksum = 0;
     for (qsizetype at = 0; at < size - 4; at += kPiece) {
         const qsizetype n = qMin(kPiece, size - 4 - at);
@@ -472,7 +539,7 @@ std::optional<QString> CheckFrame(const QByteArray& data, ProgressMeter& meter) 
         meter.At(at + n);
     }
     if (checksum != qFromLittleEndian<quint32>(data.constData() + size - 4)) {
-        return QStringLiteral("Prüfsumme falsch; die Datei ist beschädigt.");
+        return wrongChecksum();
     }
     return std::nullopt;
 }
@@ -489,6 +556,14 @@ struct Decoder::State {
     State(const QByteArray& bytes, qsizetype from, qsizetype end, qint32 x, qint32 y, qint32 l)
         : r(bytes, end), countX(x), countY(y), countL(l) {
         r.skip(from);
+        setDimensions();
+    }
+    State(ByteSource& source, qsizetype from, qsizetype end, qint32 x, qint32 y, qint32 l)
+        : r(source, from, end), countX(x), countY(y), countL(l) {
+        setDimensions();
+    }
+    void setDimensions() {
+        const qint32 x = countX, y = countY, l = countL;
         next->countX = x;
         next->countY = y;
         next->countL = l;
@@ -506,6 +581,9 @@ struct Decoder::State {
 Decoder::Decoder(const QByteArray& bytes, qsizetype from, qsizetype end, qint32 countX,
                  qint32 countY, qint32 countL)
     : d_(std::make_unique<State>(bytes, from, end, countX, countY, countL)) {}
+Decoder::Decoder(ByteSource& source, qsizetype from, qsizetype end, qint32 countX,
+                 qint32 countY, qint32 countL)
+    : d_(std::make_unique<State>(source, from, end, countX, countY, countL)) {}
 Decoder::~Decoder() = default;
 
 const QString& Decoder::Error() const {
@@ -541,7 +619,7 @@ bool Decoder::ReadStrings() {
     d.strings.reserve(n);
     for (quint32 i = 0; i < n; ++i) {
         quint32 len;
-        if (!d.r.u32(len) || len > d.r.remaining()) return d.damaged("Texte");
+        if (!d.r.u32(len) || len > d.r.remaining() || !d.r.need(len)) return d.damaged("Texte");
         d.strings.push_back(QString::fromUtf8(d.r.here(), len));
         d.r.skip(len);
     }
@@ -590,8 +668,9 @@ bool Decoder::ReadWalls() {
     };
     quint32 defaultAt = kUnused;
     for (quint32 i = 0; i < n; ++i) {
+        if (!r.need(kWallRecordSize)) return d.damaged("Wände");
         const char* p = r.here();
-        if (!r.skip(kWallRecordSize)) return d.damaged("Wände");
+        r.skip(kWallRecordSize);
         const auto u32At = [p](int at) { return qFromLittleEndian<quint32>(p + at); };
         const quint8 enabled = static_cast<quint8>(p[0]);
         const quint32 color = u32At(5), texture = u32At(21);
@@ -641,6 +720,53 @@ bool Decoder::ReadEnd() {
     return d_->r.remaining() == 0 || d_->damaged("Dateiende");
 }
 
+namespace {
+
+// The bytes of the open file before its checksum, summed as they pass.
+class SummedFile : public ByteSource {
+public:
+    SummedFile(RegularFile::Stream& file, qint64 limit) : file_(file), limit_(limit) {}
+    qsizetype Fill(char* to, qsizetype n) override {
+        n = qMin(n, qsizetype(limit_ - done_));
+        if (n <= 0 || failed_) return 0;
+        const qint64 got = file_.read(to, n, &error_);
+        if (got <= 0) {
+            failed_ = true;  // a read error, or the file was cut short meanwhile
+            return 0;
+        }
+        sum_ = GeometryChecksum(to, qsizetype(got), sum_);
+        done_ += got;
+        return qsizetype(got);
+    }
+    // Reads and sums what the decoder left, then the stored sum. The reason when the file
+    // cannot be read to its end or its sum is wrong.
+    std::optional<QString> Finish() {
+        std::vector<char> rest(qMin(limit_ - done_, qint64(1) << 20) + 4);
+        while (Fill(rest.data(), qsizetype(rest.size())) > 0) {
+        }
+        qint64 tail = 0;
+        while (!failed_ && done_ == limit_ && tail < 4) {
+            const qint64 got = file_.read(rest.data() + tail, 4 - tail, &error_);
+            if (got <= 0) break;
+            tail += got;
+        }
+        if (!error_.isEmpty()) return error_;
+        if (done_ < limit_ || tail < 4) return tooShort();
+        if (sum_ != qFromLittleEndian<quint32>(rest.data())) return wrongChecksum();
+        return std::nullopt;
+    }
+
+private:
+    RegularFile::Stream& file_;
+    const qint64 limit_;
+    qint64 done_ = 0;
+    quint32 sum_ = 0;
+    bool failed_ = false;
+    QString error_;
+};
+
+}  // namespace
+
 bool Load(Map& map, const QString& path, QString* error, Progress* progress) {
     const auto fail = [&](const QString& what) {
         if (error) *error = QStringLiteral("%1: %2").arg(path, what);
@@ -653,32 +779,44 @@ bool Load(Map& map, const QString& path, QString* error, Progress* progress) {
     // No file the editor writes for this map is larger unless its texts are long: per square
     // at most four wall entries (100 bytes), a text and a sector entry (12), six indices with
     // their run headers (54) and the lengths of eleven texts (44). The bound keeps a huge file
-    // from being read into memory.
+    // from being read.
     const qint64 maxSize = 256 * count + (qint64(64) << 20);
-    // Read, not mapped: a mapped file cut short by another program would end the editor.
-    QByteArray data;
+    // Read, not mapped: a mapped file cut short by another program would end the editor. Read
+    // a window at a time as it is decoded, so the file is never held beside the new squares.
+    RegularFile::Stream file;
     QString why;
+    if (!file.open(path, maxSize, &why)) return fail(why);
+    if (file.size() < kHeaderSize + 4) return fail(tooShort());
     ProgressMeter meter(progress);
-    // The read counts in thousandths of the size the file had when it was opened.
-    meter.Phase(0, kLoadRead, ProgressMeter::kScale);
-    const auto onRead = [&](qint64 done, qint64 size) {
-        meter.At(size > 0 ? done * ProgressMeter::kScale / size : 0);
-    };
-    if (!RegularFile::read(path, &data, &why, maxSize, onRead)) return fail(why);
-    if (const auto refused = CheckFrame(data, meter)) return fail(*refused);
+    meter.Phase(0, kLoadTexts, 1);
+    SummedFile source(file, file.size() - 4);
+    char head[kFrameHead];
+    if (source.Fill(head, kFrameHead) != kFrameHead) {
+        if (const auto unread = source.Finish()) return fail(*unread);
+        return fail(tooShort());
+    }
+    if (const auto refused = headProblem(head)) return fail(*refused);
 
-    Decoder decoder(data, kFrameHead, data.size() - 4, map.CountX(), map.CountY(), map.CountL());
-    if (!decoder.ReadDimensions() || !decoder.ReadStrings() || !decoder.ReadSectorNames() ||
-        !decoder.ReadSquareTexts() || !decoder.ReadWalls()) {
-        return fail(decoder.Error());
+    // A damaged file is refused for its sum first, as the sum covers every byte: the decoder's
+    // reason counts only when the sum is right.
+    Decoder decoder(source, kFrameHead, file.size() - 4, map.CountX(), map.CountY(),
+                    map.CountL());
+    bool decoded = decoder.ReadDimensions() && decoder.ReadStrings();
+    if (decoded) {
+        meter.At(1);
+        meter.Phase(kLoadTexts, kLoadTables, 1);
+        decoded = decoder.ReadSectorNames() && decoder.ReadSquareTexts() && decoder.ReadWalls();
     }
-    for (int column = 0; column < kColumns; ++column) {
-        const qint64 span = ProgressMeter::kScale - kLoadChecked;
-        meter.Phase(kLoadChecked + span * column / kColumns,
-                    kLoadChecked + span * (column + 1) / kColumns, count);
-        if (!decoder.ReadColumn(column, meter)) return fail(decoder.Error());
+    if (decoded) meter.At(1);
+    for (int column = 0; decoded && column < kColumns; ++column) {
+        const qint64 span = ProgressMeter::kScale - kLoadTables;
+        meter.Phase(kLoadTables + span * column / kColumns,
+                    kLoadTables + span * (column + 1) / kColumns, count);
+        decoded = decoder.ReadColumn(column, meter);
     }
-    if (!decoder.ReadEnd()) return fail(decoder.Error());
+    decoded = decoded && decoder.ReadEnd();
+    if (const auto refused = source.Finish()) return fail(*refused);
+    if (!decoded) return fail(decoder.Error());
     map.AdoptSquares(decoder.TakeSquares());
     return true;
 }
