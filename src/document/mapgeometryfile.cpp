@@ -581,8 +581,8 @@ struct Decoder::State {
 Decoder::Decoder(const QByteArray& bytes, qsizetype from, qsizetype end, qint32 countX,
                  qint32 countY, qint32 countL)
     : d_(std::make_unique<State>(bytes, from, end, countX, countY, countL)) {}
-Decoder::Decoder(ByteSource& source, qsizetype from, qsizetype end, qint32 countX,
-                 qint32 countY, qint32 countL)
+Decoder::Decoder(ByteSource& source, qsizetype from, qsizetype end, qint32 countX, qint32 countY,
+                 qint32 countL)
     : d_(std::make_unique<State>(source, from, end, countX, countY, countL)) {}
 Decoder::~Decoder() = default;
 
@@ -799,8 +799,7 @@ bool Load(Map& map, const QString& path, QString* error, Progress* progress) {
 
     // A damaged file is refused for its sum first, as the sum covers every byte: the decoder's
     // reason counts only when the sum is right.
-    Decoder decoder(source, kFrameHead, file.size() - 4, map.CountX(), map.CountY(),
-                    map.CountL());
+    Decoder decoder(source, kFrameHead, file.size() - 4, map.CountX(), map.CountY(), map.CountL());
     bool decoded = decoder.ReadDimensions() && decoder.ReadStrings();
     if (decoded) {
         meter.At(1);
