@@ -4,6 +4,10 @@
 #include <QtEndian>
 #include <array>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "document/map.h"
 #include "document/mapstorage.h"
 #include "toolkit/atomicfile.h"
@@ -39,11 +43,13 @@ struct CrcTables {
 
 }  // namespace
 
-quint32 GeometryChecksum(const char* data, qsizetype size, quint32 before) {
+namespace {
+
+// The sum by tables, for machines without carry-less multiplication and for the bytes either
+// side of what it folds. c is the running register, not inverted.
+quint32 crcByTables(quint32 c, const uchar* p, qsizetype size) {
     static const CrcTables tables;
     const auto& t = tables.t;
-    quint32 c = before ^ 0xFFFFFFFFu;
-    auto p = reinterpret_cast<const uchar*>(data);
     while (size >= 8) {
         const quint32 a = c ^ qFromLittleEndian<quint32>(p);
         const quint32 b = qFromLittleEndian<quint32>(p + 4);
@@ -53,7 +59,86 @@ quint32 GeometryChecksum(const char* data, qsizetype size, quint32 before) {
         size -= 8;
     }
     while (size-- > 0) c = t[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    return c;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define MAPEDIT_CRC_FOLD 1
+// Folds 64 bytes at a time with carry-less multiplication (the method of Gopal et al., "Fast
+// CRC computation for generic polynomials using PCLMULQDQ"), several times the speed of the
+// tables: the sum is a large part of reading a map. size is at least 64 and a multiple of 16.
+// x folded over 128 bits by the constants k, added to next.
+__attribute__((target("pclmul,sse4.1"))) inline __m128i foldInto(__m128i x, __m128i k,
+                                                                 __m128i next) {
+    const __m128i lo = _mm_clmulepi64_si128(x, k, 0x00);
+    const __m128i hi = _mm_clmulepi64_si128(x, k, 0x11);
+    return _mm_xor_si128(_mm_xor_si128(hi, lo), next);
+}
+
+__attribute__((target("pclmul,sse4.1"))) quint32 crcByFolding(quint32 c, const uchar* p,
+                                                              qsizetype size) {
+    alignas(16) static const quint64 k1k2[] = {0x0154442bd4, 0x01c6e41596};
+    alignas(16) static const quint64 k3k4[] = {0x01751997d0, 0x00ccaa009e};
+    alignas(16) static const quint64 k5k0[] = {0x0163cd6124, 0x0000000000};
+    alignas(16) static const quint64 poly[] = {0x01db710641, 0x01f7011641};
+    const auto load = [](const uchar* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(c)));
+    __m128i x2 = load(p + 16), x3 = load(p + 32), x4 = load(p + 48);
+    __m128i x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(k1k2));
+    p += 64;
+    size -= 64;
+    while (size >= 64) {
+        x1 = foldInto(x1, x0, load(p));
+        x2 = foldInto(x2, x0, load(p + 16));
+        x3 = foldInto(x3, x0, load(p + 32));
+        x4 = foldInto(x4, x0, load(p + 48));
+        p += 64;
+        size -= 64;
+    }
+    x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(k3k4));
+    x1 = foldInto(x1, x0, x2);
+    x1 = foldInto(x1, x0, x3);
+    x1 = foldInto(x1, x0, x4);
+    while (size >= 16) {
+        x1 = foldInto(x1, x0, load(p));
+        p += 16;
+        size -= 16;
+    }
+    // 128 bits to 64, then Barrett's reduction to 32.
+    __m128i x5 = _mm_clmulepi64_si128(x1, x0, 0x10);
+    const __m128i mask = _mm_setr_epi32(~0, 0, ~0, 0);
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x5);
+    x0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k5k0));
+    x5 = _mm_srli_si128(x1, 4);
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, mask), x0, 0x00), x5);
+    x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(poly));
+    x5 = _mm_and_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, mask), x0, 0x10), mask);
+    x1 = _mm_xor_si128(x1, _mm_clmulepi64_si128(x5, x0, 0x00));
+    return static_cast<quint32>(_mm_extract_epi32(x1, 1));
+}
+
+bool canFold() {
+    static const bool can = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return can;
+}
+#endif
+
+}  // namespace
+
+quint32 GeometryChecksum(const char* data, qsizetype size, quint32 before) {
+    quint32 c = before ^ 0xFFFFFFFFu;
+    auto p = reinterpret_cast<const uchar*>(data);
+#ifdef MAPEDIT_CRC_FOLD
+    if (size >= 64 && canFold()) {
+        const qsizetype folded = size & ~qsizetype(15);
+        c = crcByFolding(c, p, folded);
+        p += folded;
+        size -= folded;
+    }
+#endif
+    return crcByTables(c, p, size) ^ 0xFFFFFFFFu;
 }
 
 namespace {

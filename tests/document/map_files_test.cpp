@@ -7,6 +7,7 @@
 #include "document/map.h"
 #include "document/mapgeometryfile.h"
 #include "document/mapinfofile.h"
+#include "document/mapstorage.h"
 #include "support/tempdir.h"
 #include "toolkit/progress.h"
 #include "toolkit/textcodec.h"
@@ -689,6 +690,33 @@ TEST(MapFilesTest, FailedSavesReportFailureAndKeepTheOldFile) {
 }
 
 // ---- The steps of the geometry file, each on bytes in memory ----
+
+// The sum folds 64 and 16 bytes at a time where the processor can and takes the rest byte
+// by byte: every length around those steps, from any start and summed in two pieces, gives
+// the plain CRC-32.
+TEST(GeometryFileStepsTest, ChecksumIsTheCrc32AtEveryLengthAndSplit) {
+    QByteArray bytes(1000, Qt::Uninitialized);
+    quint32 random = 99;
+    for (char& b : bytes) {
+        random = random * 1103515245u + 12345u;
+        b = static_cast<char>(random >> 24);
+    }
+    EXPECT_EQ(GeometryChecksum("123456789", 9), 0xCBF43926u);  // the CRC-32 check value
+    EXPECT_EQ(GeometryChecksum(bytes.constData(), 0), 0u);
+    for (qsizetype start : {0, 1, 7}) {
+        for (qsizetype n = 0; n <= 300; ++n) {
+            const QByteArray piece = bytes.mid(start, n);
+            const quint32 expected = crc32(piece);
+            ASSERT_EQ(GeometryChecksum(piece.constData(), n), expected) << start << "+" << n;
+            const qsizetype half = n / 3;
+            ASSERT_EQ(GeometryChecksum(piece.constData() + half, n - half,
+                                       GeometryChecksum(piece.constData(), half)),
+                      expected)
+                << start << "+" << n << " split at " << half;
+        }
+    }
+    EXPECT_EQ(GeometryChecksum(bytes.constData(), bytes.size()), crc32(bytes));
+}
 
 TEST(GeometryFileStepsTest, FrameIsCheckedBeforeTheBody) {
     const QByteArray good = withCrc(QByteArray("ORVOGEO\x1A", 8) +
