@@ -368,8 +368,34 @@ private:
 
 // Decodes one column of count indices below tableSize, storing each as mapped to an id of a
 // table of idCount; false on any inconsistency.
+// Adds how often each of n little-endian indices of width bytes, all below tableSize, occurs
+// to uses. One-byte indices go to four counters each, so equal neighbours do not wait for one
+// another's increment.
+void countIndices(const char* bytes, qint64 n, int width, quint32 tableSize, quint64* uses) {
+    if (width == 1) {
+        std::array<std::array<quint32, 256>, 4> h{};
+        const auto* d = reinterpret_cast<const uchar*>(bytes);
+        qint64 i = 0;
+        for (; i + 4 <= n; i += 4) {
+            ++h[0][d[i]];
+            ++h[1][d[i + 1]];
+            ++h[2][d[i + 2]];
+            ++h[3][d[i + 3]];
+        }
+        for (; i < n; ++i) ++h[0][d[i]];
+        for (quint32 v = 0; v < tableSize; ++v)
+            uses[v] += quint64(h[0][v]) + h[1][v] + h[2][v] + h[3][v];
+        return;
+    }
+    for (qint64 i = 0; i < n; ++i) {
+        ++uses[width == 2 ? qFromLittleEndian<quint16>(bytes + 2 * i)
+                          : qFromLittleEndian<quint32>(bytes + 4 * i)];
+    }
+}
+
+// uses, when given, has tableSize counters and gets how often each index occurs.
 bool readColumn(Reader& r, IndexColumn& column, qint64 count, quint32 tableSize, quint32 idCount,
-                ProgressMeter& meter, IdMapping mapping = {}) {
+                ProgressMeter& meter, IdMapping mapping = {}, quint64* uses = nullptr) {
     if (tableSize == 0) return false;
     const int width = IndexColumn::widthFor(tableSize);
     quint64 header;
@@ -379,6 +405,7 @@ bool readColumn(Reader& r, IndexColumn& column, qint64 count, quint32 tableSize,
         quint32 v;
         if (!r.value(v, width) || v >= tableSize) return false;
         column.reset(count, mapping(v));
+        if (uses) uses[v] += quint64(count);
         return true;
     }
     column.allocateFor(count, idCount);
@@ -393,6 +420,7 @@ bool readColumn(Reader& r, IndexColumn& column, qint64 count, quint32 tableSize,
             quint32 v;
             if (!r.value(v, width) || v >= tableSize) return false;
             column.fill(filled, len, mapping(v));
+            if (uses) uses[v] += quint64(len);
         } else {
             if (len > r.remaining() / width) return false;
             // As much at a time as the reader holds; a literal may span the whole column.
@@ -402,6 +430,8 @@ bool readColumn(Reader& r, IndexColumn& column, qint64 count, quint32 tableSize,
                 if (column.copyFrom(at, r.here(), piece, width, mapping) >= tableSize) {
                     return false;
                 }
+                // Counted while the piece is still in the cache.
+                if (uses) countIndices(r.here(), piece, width, tableSize, uses);
                 r.skip(piece * width);
                 at += piece;
                 left -= piece;
@@ -793,11 +823,12 @@ bool Decoder::ReadColumn(int column, ProgressMeter& meter) {
                d.damaged("Feldtexte");
     }
     IndexColumn& wallColumn = next.wall[column - 2];
-    if (!readColumn(d.r, wallColumn, count, d.wallCount, d.wallCount + 1, meter, d.wallIds)) {
+    std::vector<quint64> uses(d.wallCount);
+    if (!readColumn(d.r, wallColumn, count, d.wallCount, d.wallCount + 1, meter, d.wallIds,
+                    uses.data())) {
         return d.damaged("Wände");
     }
-    // Counted column by column, so the window is not kept waiting for all four at once.
-    next.walls.countUses(&wallColumn, 1);
+    for (quint32 v = 0; v < d.wallCount; ++v) next.walls.addUses(d.wallIds(v), uses[v]);
     return true;
 }
 

@@ -1,8 +1,6 @@
 // The table of a map's distinct wall settings (see mapstorage.h).
 
 #include <algorithm>
-#include <array>
-#include <type_traits>
 
 #include "document/mapstorage.h"
 
@@ -241,41 +239,6 @@ void WallTable::appendLoaded(const Record& r) {
     copy.uses = 0;
     copy.pins = 0;
     records_.push_back(copy);
-}
-
-void WallTable::countUses(const IndexColumn* columns, int n) {
-    for (int c = 0; c < n; ++c) {
-        const IndexColumn& column = columns[c];
-        if (column.width() == 0) {
-            if (column.count() > 0) records_[column.get(0)].uses += quint32(column.count());
-            continue;
-        }
-        column.visit([&](const auto* d) {
-            using Id = std::remove_cv_t<std::remove_pointer_t<decltype(d)>>;
-            const qint64 count = column.count();
-            if constexpr (sizeof(Id) == 1) {
-                // Four counters per id, so walls of one setting side by side do not wait for
-                // one another's increment: counting runs at memory speed.
-                std::array<std::array<quint32, 256>, 4> h{};
-                qint64 i = 0;
-                for (; i + 4 <= count; i += 4) {
-                    ++h[0][d[i]];
-                    ++h[1][d[i + 1]];
-                    ++h[2][d[i + 2]];
-                    ++h[3][d[i + 3]];
-                }
-                for (; i < count; ++i) ++h[0][d[i]];
-                for (size_t id = 0; id < 256; ++id) {
-                    const quint64 n = quint64(h[0][id]) + h[1][id] + h[2][id] + h[3][id];
-                    if (n) records_[id].uses += quint32(n);
-                }
-            } else {
-                for (qint64 i = 0; i < count; ++i) ++records_[d[i]].uses;
-            }
-        });
-    }
-    live_ = 0;
-    for (const Record& r : records_) live_ += (r.uses != 0 || r.pins != 0) ? 1 : 0;
 }
 
 void WallTable::buildIndex() {
