@@ -11,7 +11,8 @@
 # tmpfs (/dev/shm, else $TMPDIR), removed at the end.
 #
 # Each run times, one after the other: reading the map's two files from the page cache
-# (cat, the read limit), "info", "export", "render", and copying the geometry file and the
+# (cat, the read limit), "info", "export", "render" (level 1 into a picture of 1024 pixels),
+# and copying the geometry file and the
 # export file to tmpfs (dd, the write limits). The commands take turns, so a busy spell of the
 # machine slows all of them alike. It prints each command's median in milliseconds and its
 # ratio to the limit it is held to: info and render to the read, export to the read plus the
@@ -75,7 +76,7 @@ for size in "${sizes[@]}"; do
         times[read]+="$(millis cat "$info" "$geo") "
         times[info]+="$(millis "$editor" info "$maps" Gross) "
         times[export]+="$(millis "$editor" export "$maps" Gross) "
-        times[render]+="$(millis "$editor" render "$maps" Gross "$out") "
+        times[render]+="$(millis "$editor" render "$maps" Gross "$out" --size 1024) "
         times[write]+="$(millis dd if="$geo" of="$work/copy" bs=4M) "
         times[writeexp]+="$(millis dd if="$export" of="$work/copy" bs=4M) "
         rm -f "$work/copy"
@@ -87,7 +88,7 @@ for size in "${sizes[@]}"; do
     squares=$((cx * cy * cl))
     row() { # what, median, limit
         printf '%-12s %-7s %10s %8s\n' "$squares" "$1" "$2" \
-            "$(awk -v a="$2" -v b="$3" 'BEGIN { printf "%.1f", b > 0 ? a / b : 0 }')"
+            "$(awk -v a="$2" -v b="$3" 'BEGIN { printf "%.1f", (b > 0 ? a / b : 0) }')"
     }
     row read "${med[read]}" "${med[read]}"
     row write "${med[write]}" "${med[write]}"
