@@ -6,6 +6,8 @@
 // The argument is the map's width and height (4 levels). Walls stand around rooms of 8 x 8
 // squares, in four colours; sectors are twelve stripes with floor pictures of 32 x 32 pixels.
 //   BM_Render3D          one first-person frame at 640 x 480 (must cost the same on any map)
+//   BM_Render3DFrame     one frame of the large map at WIDTH x HEIGHT drawn by THREADS
+//                        threads (0: one per core), e.g. BM_Render3DFrame/1920/1080/1
 //   BM_Render2D          one top-down frame of the board's area at 1024 x 768, 24 px a square
 //   BM_MiniMapFirst      the whole level fitted into 1024 x 768, drawn cold
 //   BM_MiniMapAfterEdit  the same after one square's wall changed
@@ -245,6 +247,29 @@ void BM_RenderCommand(benchmark::State& st) {
 }  // namespace
 
 BENCHMARK(BM_Render3D)->Arg(64)->Arg(2000)->Unit(benchmark::kMillisecond);
+// The view at display sizes, on one thread and on all: the cost per pixel should not grow with
+// the size, and the threads should divide it.
+void BM_Render3DFrame(benchmark::State& st) {
+    Map& map = MapOf(2000);
+    QImage out(static_cast<int>(st.range(0)), static_cast<int>(st.range(1)), QImage::Format_RGB32);
+    const qint32 c = map.CountX() / 2 / Room * Room + Room / 2;
+    Render3DOptions options;
+    options.Threads = static_cast<int>(st.range(2));
+    for (auto _ : st) {
+        Render3D(map, Pictures(), ViewerPos{c, c, 1, GfxFacing::North}, out, options);
+        benchmark::DoNotOptimize(out.constBits());
+    }
+    st.counters["time_per_pixel"] = benchmark::Counter(
+        double(out.width()) * out.height(),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_Render3DFrame)
+    ->ArgsProduct({{640}, {480}, {1, 0}})
+    ->Args({1920, 1080, 1})
+    ->Args({1920, 1080, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Render2D)->Arg(64)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MiniMapFirst)->Arg(64)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MiniMapAfterEdit)->Arg(64)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,8 @@
 //
 //   mapfiles_bench                                   every size
 //   mapfiles_bench --benchmark_filter=20x20x1        the tiny map only (CI)
+//   mapfiles_bench --benchmark_filter=PerRead        load and save as multiples of reading and
+//                                                    writing the geometry file's bytes
 //   mapfiles_bench --rss 1000 1000 4                 peak memory of loading one map
 //   mapfiles_bench --progress 4000 4000 4 [MAPDIR]   how often saving and loading one map
 //                                                    let the window process events
@@ -35,6 +37,7 @@
 #include "document/modmapedit.h"
 #include "toolkit/progress.h"
 #include "toolkit/prompter.h"
+#include "toolkit/regularfile.h"
 #include "toolkit/settingsstore.h"
 
 using namespace mapedit;
@@ -162,6 +165,54 @@ void BM_Export(benchmark::State& state, int cx, int cy, int cl) {
         double(QFileInfo(path).size()) / (double(cx) * cy * cl);
 }
 
+// Load and save against what the machine does at best with the same bytes: reading the
+// geometry file from the page cache into memory, and writing its bytes to a new file in the
+// same folder. Absolute times drift with a busy machine; these ratios do not, so a slowdown
+// of the decoding (an index copied one by one instead of in blocks, a use counted twice)
+// shows as a larger ratio. Each round times all four, so a busy spell hits them alike.
+void BM_PerRead(benchmark::State& state, int cx, int cy, int cl) {
+    Fixture& f = fixture(cx, cy, cl);
+    const QString copy = f.dir.filePath(QStringLiteral("copy.dat"));
+    double load = 0, read = 0, save = 0, write = 0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        clock.start();
+        std::unique_ptr<Map> map = ReadMap(f.info, f.geo).map;
+        load += double(clock.nsecsElapsed());
+        if (!map) {
+            state.SkipWithError("load");
+            break;
+        }
+        QByteArray bytes;
+        clock.start();
+        if (!RegularFile::read(f.geo, &bytes, nullptr, qint64(1) << 31)) {
+            state.SkipWithError("read");
+            break;
+        }
+        read += double(clock.nsecsElapsed());
+        clock.start();
+        if (!GeometryFile::Save(*map, f.geo)) state.SkipWithError("save");
+        save += double(clock.nsecsElapsed());
+        clock.start();
+        QFile out(copy);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            out.write(bytes) != bytes.size() || !out.flush() || fsync(out.handle()) != 0) {
+            state.SkipWithError("write");
+        }
+        out.close();
+        write += double(clock.nsecsElapsed());
+        state.PauseTiming();
+        map.reset();
+        bytes = QByteArray();
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
+    state.counters["load_per_read"] = read > 0 ? load / read : 0;
+    state.counters["save_per_write"] = write > 0 ? save / write : 0;
+    state.counters["load_ms_per_Msquare"] =
+        load / double(state.iterations()) / 1e6 / (double(cx) * cy * cl / 1e6);
+}
+
 // Named BM_Load/1000x1000x4 and so on, so a size can be picked with --benchmark_filter.
 void registerAll() {
     const Size sizes[] = {{20, 20, 1}, {100, 100, 1}, {1000, 1000, 4}, {2000, 2000, 4}};
@@ -169,7 +220,8 @@ void registerAll() {
         {"BM_Save", BM_Save},
         {"BM_SaveMap", BM_SaveMap},
         {"BM_Load", BM_Load},
-        {"BM_Export", BM_Export}};
+        {"BM_Export", BM_Export},
+        {"BM_PerRead", BM_PerRead}};
     for (const auto& [name, run] : runs) {
         for (const auto& [cx, cy, cl] : sizes) {
             const std::string label = std::string(name) + "/" + std::to_string(cx) + "x" +

@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "document/mapstorage.h"
 #include "toolkit/conv.h"
 
@@ -113,6 +117,38 @@ quint32 copyIndices(Dest* dst, const char* bytes, size_t n, IdMapping mapping) {
     return largest;
 }
 
+#if defined(__SSE2__)
+// The common case of a map's walls: one-byte indices in the file and in memory, shifted by
+// the mapping. Sixteen at a time; the largest index comes back for the table check.
+quint32 copyBytesMapped(quint8* dst, const char* bytes, size_t n, IdMapping mapping) {
+    const auto offset = static_cast<char>(mapping.offset);
+    const auto swap = static_cast<char>(mapping.swap);
+    const __m128i add = _mm_set1_epi8(offset), to = _mm_set1_epi8(swap),
+                  zero = _mm_setzero_si128();
+    __m128i largest = zero;
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        largest = _mm_max_epu8(largest, v);
+        const __m128i id = _mm_add_epi8(v, add);
+        // id == swap becomes 0, id == 0 becomes swap: the two exchanged.
+        const __m128i isSwap = _mm_cmpeq_epi8(id, to), isZero = _mm_cmpeq_epi8(id, zero);
+        const __m128i out = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(isSwap, isZero), id),
+                                         _mm_and_si128(isZero, to));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    }
+    alignas(16) quint8 lanes[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), largest);
+    quint8 m = *std::max_element(lanes, lanes + 16);
+    for (; i < n; ++i) {
+        const auto v = static_cast<quint8>(bytes[i]);
+        m = std::max(m, v);
+        dst[i] = static_cast<quint8>(mapping(v));
+    }
+    return m;
+}
+#endif
+
 template <typename Dest>
 quint32 copyIndicesTo(Dest* dst, const char* bytes, size_t n, int sourceWidth, IdMapping mapping) {
     if (sourceWidth == 1) return copyIndices<quint8>(dst, bytes, n, mapping);
@@ -131,6 +167,13 @@ quint32 IndexColumn::copyFrom(qint64 from, const char* bytes, qint64 length, int
         std::memcpy(dst, bytes, n);
         return n == 0 ? 0 : *std::max_element(dst, dst + n);
     }
+#if defined(__SSE2__)
+    // Equal to the loop below for every index in the table; one past it may map otherwise,
+    // but the caller refuses the column for it anyway.
+    if (width_ == 1 && sourceWidth == 1 && mapping.offset < 256 && mapping.swap < 256) {
+        return copyBytesMapped(d8_.get() + a, bytes, n, mapping);
+    }
+#endif
     if (width_ == 1) return copyIndicesTo(d8_.get() + a, bytes, n, sourceWidth, mapping);
     if (width_ == 2) return copyIndicesTo(d16_.get() + a, bytes, n, sourceWidth, mapping);
     if (width_ == 4) return copyIndicesTo(d32_.get() + a, bytes, n, sourceWidth, mapping);

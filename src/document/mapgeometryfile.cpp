@@ -4,6 +4,10 @@
 #include <QtEndian>
 #include <array>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "document/map.h"
 #include "document/mapstorage.h"
 #include "toolkit/atomicfile.h"
@@ -39,11 +43,13 @@ struct CrcTables {
 
 }  // namespace
 
-quint32 GeometryChecksum(const char* data, qsizetype size, quint32 before) {
+namespace {
+
+// The sum by tables, for machines without carry-less multiplication and for the bytes either
+// side of what it folds. c is the running register, not inverted.
+quint32 crcByTables(quint32 c, const uchar* p, qsizetype size) {
     static const CrcTables tables;
     const auto& t = tables.t;
-    quint32 c = before ^ 0xFFFFFFFFu;
-    auto p = reinterpret_cast<const uchar*>(data);
     while (size >= 8) {
         const quint32 a = c ^ qFromLittleEndian<quint32>(p);
         const quint32 b = qFromLittleEndian<quint32>(p + 4);
@@ -53,7 +59,86 @@ quint32 GeometryChecksum(const char* data, qsizetype size, quint32 before) {
         size -= 8;
     }
     while (size-- > 0) c = t[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    return c;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define MAPEDIT_CRC_FOLD 1
+// Folds 64 bytes at a time with carry-less multiplication (the method of Gopal et al., "Fast
+// CRC computation for generic polynomials using PCLMULQDQ"), several times the speed of the
+// tables: the sum is a large part of reading a map. size is at least 64 and a multiple of 16.
+// x folded over 128 bits by the constants k, added to next.
+__attribute__((target("pclmul,sse4.1"))) inline __m128i foldInto(__m128i x, __m128i k,
+                                                                 __m128i next) {
+    const __m128i lo = _mm_clmulepi64_si128(x, k, 0x00);
+    const __m128i hi = _mm_clmulepi64_si128(x, k, 0x11);
+    return _mm_xor_si128(_mm_xor_si128(hi, lo), next);
+}
+
+__attribute__((target("pclmul,sse4.1"))) quint32 crcByFolding(quint32 c, const uchar* p,
+                                                              qsizetype size) {
+    alignas(16) static const quint64 k1k2[] = {0x0154442bd4, 0x01c6e41596};
+    alignas(16) static const quint64 k3k4[] = {0x01751997d0, 0x00ccaa009e};
+    alignas(16) static const quint64 k5k0[] = {0x0163cd6124, 0x0000000000};
+    alignas(16) static const quint64 poly[] = {0x01db710641, 0x01f7011641};
+    const auto load = [](const uchar* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(c)));
+    __m128i x2 = load(p + 16), x3 = load(p + 32), x4 = load(p + 48);
+    __m128i x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(k1k2));
+    p += 64;
+    size -= 64;
+    while (size >= 64) {
+        x1 = foldInto(x1, x0, load(p));
+        x2 = foldInto(x2, x0, load(p + 16));
+        x3 = foldInto(x3, x0, load(p + 32));
+        x4 = foldInto(x4, x0, load(p + 48));
+        p += 64;
+        size -= 64;
+    }
+    x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(k3k4));
+    x1 = foldInto(x1, x0, x2);
+    x1 = foldInto(x1, x0, x3);
+    x1 = foldInto(x1, x0, x4);
+    while (size >= 16) {
+        x1 = foldInto(x1, x0, load(p));
+        p += 16;
+        size -= 16;
+    }
+    // 128 bits to 64, then Barrett's reduction to 32.
+    __m128i x5 = _mm_clmulepi64_si128(x1, x0, 0x10);
+    const __m128i mask = _mm_setr_epi32(~0, 0, ~0, 0);
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x5);
+    x0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k5k0));
+    x5 = _mm_srli_si128(x1, 4);
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, mask), x0, 0x00), x5);
+    x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(poly));
+    x5 = _mm_and_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, mask), x0, 0x10), mask);
+    x1 = _mm_xor_si128(x1, _mm_clmulepi64_si128(x5, x0, 0x00));
+    return static_cast<quint32>(_mm_extract_epi32(x1, 1));
+}
+
+bool canFold() {
+    static const bool can = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return can;
+}
+#endif
+
+}  // namespace
+
+quint32 GeometryChecksum(const char* data, qsizetype size, quint32 before) {
+    quint32 c = before ^ 0xFFFFFFFFu;
+    auto p = reinterpret_cast<const uchar*>(data);
+#ifdef MAPEDIT_CRC_FOLD
+    if (size >= 64 && canFold()) {
+        const qsizetype folded = size & ~qsizetype(15);
+        c = crcByFolding(c, p, folded);
+        p += folded;
+        size -= folded;
+    }
+#endif
+    return crcByTables(c, p, size) ^ 0xFFFFFFFFu;
 }
 
 namespace {
@@ -177,31 +262,41 @@ void writeColumn(Writer& w, const IndexColumn& column, const Remap& remap, Progr
 
 // ---- reading ----
 
+// Reads the bytes of a file in memory, or of a ByteSource through a window that holds the
+// unread part of what was fetched; need(n) makes n bytes at here() readable in one piece.
 class Reader {
 public:
-    Reader(const QByteArray& data, qsizetype end) : p_(data.constData()), end_(end) {}
-    qsizetype remaining() const { return end_ - pos_; }
-    qsizetype pos() const { return pos_; }
+    Reader(const QByteArray& data, qsizetype end) : p_(data.constData()), end_(end), have_(end) {}
+    // Bytes [from, end) of the source, whose first `from` bytes were read already.
+    Reader(GeometryFile::ByteSource& source, qsizetype from, qsizetype end)
+        : source_(&source), window_(kWindow, Qt::Uninitialized), end_(end), base_(from) {
+        p_ = window_.constData();
+    }
+    qsizetype remaining() const { return end_ - pos(); }
+    qsizetype pos() const { return base_ + at_; }
+    // Bytes readable at here() without fetching more.
+    qsizetype available() const { return have_ - at_; }
+    bool need(qsizetype n) { return n <= available() || fetch(n); }
     bool skip(qsizetype n) {
-        if (n > remaining()) return false;
-        pos_ += n;
+        if (!need(n)) return false;
+        at_ += n;
         return true;
     }
     bool u8(quint8& v) {
-        if (remaining() < 1) return false;
-        v = static_cast<quint8>(p_[pos_++]);
+        if (!need(1)) return false;
+        v = static_cast<quint8>(p_[at_++]);
         return true;
     }
     bool u16(quint16& v) {
-        if (remaining() < 2) return false;
-        v = qFromLittleEndian<quint16>(p_ + pos_);
-        pos_ += 2;
+        if (!need(2)) return false;
+        v = qFromLittleEndian<quint16>(p_ + at_);
+        at_ += 2;
         return true;
     }
     bool u32(quint32& v) {
-        if (remaining() < 4) return false;
-        v = qFromLittleEndian<quint32>(p_ + pos_);
-        pos_ += 4;
+        if (!need(4)) return false;
+        v = qFromLittleEndian<quint32>(p_ + at_);
+        at_ += 4;
         return true;
     }
     bool i32(qint32& v) {
@@ -235,18 +330,72 @@ public:
         }
         return u32(v);
     }
-    const char* here() const { return p_ + pos_; }
+    const char* here() const { return p_ + at_; }
 
 private:
-    const char* p_;
+    // Large enough that a fetch costs little beside decoding what it brings, small enough to
+    // stay in the processor's cache.
+    static constexpr qsizetype kWindow = qsizetype(256) << 10;
+
+    // Keeps the unread bytes, moved to the window's start, and fetches until n are there (the
+    // window grows for a text longer than itself). False when the source has fewer.
+    bool fetch(qsizetype n) {
+        if (!source_ || n > remaining()) return false;
+        const qsizetype kept = available();
+        memmove(window_.data(), p_ + at_, static_cast<size_t>(kept));
+        base_ += at_;
+        at_ = 0;
+        have_ = kept;
+        if (n > window_.size()) window_.resize(n);
+        p_ = window_.constData();
+        while (have_ < n) {
+            const qsizetype want = qMin(window_.size() - have_, end_ - base_ - have_);
+            const qsizetype got = source_->Fill(window_.data() + have_, want);
+            if (got <= 0) return false;
+            have_ += got;
+        }
+        return true;
+    }
+
+    GeometryFile::ByteSource* source_ = nullptr;
+    QByteArray window_;
+    const char* p_ = nullptr;
     qsizetype end_;
-    qsizetype pos_ = 0;
+    qsizetype base_ = 0;  // where the window starts in the bytes
+    qsizetype at_ = 0;    // the next byte, in the window
+    qsizetype have_ = 0;  // bytes in the window
 };
 
 // Decodes one column of count indices below tableSize, storing each as mapped to an id of a
 // table of idCount; false on any inconsistency.
+// Adds how often each of n little-endian indices of width bytes, all below tableSize, occurs
+// to uses. One-byte indices go to four counters each, so equal neighbours do not wait for one
+// another's increment.
+void countIndices(const char* bytes, qint64 n, int width, quint32 tableSize, quint64* uses) {
+    if (width == 1) {
+        std::array<std::array<quint32, 256>, 4> h{};
+        const auto* d = reinterpret_cast<const uchar*>(bytes);
+        qint64 i = 0;
+        for (; i + 4 <= n; i += 4) {
+            ++h[0][d[i]];
+            ++h[1][d[i + 1]];
+            ++h[2][d[i + 2]];
+            ++h[3][d[i + 3]];
+        }
+        for (; i < n; ++i) ++h[0][d[i]];
+        for (quint32 v = 0; v < tableSize; ++v)
+            uses[v] += quint64(h[0][v]) + h[1][v] + h[2][v] + h[3][v];
+        return;
+    }
+    for (qint64 i = 0; i < n; ++i) {
+        ++uses[width == 2 ? qFromLittleEndian<quint16>(bytes + 2 * i)
+                          : qFromLittleEndian<quint32>(bytes + 4 * i)];
+    }
+}
+
+// uses, when given, has tableSize counters and gets how often each index occurs.
 bool readColumn(Reader& r, IndexColumn& column, qint64 count, quint32 tableSize, quint32 idCount,
-                ProgressMeter& meter, IdMapping mapping = {}) {
+                ProgressMeter& meter, IdMapping mapping = {}, quint64* uses = nullptr) {
     if (tableSize == 0) return false;
     const int width = IndexColumn::widthFor(tableSize);
     quint64 header;
@@ -256,6 +405,7 @@ bool readColumn(Reader& r, IndexColumn& column, qint64 count, quint32 tableSize,
         quint32 v;
         if (!r.value(v, width) || v >= tableSize) return false;
         column.reset(count, mapping(v));
+        if (uses) uses[v] += quint64(count);
         return true;
     }
     column.allocateFor(count, idCount);
@@ -270,10 +420,23 @@ bool readColumn(Reader& r, IndexColumn& column, qint64 count, quint32 tableSize,
             quint32 v;
             if (!r.value(v, width) || v >= tableSize) return false;
             column.fill(filled, len, mapping(v));
+            if (uses) uses[v] += quint64(len);
         } else {
             if (len > r.remaining() / width) return false;
-            if (column.copyFrom(filled, r.here(), len, width, mapping) >= tableSize) return false;
-            r.skip(len * width);
+            // As much at a time as the reader holds; a literal may span the whole column.
+            for (qint64 at = filled, left = len; left > 0;) {
+                if (!r.need(width)) return false;
+                const qint64 piece = qMin(left, qint64(r.available() / width));
+                if (column.copyFrom(at, r.here(), piece, width, mapping) >= tableSize) {
+                    return false;
+                }
+                // Counted while the piece is still in the cache.
+                if (uses) countIndices(r.here(), piece, width, tableSize, uses);
+                r.skip(piece * width);
+                at += piece;
+                left -= piece;
+                meter.At(at);
+            }
         }
         filled += len;
     }
@@ -288,8 +451,9 @@ namespace {
 
 // The scale of a save: finding the used entries, encoding the six columns, writing the file.
 constexpr qint64 kSaveMarked = 100, kSaveEncoded = 700;
-// The scale of a load: reading the file, checking its sum, decoding the six columns.
-constexpr qint64 kLoadRead = 100, kLoadChecked = 200;
+// The scale of a load: the texts, the other tables, the six columns. The file is read and
+// summed on the way, a window at a time.
+constexpr qint64 kLoadTexts = 100, kLoadTables = 200;
 // The file is written and summed in pieces of this size, so the progress moves meanwhile.
 constexpr qsizetype kPiece = qsizetype(4) << 20;
 // Magic, layout version and flags.
@@ -453,18 +617,36 @@ bool Save(const Map& map, const QString& path, QString* error, Progress* progres
 
 // ---- reading ----
 
-std::optional<QString> CheckFrame(const QByteArray& data, ProgressMeter& meter) {
-    const qsizetype size = data.size();
-    if (size < kHeaderSize + 4) return QStringLiteral("Datei zu kurz.");
-    if (memcmp(data.constData(), kMagic, sizeof kMagic) != 0) {
-        return QStringLiteral("keine Geometrie-Datei.");
-    }
-    const quint16 version = qFromLittleEndian<quint16>(data.constData() + sizeof kMagic);
-    const quint16 flags = qFromLittleEndian<quint16>(data.constData() + sizeof kMagic + 2);
+namespace {
+
+const QString& tooShort() {
+    static const QString text = QStringLiteral("Datei zu kurz.");
+    return text;
+}
+
+const QString& wrongChecksum() {
+    static const QString text = QStringLiteral("Prüfsumme falsch; die Datei ist beschädigt.");
+    return text;
+}
+
+// Why the magic, layout version and flags at head are refused.
+std::optional<QString> headProblem(const char* head) {
+    if (memcmp(head, kMagic, sizeof kMagic) != 0) return QStringLiteral("keine Geometrie-Datei.");
+    const quint16 version = qFromLittleEndian<quint16>(head + sizeof kMagic);
+    const quint16 flags = qFromLittleEndian<quint16>(head + sizeof kMagic + 2);
     if (version != kLayoutVersion || flags != 0) {
         return QStringLiteral("unbekannte Version %1 des Formats.").arg(version);
     }
-    meter.Phase(kLoadRead, kLoadChecked, size - 4);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> CheckFrame(const QByteArray& data, ProgressMeter& meter) {
+    const qsizetype size = data.size();
+    if (size < kHeaderSize + 4) return tooShort();
+    if (auto refused = headProblem(data.constData())) return refused;
+    meter.Phase(kLoadTexts, kLoadTables, size - 4);
     quint32 checksum = 0;
     for (qsizetype at = 0; at < size - 4; at += kPiece) {
         const qsizetype n = qMin(kPiece, size - 4 - at);
@@ -472,7 +654,7 @@ std::optional<QString> CheckFrame(const QByteArray& data, ProgressMeter& meter) 
         meter.At(at + n);
     }
     if (checksum != qFromLittleEndian<quint32>(data.constData() + size - 4)) {
-        return QStringLiteral("Prüfsumme falsch; die Datei ist beschädigt.");
+        return wrongChecksum();
     }
     return std::nullopt;
 }
@@ -489,6 +671,14 @@ struct Decoder::State {
     State(const QByteArray& bytes, qsizetype from, qsizetype end, qint32 x, qint32 y, qint32 l)
         : r(bytes, end), countX(x), countY(y), countL(l) {
         r.skip(from);
+        setDimensions();
+    }
+    State(ByteSource& source, qsizetype from, qsizetype end, qint32 x, qint32 y, qint32 l)
+        : r(source, from, end), countX(x), countY(y), countL(l) {
+        setDimensions();
+    }
+    void setDimensions() {
+        const qint32 x = countX, y = countY, l = countL;
         next->countX = x;
         next->countY = y;
         next->countL = l;
@@ -506,6 +696,9 @@ struct Decoder::State {
 Decoder::Decoder(const QByteArray& bytes, qsizetype from, qsizetype end, qint32 countX,
                  qint32 countY, qint32 countL)
     : d_(std::make_unique<State>(bytes, from, end, countX, countY, countL)) {}
+Decoder::Decoder(ByteSource& source, qsizetype from, qsizetype end, qint32 countX, qint32 countY,
+                 qint32 countL)
+    : d_(std::make_unique<State>(source, from, end, countX, countY, countL)) {}
 Decoder::~Decoder() = default;
 
 const QString& Decoder::Error() const {
@@ -541,7 +734,7 @@ bool Decoder::ReadStrings() {
     d.strings.reserve(n);
     for (quint32 i = 0; i < n; ++i) {
         quint32 len;
-        if (!d.r.u32(len) || len > d.r.remaining()) return d.damaged("Texte");
+        if (!d.r.u32(len) || len > d.r.remaining() || !d.r.need(len)) return d.damaged("Texte");
         d.strings.push_back(QString::fromUtf8(d.r.here(), len));
         d.r.skip(len);
     }
@@ -590,8 +783,9 @@ bool Decoder::ReadWalls() {
     };
     quint32 defaultAt = kUnused;
     for (quint32 i = 0; i < n; ++i) {
+        if (!r.need(kWallRecordSize)) return d.damaged("Wände");
         const char* p = r.here();
-        if (!r.skip(kWallRecordSize)) return d.damaged("Wände");
+        r.skip(kWallRecordSize);
         const auto u32At = [p](int at) { return qFromLittleEndian<quint32>(p + at); };
         const quint8 enabled = static_cast<quint8>(p[0]);
         const quint32 color = u32At(5), texture = u32At(21);
@@ -629,17 +823,65 @@ bool Decoder::ReadColumn(int column, ProgressMeter& meter) {
                d.damaged("Feldtexte");
     }
     IndexColumn& wallColumn = next.wall[column - 2];
-    if (!readColumn(d.r, wallColumn, count, d.wallCount, d.wallCount + 1, meter, d.wallIds)) {
+    std::vector<quint64> uses(d.wallCount);
+    if (!readColumn(d.r, wallColumn, count, d.wallCount, d.wallCount + 1, meter, d.wallIds,
+                    uses.data())) {
         return d.damaged("Wände");
     }
-    // Counted column by column, so the window is not kept waiting for all four at once.
-    next.walls.countUses(&wallColumn, 1);
+    for (quint32 v = 0; v < d.wallCount; ++v) next.walls.addUses(d.wallIds(v), uses[v]);
     return true;
 }
 
 bool Decoder::ReadEnd() {
     return d_->r.remaining() == 0 || d_->damaged("Dateiende");
 }
+
+namespace {
+
+// The bytes of the open file before its checksum, summed as they pass.
+class SummedFile : public ByteSource {
+public:
+    SummedFile(RegularFile::Stream& file, qint64 limit) : file_(file), limit_(limit) {}
+    qsizetype Fill(char* to, qsizetype n) override {
+        n = qMin(n, qsizetype(limit_ - done_));
+        if (n <= 0 || failed_) return 0;
+        const qint64 got = file_.read(to, n, &error_);
+        if (got <= 0) {
+            failed_ = true;  // a read error, or the file was cut short meanwhile
+            return 0;
+        }
+        sum_ = GeometryChecksum(to, qsizetype(got), sum_);
+        done_ += got;
+        return qsizetype(got);
+    }
+    // Reads and sums what the decoder left, then the stored sum. The reason when the file
+    // cannot be read to its end or its sum is wrong.
+    std::optional<QString> Finish() {
+        std::vector<char> rest(qMin(limit_ - done_, qint64(1) << 20) + 4);
+        while (Fill(rest.data(), qsizetype(rest.size())) > 0) {
+        }
+        qint64 tail = 0;
+        while (!failed_ && done_ == limit_ && tail < 4) {
+            const qint64 got = file_.read(rest.data() + tail, 4 - tail, &error_);
+            if (got <= 0) break;
+            tail += got;
+        }
+        if (!error_.isEmpty()) return error_;
+        if (done_ < limit_ || tail < 4) return tooShort();
+        if (sum_ != qFromLittleEndian<quint32>(rest.data())) return wrongChecksum();
+        return std::nullopt;
+    }
+
+private:
+    RegularFile::Stream& file_;
+    const qint64 limit_;
+    qint64 done_ = 0;
+    quint32 sum_ = 0;
+    bool failed_ = false;
+    QString error_;
+};
+
+}  // namespace
 
 bool Load(Map& map, const QString& path, QString* error, Progress* progress) {
     const auto fail = [&](const QString& what) {
@@ -653,32 +895,43 @@ bool Load(Map& map, const QString& path, QString* error, Progress* progress) {
     // No file the editor writes for this map is larger unless its texts are long: per square
     // at most four wall entries (100 bytes), a text and a sector entry (12), six indices with
     // their run headers (54) and the lengths of eleven texts (44). The bound keeps a huge file
-    // from being read into memory.
+    // from being read.
     const qint64 maxSize = 256 * count + (qint64(64) << 20);
-    // Read, not mapped: a mapped file cut short by another program would end the editor.
-    QByteArray data;
+    // Read, not mapped: a mapped file cut short by another program would end the editor. Read
+    // a window at a time as it is decoded, so the file is never held beside the new squares.
+    RegularFile::Stream file;
     QString why;
+    if (!file.open(path, maxSize, &why)) return fail(why);
+    if (file.size() < kHeaderSize + 4) return fail(tooShort());
     ProgressMeter meter(progress);
-    // The read counts in thousandths of the size the file had when it was opened.
-    meter.Phase(0, kLoadRead, ProgressMeter::kScale);
-    const auto onRead = [&](qint64 done, qint64 size) {
-        meter.At(size > 0 ? done * ProgressMeter::kScale / size : 0);
-    };
-    if (!RegularFile::read(path, &data, &why, maxSize, onRead)) return fail(why);
-    if (const auto refused = CheckFrame(data, meter)) return fail(*refused);
+    meter.Phase(0, kLoadTexts, 1);
+    SummedFile source(file, file.size() - 4);
+    char head[kFrameHead];
+    if (source.Fill(head, kFrameHead) != kFrameHead) {
+        if (const auto unread = source.Finish()) return fail(*unread);
+        return fail(tooShort());
+    }
+    if (const auto refused = headProblem(head)) return fail(*refused);
 
-    Decoder decoder(data, kFrameHead, data.size() - 4, map.CountX(), map.CountY(), map.CountL());
-    if (!decoder.ReadDimensions() || !decoder.ReadStrings() || !decoder.ReadSectorNames() ||
-        !decoder.ReadSquareTexts() || !decoder.ReadWalls()) {
-        return fail(decoder.Error());
+    // A damaged file is refused for its sum first, as the sum covers every byte: the decoder's
+    // reason counts only when the sum is right.
+    Decoder decoder(source, kFrameHead, file.size() - 4, map.CountX(), map.CountY(), map.CountL());
+    bool decoded = decoder.ReadDimensions() && decoder.ReadStrings();
+    if (decoded) {
+        meter.At(1);
+        meter.Phase(kLoadTexts, kLoadTables, 1);
+        decoded = decoder.ReadSectorNames() && decoder.ReadSquareTexts() && decoder.ReadWalls();
     }
-    for (int column = 0; column < kColumns; ++column) {
-        const qint64 span = ProgressMeter::kScale - kLoadChecked;
-        meter.Phase(kLoadChecked + span * column / kColumns,
-                    kLoadChecked + span * (column + 1) / kColumns, count);
-        if (!decoder.ReadColumn(column, meter)) return fail(decoder.Error());
+    if (decoded) meter.At(1);
+    for (int column = 0; decoded && column < kColumns; ++column) {
+        const qint64 span = ProgressMeter::kScale - kLoadTables;
+        meter.Phase(kLoadTables + span * column / kColumns,
+                    kLoadTables + span * (column + 1) / kColumns, count);
+        decoded = decoder.ReadColumn(column, meter);
     }
-    if (!decoder.ReadEnd()) return fail(decoder.Error());
+    decoded = decoded && decoder.ReadEnd();
+    if (const auto refused = source.Finish()) return fail(*refused);
+    if (!decoded) return fail(decoder.Error());
     map.AdoptSquares(decoder.TakeSquares());
     return true;
 }

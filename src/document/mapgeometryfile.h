@@ -39,6 +39,14 @@ inline constexpr int kColumns = 6;
 // checksum. nullopt when it is right. meter follows the checksum.
 std::optional<QString> CheckFrame(const QByteArray& file, ProgressMeter& meter);
 
+// Where a streamed decoder's bytes come from, in order: Fill copies up to n of the next bytes
+// to `to` and returns how many (0 or less: none are left or the read failed).
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual qsizetype Fill(char* to, qsizetype n) = 0;
+};
+
 // Decodes what follows the magic, version and flags into new squares of a map's dimensions,
 // one step at a time in the file's order. A step that fails leaves the reason, with the byte
 // where the damage was found, in Error(); the steps after it are not to be run.
@@ -46,6 +54,10 @@ class Decoder {
 public:
     // Reads bytes [from, end): the position names a byte of bytes, which must outlive this.
     Decoder(const QByteArray& bytes, qsizetype from, qsizetype end, qint32 countX, qint32 countY,
+            qint32 countL);
+    // Reads bytes [from, end) of a file from source, whose first `from` bytes were read
+    // already, a window at a time, so the whole file is never held at once.
+    Decoder(ByteSource& source, qsizetype from, qsizetype end, qint32 countX, qint32 countY,
             qint32 countL);
     ~Decoder();
     Decoder(const Decoder&) = delete;

@@ -205,12 +205,12 @@ public:
     qint64 memoryBytes() const;
 
     // Loading: texts and records appended as a file lists them (a file may list a setting
-    // twice; intern then finds the first), then the uses counted from the loaded columns.
+    // twice; intern then finds the first), then the uses added (addUses) as the columns are
+    // read.
     void reserve(qsizetype n);
     quint32 internText(const QString& text) { return texts_.intern(text); }
     quint32 textCount() const { return texts_.size(); }
     void appendLoaded(const Record& r);
-    void countUses(const IndexColumn* columns, int n);
 
 private:
     quint32 internTextCached(const QString& text, int which);

@@ -241,21 +241,6 @@ void WallTable::appendLoaded(const Record& r) {
     records_.push_back(copy);
 }
 
-void WallTable::countUses(const IndexColumn* columns, int n) {
-    for (int c = 0; c < n; ++c) {
-        const IndexColumn& column = columns[c];
-        if (column.width() == 0) {
-            if (column.count() > 0) records_[column.get(0)].uses += quint32(column.count());
-            continue;
-        }
-        column.visit([&](const auto* d) {
-            for (qint64 i = 0, count = column.count(); i < count; ++i) ++records_[d[i]].uses;
-        });
-    }
-    live_ = 0;
-    for (const Record& r : records_) live_ += (r.uses != 0 || r.pins != 0) ? 1 : 0;
-}
-
 void WallTable::buildIndex() {
     const quint64 held = size() - free_;
     size_t capacity = 64;

@@ -216,6 +216,29 @@ bool read(const QString& path, QByteArray* bytes, QString* error, qint64 maxByte
     return true;
 }
 
+Stream::~Stream() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool Stream::open(const QString& path, qint64 maxBytes, QString* error) {
+    Descriptor d{-1};
+    if (!openRegular(path, maxBytes, &d, &size_, error)) return false;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(d.fd, -1);
+    return true;
+}
+
+qint64 Stream::read(char* to, qint64 n, QString* error) {
+    if (fd_ < 0) return 0;
+    for (;;) {
+        const ssize_t got = ::read(fd_, to, static_cast<size_t>(n));
+        if (got >= 0) return got;
+        if (errno == EINTR) continue;
+        if (error) *error = SystemErrorText(errno);
+        return -1;
+    }
+}
+
 bool forEachLine(const QString& path, const LineCaps& caps,
                  const std::function<bool(QByteArrayView line)>& onLine, QString* error) {
     Descriptor d{-1};

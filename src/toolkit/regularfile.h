@@ -27,6 +27,28 @@ bool read(const QString& path, QByteArray* bytes, QString* error = nullptr,
           qint64 maxBytes = kDefaultMaxBytes,
           const std::function<void(qint64 done, qint64 size)>& onRead = {});
 
+// A regular file read piece by piece into the caller's memory, with the checks of read: only a
+// regular file of at most maxBytes is opened.
+class Stream {
+public:
+    Stream() = default;
+    ~Stream();
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    // False, with the reason of read in *error, when the file cannot or may not be read.
+    bool open(const QString& path, qint64 maxBytes, QString* error = nullptr);
+    // The file's size when it was opened.
+    qint64 size() const { return size_; }
+    // Reads up to n bytes into to: how many were read, 0 at the file's end, -1 (with the
+    // system's reason in *error) when the read failed.
+    qint64 read(char* to, qint64 n, QString* error = nullptr);
+
+private:
+    int fd_ = -1;
+    qint64 size_ = 0;
+};
+
 // The reason read gives for what is at path when it is no regular file ("" for a regular file).
 QString NotRegularReason(Kind kind);
 

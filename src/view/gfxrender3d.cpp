@@ -1,7 +1,9 @@
 #include "view/gfxrender3d.h"
 
+#include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "document/map.h"
@@ -100,56 +102,29 @@ struct Frame {
     double fogDistance;
 };
 
-void CastFloorsAndCeilings(const Frame& f, const Neighbourhood& near, const GfxLookup& lookup,
-                           QImage& out) {
-    for (int py = 0; py < f.H; ++py) {
-        auto* row = reinterpret_cast<quint32*>(out.scanLine(py));
-        const bool floor = py + 0.5 > f.horizon;
-        const double p = floor ? py + 0.5 - f.horizon : f.horizon - (py + 0.5);
-        const double rowDistance = 0.5 * f.focal / p;
-        if (rowDistance > f.fogDistance) {
-            std::fill(row, row + f.W, kGfxFogColor);
-            continue;
-        }
-        const int fog = GfxFogAmount(rowDistance, f.fogDistance);
-        // The world point of the first pixel centre and the step per pixel, in 16.16 fixed
-        // point relative to the neighbourhood's corner (its first square spans x0 - 1 .. x0).
-        const double camX0 = 1.0 / f.W - 1.0;
-        const double wx = f.pos.x + rowDistance * (f.dir.x + f.plane.x * camX0) - (near.x0 - 1);
-        const double wy = f.pos.y + rowDistance * (f.dir.y + f.plane.y * camX0) - (near.y0 - 1);
-        const double step = rowDistance * 2.0 / f.W;
-        qint64 fx = std::llround(wx * 65536.0), fy = std::llround(wy * 65536.0);
-        const qint64 dfx = std::llround(f.plane.x * step * 65536.0);
-        const qint64 dfy = std::llround(f.plane.y * step * 65536.0);
-        const qint64 n = near.n;
-        for (int c = 0; c < f.W; ++c, fx += dfx, fy += dfy) {
-            const qint64 cx = fx >> 16, cy = fy >> 16;
-            quint32 color = kGfxFogColor;
-            if (cx >= 0 && cy >= 0 && cx < n && cy < n) {
-                const int slot = near.sector[static_cast<size_t>(cy * n + cx)];
-                if (slot >= 0) {
-                    const GfxSectorLook& look = lookup.Sector(slot);
-                    const GfxTexture* texture = floor ? look.Floor : look.Ceiling;
-                    quint32 texel = floor ? look.FlatFloor : look.FlatCeiling;
-                    if (texture) {
-                        const int u = static_cast<int>((fx & 0xFFFF) >> (16 - texture->Shift));
-                        const int v = static_cast<int>((fy & 0xFFFF) >> (16 - texture->Shift));
-                        texel = texture->At(u, v);
-                    }
-                    color = GfxShade(texel, look.Light, fog);
-                }
-            }
-            row[c] = color;
-        }
-    }
-}
+// The frame's pixels, reached without the image, which threads must not detach.
+struct Pixels {
+    uchar* bits;
+    qsizetype stride;
+    quint32* Row(int y) const { return reinterpret_cast<quint32*>(bits + stride * y); }
+};
 
-// Casts one ray per pixel column; the wall met is drawn over the floor and ceiling, and its
-// distance kept for the objects.
+// What one pixel column shows of the wall its ray meets: rows y0 <= y < y1, nothing when y0
+// equals y1.
+struct WallSpan {
+    int y0 = 0, y1 = 0;
+    const GfxTexture* texture = nullptr;
+    quint32 color = 0;  // flat, already shaded
+    int u = 0, light = 256, fog = 0;
+    double top = 0, lineHeight = 1;
+};
+
+// Casts one ray per pixel column of [c0, c1); the wall met is kept with its distance.
 void CastWalls(const Frame& f, const ViewerPos& at, const Neighbourhood& near,
-               const GfxLookup& lookup, QImage& out, std::vector<double>& depth) {
-    depth.assign(static_cast<size_t>(f.W), f.fogDistance);
-    for (int c = 0; c < f.W; ++c) {
+               const GfxLookup& lookup, int c0, int c1, WallSpan* spans, double* depth) {
+    for (int c = c0; c < c1; ++c) {
+        WallSpan& span = spans[c - c0];
+        depth[c] = f.fogDistance;
         const double camX = 2.0 * (c + 0.5) / f.W - 1.0;
         const double rdx = f.dir.x + f.plane.x * camX, rdy = f.dir.y + f.plane.y * camX;
         const double deltaX = rdx == 0 ? 1e30 : std::abs(1.0 / rdx);
@@ -202,49 +177,107 @@ void CastWalls(const Frame& f, const ViewerPos& at, const Neighbourhood& near,
                 sideY += deltaY;
             }
         }
-        if (hitWall < 0) continue;
-        depth[static_cast<size_t>(c)] = distance;
+        if (hitWall < 0) {
+            span.y0 = span.y1 = 0;
+            continue;
+        }
+        depth[c] = distance;
         const GfxWallLook& wall = lookup.Wall(hitWall);
         const int sectorSlot = near.sector[static_cast<size_t>(holder)];
         int light = sectorSlot >= 0 ? lookup.Sector(sectorSlot).Light : 256;
         if (acrossX) light = light * 205 / 256;  // east and west faces a little darker
-        const int fog = GfxFogAmount(distance, f.fogDistance);
-        const double lineHeight = f.focal / std::max(distance, 1e-6);
-        const double top = f.horizon - 0.5 * lineHeight;
-        const int y0 = std::clamp(static_cast<int>(std::ceil(top - 0.5)), 0, f.H);
-        const int y1 = std::clamp(static_cast<int>(std::ceil(top + lineHeight - 0.5)), 0, f.H);
+        span.light = light;
+        span.fog = GfxFogAmount(distance, f.fogDistance);
+        span.lineHeight = f.focal / std::max(distance, 1e-6);
+        span.top = f.horizon - 0.5 * span.lineHeight;
+        span.y0 = std::clamp(static_cast<int>(std::ceil(span.top - 0.5)), 0, f.H);
+        span.y1 =
+            std::clamp(static_cast<int>(std::ceil(span.top + span.lineHeight - 0.5)), 0, f.H);
+        span.texture = wall.Texture;
         if (!wall.Texture) {
-            const quint32 color = GfxShade(wall.Color, light, fog);
-            for (int py = y0; py < y1; ++py) {
-                reinterpret_cast<quint32*>(out.scanLine(py))[c] = color;
-            }
+            span.color = GfxShade(wall.Color, light, span.fog);
             continue;
         }
-        const GfxTexture& texture = *wall.Texture;
         double along = acrossX ? f.pos.y + distance * rdy : f.pos.x + distance * rdx;
         along -= std::floor(along);
-        const int u = std::min(texture.Size - 1, static_cast<int>(along * texture.Size));
-        for (int py = y0; py < y1; ++py) {
-            const int v =
-                std::clamp(static_cast<int>((py + 0.5 - top) / lineHeight * texture.Size), 0,
-                           texture.Size - 1);
-            reinterpret_cast<quint32*>(out.scanLine(py))[c] =
-                GfxShade(texture.At(u, v), light, fog);
+        span.u = std::min(wall.Texture->Size - 1, static_cast<int>(along * wall.Texture->Size));
+    }
+}
+
+// Floors, ceilings and walls of the columns [c0, c1), row by row, so each row's pixels are
+// written in order: a wall's pixel where its column's span covers the row, else the floor or
+// ceiling under the pixel.
+void DrawColumns(const Frame& f, const Neighbourhood& near, const GfxLookup& lookup,
+                 const WallSpan* spans, int c0, int c1, const Pixels& out) {
+    const qint64 n = near.n;
+    for (int py = 0; py < f.H; ++py) {
+        quint32* row = out.Row(py);
+        const bool floor = py + 0.5 > f.horizon;
+        const double p = floor ? py + 0.5 - f.horizon : f.horizon - (py + 0.5);
+        const double rowDistance = 0.5 * f.focal / p;
+        const bool fogged = rowDistance > f.fogDistance;
+        const int fog = fogged ? 256 : GfxFogAmount(rowDistance, f.fogDistance);
+        // The world point of the first pixel centre and the step per pixel, in 16.16 fixed
+        // point relative to the neighbourhood's corner (its first square spans x0 - 1 .. x0).
+        // Whole steps from the first pixel, so any band of columns lands on the same points.
+        const double camX0 = 1.0 / f.W - 1.0;
+        const double wx = f.pos.x + rowDistance * (f.dir.x + f.plane.x * camX0) - (near.x0 - 1);
+        const double wy = f.pos.y + rowDistance * (f.dir.y + f.plane.y * camX0) - (near.y0 - 1);
+        const double step = rowDistance * 2.0 / f.W;
+        const qint64 dfx = fogged ? 0 : std::llround(f.plane.x * step * 65536.0);
+        const qint64 dfy = fogged ? 0 : std::llround(f.plane.y * step * 65536.0);
+        qint64 fx = fogged ? 0 : std::llround(wx * 65536.0) + dfx * c0;
+        qint64 fy = fogged ? 0 : std::llround(wy * 65536.0) + dfy * c0;
+        for (int c = c0; c < c1; ++c, fx += dfx, fy += dfy) {
+            const WallSpan& span = spans[c - c0];
+            if (py >= span.y0 && py < span.y1) {
+                if (!span.texture) {
+                    row[c] = span.color;
+                    continue;
+                }
+                const GfxTexture& texture = *span.texture;
+                const int v = std::clamp(
+                    static_cast<int>((py + 0.5 - span.top) / span.lineHeight * texture.Size), 0,
+                    texture.Size - 1);
+                row[c] = GfxShade(texture.At(span.u, v), span.light, span.fog);
+                continue;
+            }
+            quint32 color = kGfxFogColor;
+            const qint64 cx = fx >> 16, cy = fy >> 16;
+            if (!fogged && cx >= 0 && cy >= 0 && cx < n && cy < n) {
+                const int slot = near.sector[static_cast<size_t>(cy * n + cx)];
+                if (slot >= 0) {
+                    const GfxSectorLook& look = lookup.Sector(slot);
+                    const GfxTexture* texture = floor ? look.Floor : look.Ceiling;
+                    quint32 texel = floor ? look.FlatFloor : look.FlatCeiling;
+                    if (texture) {
+                        const int u = static_cast<int>((fx & 0xFFFF) >> (16 - texture->Shift));
+                        const int v = static_cast<int>((fy & 0xFFFF) >> (16 - texture->Shift));
+                        texel = texture->At(u, v);
+                    }
+                    color = GfxShade(texel, look.Light, fog);
+                }
+            }
+            row[c] = color;
         }
     }
 }
 
+// An object as an upright picture facing the viewer, placed on the screen.
 struct Billboard {
     double depth, across;
     int kind;
     const GfxTexture* picture;
     int light;
+    double size, left, top;
+    int x0, x1, y0, y1, fog;
 };
 
-// Objects as upright pictures facing the viewer, far ones first, hidden behind nearer walls.
-void DrawObjects(const Frame& f, const ViewerPos& at, const Neighbourhood& near,
-                 const GfxLookup& lookup, const GfxPictures& pictures, const GfxObjects& objects,
-                 const std::vector<double>& depth, QImage& out) {
+// The objects around the viewer as pictures, far ones first. The pictures are fetched here,
+// on the calling thread, since the picture source serves that thread only.
+std::vector<Billboard> PlaceObjects(const Frame& f, const ViewerPos& at, const Neighbourhood& near,
+                                    const GfxLookup& lookup, const GfxPictures& pictures,
+                                    const GfxObjects& objects) {
     const std::vector<GfxObject> found =
         objects.ObjectsOn(at.l, QRect(near.x0, near.y0, near.n, near.n));
     std::vector<Billboard> boards;
@@ -264,43 +297,65 @@ void DrawObjects(const Frame& f, const ViewerPos& at, const Neighbourhood& near,
         const GfxTexture* picture =
             pictures.ClassPicture(GfxClassKeyPrefix(object.Kind) + object.ClassName);
         const int slot = near.sector[static_cast<size_t>(here)];
-        boards.push_back(
-            {ahead, across, object.Kind, picture, slot >= 0 ? lookup.Sector(slot).Light : 256});
+        Billboard board{};
+        board.depth = ahead;
+        board.across = across;
+        board.kind = object.Kind;
+        board.picture = picture;
+        board.light = slot >= 0 ? lookup.Sector(slot).Light : 256;
+        board.size = kObjectSize * f.focal / board.depth;
+        const double centreX = f.W / 2.0 * (1.0 + board.across / (kPlane * board.depth));
+        board.left = centreX - board.size / 2;
+        const double bottom = f.horizon + 0.5 * f.focal / board.depth;
+        board.top = bottom - board.size;
+        board.x0 = std::clamp(static_cast<int>(std::ceil(board.left - 0.5)), 0, f.W);
+        board.x1 = std::clamp(static_cast<int>(std::ceil(board.left + board.size - 0.5)), 0, f.W);
+        board.y0 = std::clamp(static_cast<int>(std::ceil(board.top - 0.5)), 0, f.H);
+        board.y1 = std::clamp(static_cast<int>(std::ceil(bottom - 0.5)), 0, f.H);
+        board.fog = GfxFogAmount(board.depth, f.fogDistance);
+        boards.push_back(board);
     }
     std::sort(boards.begin(), boards.end(),
               [](const Billboard& a, const Billboard& b) { return a.depth > b.depth; });
+    return boards;
+}
+
+// The objects' pixels in the columns [c0, c1), hidden behind nearer walls.
+void DrawObjects(const std::vector<Billboard>& boards, const double* depth, int c0, int c1,
+                 const Pixels& out) {
     for (const Billboard& board : boards) {
-        const double size = kObjectSize * f.focal / board.depth;
-        const double centreX = f.W / 2.0 * (1.0 + board.across / (kPlane * board.depth));
-        const double left = centreX - size / 2;
-        const double bottom = f.horizon + 0.5 * f.focal / board.depth;
-        const double top = bottom - size;
-        const int x0 = std::clamp(static_cast<int>(std::ceil(left - 0.5)), 0, f.W);
-        const int x1 = std::clamp(static_cast<int>(std::ceil(left + size - 0.5)), 0, f.W);
-        const int y0 = std::clamp(static_cast<int>(std::ceil(top - 0.5)), 0, f.H);
-        const int y1 = std::clamp(static_cast<int>(std::ceil(bottom - 0.5)), 0, f.H);
-        const int fog = GfxFogAmount(board.depth, f.fogDistance);
-        for (int c = x0; c < x1; ++c) {
-            if (depth[static_cast<size_t>(c)] <= board.depth) continue;
+        for (int c = std::max(board.x0, c0); c < std::min(board.x1, c1); ++c) {
+            if (depth[c] <= board.depth) continue;
             int u = 0;
             if (board.picture) {
-                u = std::clamp(static_cast<int>((c + 0.5 - left) / size * board.picture->Size), 0,
-                               board.picture->Size - 1);
+                u = std::clamp(
+                    static_cast<int>((c + 0.5 - board.left) / board.size * board.picture->Size), 0,
+                    board.picture->Size - 1);
             }
-            for (int py = y0; py < y1; ++py) {
+            for (int py = board.y0; py < board.y1; ++py) {
                 quint32 texel = GfxObjectColor(board.kind);
                 if (board.picture) {
-                    const int v =
-                        std::clamp(static_cast<int>((py + 0.5 - top) / size * board.picture->Size),
-                                   0, board.picture->Size - 1);
+                    const int v = std::clamp(static_cast<int>((py + 0.5 - board.top) / board.size *
+                                                              board.picture->Size),
+                                             0, board.picture->Size - 1);
                     texel = board.picture->At(u, v);
                     if (qAlpha(texel) < 128) continue;
                 }
-                reinterpret_cast<quint32*>(out.scanLine(py))[c] =
-                    GfxShade(texel, board.light, fog);
+                out.Row(py)[c] = GfxShade(texel, board.light, board.fog);
             }
         }
     }
+}
+
+// Everything but the mini map in the columns [c0, c1); bands of columns share nothing they
+// write, so each may run on a thread of its own.
+void DrawBand(const Frame& f, const ViewerPos& at, const Neighbourhood& near,
+              const GfxLookup& lookup, const std::vector<Billboard>& boards, int c0, int c1,
+              double* depth, const Pixels& out) {
+    std::vector<WallSpan> spans(static_cast<size_t>(c1 - c0));
+    CastWalls(f, at, near, lookup, c0, c1, spans.data(), depth);
+    DrawColumns(f, near, lookup, spans.data(), c0, c1, out);
+    DrawObjects(boards, depth, c0, c1, out);
 }
 
 // The walls around the viewer seen from above, in the top-left corner, the viewer a yellow
@@ -413,10 +468,26 @@ void Render3D(const Map& map, const GfxPictures& pictures, const ViewerPos& at, 
     Neighbourhood near;
     // The mini map shows five squares around the viewer, however short the view.
     near.Build(lookup, at, std::max(6, static_cast<int>(std::ceil(f.fogDistance)) + 1));
-    CastFloorsAndCeilings(f, near, lookup, out);
-    std::vector<double> depth;
-    CastWalls(f, at, near, lookup, out, depth);
-    if (options.Objects) DrawObjects(f, at, near, lookup, pictures, *options.Objects, depth, out);
+    std::vector<Billboard> boards;
+    if (options.Objects) boards = PlaceObjects(f, at, near, lookup, pictures, *options.Objects);
+
+    std::vector<double> depth(static_cast<size_t>(f.W));
+    // A thread's band of columns is at least this wide: narrower ones cost more to start than
+    // they save.
+    constexpr int kMinBand = 64;
+    const int threads = options.Threads > 0 ? options.Threads : QThread::idealThreadCount();
+    const int bands = std::clamp(std::min(threads, f.W / kMinBand), 1, f.W);
+    // Detached here, once, so the threads below only write into the image's own pixels.
+    const Pixels pixels{out.bits(), out.bytesPerLine()};
+    std::vector<std::thread> helpers;
+    helpers.reserve(static_cast<size_t>(bands - 1));
+    for (int band = 1; band < bands; ++band) {
+        const int c0 = f.W * band / bands, c1 = f.W * (band + 1) / bands;
+        helpers.emplace_back(
+            [&, c0, c1] { DrawBand(f, at, near, lookup, boards, c0, c1, depth.data(), pixels); });
+    }
+    DrawBand(f, at, near, lookup, boards, 0, f.W / bands, depth.data(), pixels);
+    for (std::thread& helper : helpers) helper.join();
     if (options.MiniMap) DrawMiniMap(at, near, lookup, out);
 }
 

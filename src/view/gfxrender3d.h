@@ -40,6 +40,8 @@ struct Render3DOptions {
     bool MiniMap = false;
     // Placed objects, drawn as upright pictures facing the viewer; none when null.
     const GfxObjects* Objects = nullptr;
+    // Threads that draw bands of columns; 0: one per core. The picture is the same for any.
+    int Threads = 0;
 };
 
 // Draws the first-person view from the middle of the viewer's square, eye at half the wall

@@ -7,6 +7,7 @@
 #include "document/map.h"
 #include "document/mapgeometryfile.h"
 #include "document/mapinfofile.h"
+#include "document/mapstorage.h"
 #include "support/tempdir.h"
 #include "toolkit/progress.h"
 #include "toolkit/textcodec.h"
@@ -452,6 +453,62 @@ TEST(MapFilesTest, LargeGeometryCarriesTheChecksumOfTheWholeFile) {
     }
 }
 
+// The reader holds a window of the file at a time: a text longer than the window, literals
+// running across its edges and damage far behind its first fill all read as in one piece.
+TEST(MapFilesTest, GeometryReadsTheSameAcrossTheReadersWindow) {
+    QString fileError;
+    TempDir dir;
+    Map map;
+    map.SetCountX(300);
+    map.SetCountY(300);
+    map.SetCountL(2);
+    ASSERT_TRUE(map.CreateSquares(1));
+    std::vector<WallSettingId> ids;
+    for (int i = 0; i < 300; ++i) {  // two-byte indices, so a window edge may split one
+        ids.push_back(
+            map.InternWallSetting(WallData{i % 2 == 0, 1, QString::number(i), i, 0, 0, ""}));
+    }
+    quint32 random = 777;
+    for (qint32 l = 1; l <= 2; ++l) {
+        for (qint32 y = 1; y <= 300; ++y) {
+            for (qint32 x = 1; x <= 300; ++x) {
+                for (int w = 0; w < 4; ++w) {
+                    random = random * 1103515245u + 12345u;
+                    map.SetWallSettingAt(x, y, l, w, ids[(random >> 16) % ids.size()]);
+                }
+            }
+        }
+    }
+    map.Square(1, 1, 1).SetLabel(QString(300000, u'ä'));  // 600,000 bytes of UTF-8
+    map.Square(300, 300, 2).SetScript(QStringLiteral("ende"));
+    ASSERT_TRUE(GeometryFile::Save(map, dir.file("w.dat"), &fileError));
+    const QByteArray good = dir.read("w.dat");
+    ASSERT_GT(good.size(), qsizetype(1) << 20);
+
+    const auto fresh = [] {
+        auto m = std::make_unique<Map>();
+        m->SetCountX(300);
+        m->SetCountY(300);
+        m->SetCountL(2);
+        m->CreateSquares(1);
+        return m;
+    };
+    auto back = fresh();
+    ASSERT_TRUE(GeometryFile::Load(*back, dir.file("w.dat"), &fileError))
+        << fileError.toStdString();
+    EXPECT_EQ(snapshot(*back), snapshot(map));
+
+    // One bit near the end, past every window but the last: the sum finds it.
+    QByteArray flipped = good;
+    flipped[good.size() - 1000] = static_cast<char>(flipped[good.size() - 1000] ^ 0x10);
+    dir.write("flip.dat", flipped);
+    auto other = fresh();
+    const std::string before = snapshot(*other);
+    EXPECT_FALSE(GeometryFile::Load(*other, dir.file("flip.dat"), &fileError));
+    EXPECT_EQ(fileError, dir.file("flip.dat") + ": Prüfsumme falsch; die Datei ist beschädigt.");
+    EXPECT_EQ(snapshot(*other), before);
+}
+
 TEST(MapFilesTest, CorruptColumnsBehindAValidChecksum) {
     QString fileError;
     // Hand-made variants of the two-square layout above, checksum corrected.
@@ -633,6 +690,33 @@ TEST(MapFilesTest, FailedSavesReportFailureAndKeepTheOldFile) {
 }
 
 // ---- The steps of the geometry file, each on bytes in memory ----
+
+// The sum folds 64 and 16 bytes at a time where the processor can and takes the rest byte
+// by byte: every length around those steps, from any start and summed in two pieces, gives
+// the plain CRC-32.
+TEST(GeometryFileStepsTest, ChecksumIsTheCrc32AtEveryLengthAndSplit) {
+    QByteArray bytes(1000, Qt::Uninitialized);
+    quint32 random = 99;
+    for (char& b : bytes) {
+        random = random * 1103515245u + 12345u;
+        b = static_cast<char>(random >> 24);
+    }
+    EXPECT_EQ(GeometryChecksum("123456789", 9), 0xCBF43926u);  // the CRC-32 check value
+    EXPECT_EQ(GeometryChecksum(bytes.constData(), 0), 0u);
+    for (qsizetype start : {0, 1, 7}) {
+        for (qsizetype n = 0; n <= 300; ++n) {
+            const QByteArray piece = bytes.mid(start, n);
+            const quint32 expected = crc32(piece);
+            ASSERT_EQ(GeometryChecksum(piece.constData(), n), expected) << start << "+" << n;
+            const qsizetype half = n / 3;
+            ASSERT_EQ(GeometryChecksum(piece.constData() + half, n - half,
+                                       GeometryChecksum(piece.constData(), half)),
+                      expected)
+                << start << "+" << n << " split at " << half;
+        }
+    }
+    EXPECT_EQ(GeometryChecksum(bytes.constData(), bytes.size()), crc32(bytes));
+}
 
 TEST(GeometryFileStepsTest, FrameIsCheckedBeforeTheBody) {
     const QByteArray good = withCrc(QByteArray("ORVOGEO\x1A", 8) +

@@ -145,6 +145,69 @@ TEST(Render3DTest, ViewerOffTheMapSeesFog) {
     EXPECT_EQ(image.pixel(kW - 1, kH - 1), kGfxFogColor);
 }
 
+// Every kind of picture: floors and ceilings of a 4 x 4 checker, the stripes on walls and a
+// class picture whose left half is see-through.
+class ScenePictures : public StripePictures {
+public:
+    ScenePictures() {
+        QImage checker(4, 4, QImage::Format_RGB32);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) checker.setPixel(x, y, (x + y) % 2 ? 0xFF2040C0u : kGreen);
+        }
+        checker_ = GfxTexture::FromImage(checker, 16);
+        QImage half(2, 1, QImage::Format_ARGB32);
+        half.setPixel(0, 0, 0x00000000u);
+        half.setPixel(1, 0, 0xFFC08020u);
+        half_ = GfxTexture::FromImage(half, 8);
+    }
+    const GfxTexture* Floor(const QString&) const override { return checker_.get(); }
+    const GfxTexture* Ceiling(const QString&) const override { return checker_.get(); }
+    const GfxTexture* ClassPicture(const QString&) const override { return half_.get(); }
+
+private:
+    std::shared_ptr<const GfxTexture> checker_, half_;
+};
+
+TEST(Render3DTest, AnyNumberOfThreadsDrawsTheSamePicture) {
+    auto map = MakeMap(9, 9);
+    map->Sectors().Item(1).Bottom = QStringLiteral("checker");
+    map->Sectors().Item(1).Ceiling = QStringLiteral("checker");
+    SetWall(*map, 3, 2, 1, 0, true, 1, QStringLiteral("255"));
+    map->Square(3, 2, 1).Wall(0).SetTexture(QStringLiteral("stripes"));
+    SetWall(*map, 7, 3, 1, 2, true, 1, QStringLiteral("65280"));
+    SetWall(*map, 5, 1, 1, 0, true, 1, QStringLiteral("16711680"));
+    FixedObjects objects;
+    objects.objects.push_back({0, QStringLiteral("wache"), 4, 4});
+    objects.objects.push_back({1, QStringLiteral("ratte"), 6, 5});
+    objects.objects.push_back({2, QStringLiteral("kiste"), 6, 5});
+    Render3DOptions options;
+    options.Objects = &objects;
+    options.MiniMap = true;
+    const ScenePictures pictures;
+    // An odd width, so the bands of columns differ in width.
+    const auto draw = [&](int threads) {
+        QImage out(643, 481, QImage::Format_RGB32);
+        options.Threads = threads;
+        Render3D(*map, pictures, {5, 8, 1, GfxFacing::North}, out, options);
+        return out;
+    };
+    const QImage one = draw(1);
+    // Every kind of surface shows: both colours of the floor's checker, a wall (blue, in fog)
+    // and the object's picture.
+    EXPECT_EQ(one.pixel(1, 480), kGreen);
+    EXPECT_EQ(one.pixel(100, 480), 0xFF2040C0u);
+    EXPECT_EQ(one.pixel(321, 240), 0xFF1414A6u);
+    EXPECT_EQ(one.pixel(600, 240), 0xFFAC7522u);
+    for (int threads : {2, 3, 7}) {
+        const QImage many = draw(threads);
+        ASSERT_EQ(many.size(), one.size());
+        for (int y = 0; y < one.height(); ++y) {
+            ASSERT_EQ(memcmp(one.constScanLine(y), many.constScanLine(y), one.width() * 4), 0)
+                << threads << " threads, row " << y;
+        }
+    }
+}
+
 TEST(CanMoveTest, WallsEdgesAndClosedSectorsStopASteps) {
     struct Case {
         const char* what;
