@@ -10,9 +10,11 @@ QUndoCommand* Part(QUndoCommand& group, int i) {
 
 }  // namespace
 
-GroupCommand::GroupCommand(const QString& text) : QUndoCommand(text) {}
+GroupCommand::GroupCommand(const QString& text, OnFailure onFailure)
+    : QUndoCommand(text), onFailure_(onFailure) {}
 
 void GroupCommand::redo() {
+    if (onFailure_ == OnFailure::LeaveOut) return RedoLeavingOut();
     const int n = childCount();
     for (int i = 0; i < n; ++i) {
         QUndoCommand* part = Part(*this, i);
@@ -26,6 +28,7 @@ void GroupCommand::redo() {
 }
 
 void GroupCommand::undo() {
+    if (onFailure_ == OnFailure::LeaveOut) return UndoLeavingOut();
     const int n = childCount();
     for (int i = n - 1; i >= 0; --i) {
         QUndoCommand* part = Part(*this, i);
@@ -35,6 +38,24 @@ void GroupCommand::undo() {
         for (int j = i + 1; j < n; ++j) Part(*this, j)->redo();
         setObsolete(true);
         return;
+    }
+}
+
+void GroupCommand::RedoLeavingOut() {
+    bool any = false;
+    for (int i = 0; i < childCount(); ++i) {
+        QUndoCommand* part = Part(*this, i);
+        if (part->isObsolete()) continue;
+        part->redo();
+        any = any || !part->isObsolete();
+    }
+    if (!any) setObsolete(true);
+}
+
+void GroupCommand::UndoLeavingOut() {
+    for (int i = childCount() - 1; i >= 0; --i) {
+        QUndoCommand* part = Part(*this, i);
+        if (!part->isObsolete()) part->undo();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 
+#include "document/groupcommand.h"
 #include "document/map.h"
 #include "document/mapdocument.h"
 #include "document/objectcommands.h"
@@ -28,30 +29,6 @@ std::vector<const CheckFinding*> Of(const std::vector<CheckFinding>& findings,
     }
     return out;
 }
-
-// A fix: its steps are the ordinary edit commands as children. A step whose first run
-// failed (an object file that could not be moved) is left out of undo and redo, and a fix
-// none of whose steps could be done leaves the history.
-class FixCommand : public QUndoCommand {
-public:
-    explicit FixCommand(const QString& text) : QUndoCommand(text) {}
-    void redo() override {
-        bool any = false;
-        for (int i = 0; i < childCount(); ++i) {
-            auto* step = const_cast<QUndoCommand*>(child(i));
-            if (step->isObsolete()) continue;
-            step->redo();
-            any = any || !step->isObsolete();
-        }
-        if (!any) setObsolete(true);
-    }
-    void undo() override {
-        for (int i = childCount() - 1; i >= 0; --i) {
-            auto* step = const_cast<QUndoCommand*>(child(i));
-            if (!step->isObsolete()) step->undo();
-        }
-    }
-};
 
 // Every square named by one of the ids becomes `newId`: one assignment per level, holding
 // only the runs of squares it changes.
@@ -221,8 +198,8 @@ std::unique_ptr<QUndoCommand> MakeCheckFix(MapDocument& document, Prompter& prom
                                            std::vector<QString>* failures) {
     Map* map = document.map();
     if (!map) return nullptr;
-    auto parent =
-        std::make_unique<FixCommand>(QStringLiteral("Karte prüfen: ") + CheckFixText(fix));
+    auto parent = std::make_unique<GroupCommand>(
+        QStringLiteral("Karte prüfen: ") + CheckFixText(fix), GroupCommand::OnFailure::LeaveOut);
     switch (fix) {
         case CheckFix::AssignDefault:
             AssignDefault(document, *map, Of(findings, QStringLiteral("sector-undefined")),

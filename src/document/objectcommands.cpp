@@ -229,24 +229,6 @@ void MoveObjectCommand::Notify(bool undo) {
     }
 }
 
-void ObjectGroupCommand::redo() {
-    bool any = false;
-    for (int i = 0; i < childCount(); ++i) {
-        auto* change = const_cast<QUndoCommand*>(child(i));
-        if (change->isObsolete()) continue;
-        change->redo();
-        any = any || !change->isObsolete();
-    }
-    if (!any) setObsolete(true);
-}
-
-void ObjectGroupCommand::undo() {
-    for (int i = childCount() - 1; i >= 0; --i) {
-        auto* change = const_cast<QUndoCommand*>(child(i));
-        if (!change->isObsolete()) change->undo();
-    }
-}
-
 QString ObjectsDeleteText(int count) {
     return QStringLiteral("%1 Objekte löschen").arg(count);
 }

@@ -91,16 +91,6 @@ private:
     QByteArray before_, after_;
 };
 
-// Several object changes as one step of the history: its children are object commands, done
-// in order and undone in reverse. A child whose change could not be done changed nothing and
-// is left out from then on; the step goes when none of them could be done.
-class ObjectGroupCommand : public QUndoCommand {
-public:
-    explicit ObjectGroupCommand(const QString& text) : QUndoCommand(text) {}
-    void redo() override;
-    void undo() override;
-};
-
 // "3 Objekte löschen": the history's name of deleting several objects at once.
 QString ObjectsDeleteText(int count);
 

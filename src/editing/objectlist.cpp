@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "catalogue/classcatalogue.h"
+#include "document/groupcommand.h"
 #include "document/modmapedit.h"
 #include "document/objectcommands.h"
 #include "document/objectfile.h"
@@ -424,7 +425,8 @@ int DeleteObjects(ModMapEdit& state, Prompter& prompter, const QList<PlacedObjec
             new ObjectFileCommand(state.Document, prompter, ObjectFileCommand::Change::Delete,
                                   object, ObjectFile::BackupName(object.path), {}, &failures[0]);
     } else {
-        command = new ObjectGroupCommand(ObjectsDeleteText(static_cast<int>(objects.size())));
+        command = new GroupCommand(ObjectsDeleteText(static_cast<int>(objects.size())),
+                                   GroupCommand::OnFailure::LeaveOut);
         for (qsizetype i = 0; i < objects.size(); ++i) {
             const PlacedObject& object = objects[i];
             new ObjectFileCommand(state.Document, prompter, ObjectFileCommand::Change::Delete,
