@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "app/mapmenucontroller.h"
+#include "app/recovercommand.h"
+#include "app/recoveryoffer.h"
 #include "app/rendercommand.h"
 #include "document/convert.h"
 #include "document/filereplacement.h"
@@ -209,6 +211,7 @@ QString VersionText(const QString& version) {
 void PrintUsage(Console& io, QTextStream& stream) {
     io.raw(stream, kUsageHead);
     io.raw(stream, kRenderUsage);
+    io.raw(stream, kRecoverUsage);
     io.raw(stream, kUsageTail);
 }
 
@@ -277,6 +280,9 @@ int RunInfo(const Arguments& args, Console& io) {
     for (int i = 1; i <= map.Sectors().Count(); ++i) {
         io.print(QStringLiteral("Sector%1: ").arg(i) + map.Sectors().Item(i).Name);
     }
+    const QString pending = RecoveryOffer::PendingText(
+        session.state.MapDir, args.positional[1], session.state.InfoFile, session.state.GeoFile);
+    if (!pending.isEmpty()) io.print(pending);
     return kSuccess;
 }
 
@@ -464,6 +470,11 @@ int RunCommandLine(int argc, char** argv) {
         QStringList rest;
         for (int i = 2; i < argc; ++i) rest << QString::fromLocal8Bit(argv[i]);
         return RunRender(rest, io.out(), io.err());
+    }
+    if (args.command == QLatin1String("recover")) {
+        QStringList rest;
+        for (int i = 2; i < argc; ++i) rest << QString::fromLocal8Bit(argv[i]);
+        return RunRecover(rest, io.out(), io.err());
     }
     if (args.command.isEmpty()) return Usage(io, QStringLiteral("kein Befehl angegeben"));
     return Usage(io, QStringLiteral("unbekannter Befehl: ") + args.command);
