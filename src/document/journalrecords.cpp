@@ -537,7 +537,7 @@ bool WriteObjectFile(const QUndoCommand& command, ByteWriter& w, JournalWriteCon
     if (!c) return false;
     w.Byte(static_cast<quint8>(c->Kind()));
     WriteObject(w, c->Object(), ctx.encoder);
-    w.Text(ctx.encoder.StoredPath(c->Backup()));
+    w.Text(c->Backup().isEmpty() ? QString() : ctx.encoder.StoredPath(c->Backup()));
     w.Bytes(c->Bytes());
     return true;
 }
@@ -546,9 +546,14 @@ std::unique_ptr<QUndoCommand> ReadObjectFile(ByteReader& r, JournalReadContext& 
     const quint8 change = r.Byte();
     PlacedObject object;
     const bool objectOk = ReadObject(r, ctx, &object);
-    const QString backup = ctx.decoder.ResolvedPath(r.Text());
+    const QString storedBackup = r.Text();
+    const QString backup = ctx.decoder.ResolvedPath(storedBackup);
     const QByteArray bytes = r.Bytes();
-    if (!r.ok() || !objectOk || backup.isEmpty() ||
+    // Only a new object has no backup name; any other one must stay in the maps folder.
+    const bool backupOk = storedBackup.isEmpty()
+                              ? change == static_cast<quint8>(ObjectFileCommand::Change::Insert)
+                              : !backup.isEmpty();
+    if (!r.ok() || !objectOk || !backupOk ||
         change > static_cast<quint8>(ObjectFileCommand::Change::Restore)) {
         return ctx.Fail(Damaged());
     }

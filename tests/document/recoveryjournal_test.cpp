@@ -1,0 +1,271 @@
+#include "document/recoveryjournal.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QUndoCommand>
+#include <cerrno>
+#include <map>
+
+#include "document/map.h"
+#include "document/mapdump.h"
+#include "document/mappropertiescommand.h"
+#include "document/objectcommands.h"
+#include "document/sectorcommands.h"
+#include "document/wallcommand.h"
+#include "support/killpoints.h"
+#include "support/mapsession.h"
+#include "support/tempdir.h"
+
+using namespace mapedit;
+using mapedit::test::MapSession;
+using mapedit::test::TempDir;
+
+namespace {
+
+const QString kName = QStringLiteral("Burg");
+const QString kQuestionStart = QStringLiteral("Für diese Karte gibt es ungesicherte Änderungen vom ");
+
+// A host that keeps what the status line was told.
+class StatusHost : public HeadlessMapMenuHost {
+public:
+    void SetStatusText(const QString& text) override { texts.append(text); }
+    QStringList texts;
+};
+
+struct Session : MapSession {
+    using MapSession::MapSession;
+    StatusHost status;
+    MapMenuController statusCommands{state, prompter, settings, status};
+};
+
+// What the user can see of the map: the map as dumped, and every file of the maps folder but
+// the journal's and the lock's.
+struct State {
+    QByteArray dump;
+    std::map<QString, QByteArray> files;
+    bool operator==(const State&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const State& s) {
+    os << s.dump.toStdString();
+    for (const auto& [path, bytes] : s.files) {
+        os << path.toStdString() << ": " << bytes.toStdString() << "\n";
+    }
+    return os;
+}
+
+State StateOf(const ModMapEdit& state, const QString& dir) {
+    State s;
+    WriteMapDump(*state.Document.map(), false, nullptr,
+                 [&](const QByteArray& piece) { s.dump.append(piece); });
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QDir(dir).relativeFilePath(path);
+        if (name.contains(QStringLiteral(".recovery")) || name.contains(QStringLiteral("lock")) ||
+            (name.endsWith(QStringLiteral(".inf")) && !name.contains(u'/'))) {
+            continue;
+        }
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        s.files[name] = f.readAll();
+    }
+    return s;
+}
+
+class RecoveryJournalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MapSession maker(dir.path());
+        ASSERT_TRUE(maker.commands.CreateMap(kName, 6, 5, 2));
+        QDir().mkpath(dir.file(QStringLiteral("Burg/Humans")));
+        dir.write(QStringLiteral("Burg/Humans/H0001.inf"),
+                  "[Object]\r\nClass=Soldier\r\nPosX=2\r\nPosY=2\r\nPosL=1\r\n");
+        dir.write(QStringLiteral("Burg/Humans/H0002.inf"),
+                  "[Object]\r\nClass=Bauer\r\nPosX=4\r\nPosY=1\r\nPosL=1\r\n");
+    }
+
+    QString Journal() const { return dir.file(QStringLiteral("Burg.recovery")); }
+
+    PlacedObject Human(const QString& id, qint32 x, qint32 y) const {
+        PlacedObject o;
+        o.kind = ObjectKind::Human;
+        o.id = id;
+        o.className = QStringLiteral("Soldier");
+        o.x = x;
+        o.y = y;
+        o.l = 1;
+        o.path = dir.file(QStringLiteral("Burg/Humans/") + id + QStringLiteral(".inf"));
+        return o;
+    }
+
+    // The edits of a working session, one of each kind, with an undo and a redo between them;
+    // after each one `seen` gets the state (the first entry: the saved state).
+    void Edit(Session& s, std::vector<State>* seen) {
+        MapDocument& doc = s.state.Document;
+        const auto note = [&] {
+            if (seen) seen->push_back(StateOf(s.state, dir.path()));
+        };
+        note();
+        const auto on = [](WallData& d) {
+            d.Enabled = true;
+            d.Color = QStringLiteral("255");
+        };
+        doc.Push(MakeWallCommand(doc, QStringLiteral("Wand umschalten"), 1, QRect(1, 1, 6, 5), 0,
+                                 on)
+                     .release());
+        note();
+        doc.Push(MakeAddSector(doc, QStringLiteral("Halle")).release());
+        note();
+        doc.Push(MakeAssignSector(doc, 1, QRect(2, 2, 3, 2), QStringLiteral("Halle")).release());
+        note();
+        Sector values = doc.map()->Sectors().Item(doc.map()->Sectors().Count());
+        values.Title = QStringLiteral("Große Halle");
+        doc.Push(MakeSectorValues(doc, QStringLiteral("Halle"), values,
+                                  SectorValueText(QStringLiteral("Halle"), QStringLiteral("Title")))
+                     .release());
+        note();
+        doc.Push(MakeRenameSector(doc, QStringLiteral("Halle"), QStringLiteral("Saal")).release());
+        note();
+        doc.Push(MakeMapPropertiesCommand(doc, QStringLiteral("Eigenschaften"),
+                                          {{QStringLiteral("Title"), QStringLiteral("Gruft")}})
+                     .release());
+        note();
+        doc.Push(new MoveObjectCommand(doc, s.prompter, Human(QStringLiteral("H0001"), 2, 2), 5,
+                                       4));
+        note();
+        doc.Push(new ObjectFileCommand(doc, s.prompter, ObjectFileCommand::Change::Insert,
+                                       Human(QStringLiteral("H0003"), 3, 3), {},
+                                       "[Object]\r\nClass=Wache\r\nPosX=3\r\nPosY=3\r\n"));
+        note();
+        doc.Push(new ObjectFileCommand(doc, s.prompter, ObjectFileCommand::Change::Delete,
+                                       Human(QStringLiteral("H0002"), 4, 1),
+                                       dir.file(QStringLiteral("Burg/Humans/H0002.bak"))));
+        note();
+        doc.Undo();  // the deletion again
+        note();
+        doc.Undo();  // the new object
+        note();
+        doc.Redo();
+        note();
+        // The walls of a painting drag become one step.
+        for (qint32 x = 1; x <= 3; ++x) {
+            auto wall = MakeWallCommand(doc, QStringLiteral("Wand umschalten"), 2,
+                                        QRect(x, 1, 1, 1), 1, on);
+            wall->SetMergeKey(7);
+            doc.Push(wall.release());
+            note();
+        }
+    }
+
+    // Opens the map again in a new session with the answer to the question (none: no
+    // question expected).
+    std::unique_ptr<Session> Reopen(std::optional<int> answer) {
+        auto s = std::make_unique<Session>(dir.path());
+        if (answer) s->prompter.queueButton(*answer);
+        s->statusCommands.LoadMap(kName, false);
+        return s;
+    }
+
+    // The map as it opens with no journal beside it.
+    State Saved() {
+        auto s = Reopen(std::nullopt);
+        EXPECT_TRUE(s->state.IsMapOpen());
+        EXPECT_TRUE(s->prompter.transcript().empty()) << s->prompter.texts().join(u'|').toStdString();
+        return StateOf(s->state, dir.path());
+    }
+
+    TempDir dir;
+};
+
+TEST_F(RecoveryJournalTest, YesAfterACrashGivesTheStateBeforeItAndUndoStepsBackToTheSave) {
+    std::vector<State> seen;
+    QByteArray journal;
+    {
+        Session s(dir.path());
+        ASSERT_TRUE(s.statusCommands.LoadMap(kName, false));
+        Edit(s, &seen);
+        journal = dir.read(QStringLiteral("Burg.recovery"));
+        // A crash: the session ends without closing, the journal stays as it was.
+    }
+    dir.write(QStringLiteral("Burg.recovery"), journal);
+
+    auto s = Reopen(MsgAnswer::Yes);
+    ASSERT_TRUE(s->state.IsMapOpen()) << s->prompter.texts().join(u'\n').toStdString();
+    ASSERT_EQ(s->prompter.transcript().size(), 1u) << s->prompter.texts().join(u'\n').toStdString();
+    const PromptRecord& question = s->prompter.transcript()[0];
+    // Nine pushed steps, two undos, one redo and one wall drag of three merged pushes.
+    EXPECT_TRUE(question.text.startsWith(kQuestionStart)) << question.text.toStdString();
+    EXPECT_TRUE(question.text.endsWith(QStringLiteral(" (13 Schritte). Wiederherstellen?")))
+        << question.text.toStdString();
+    EXPECT_EQ(question.title, QStringLiteral("Wiederherstellen"));
+    EXPECT_EQ(question.style, MsgStyle::YesNoCancel | MsgStyle::Question);
+    EXPECT_EQ(StateOf(s->state, dir.path()), seen.back());
+    EXPECT_TRUE(s->state.Document.IsModified());
+    // Replayed in full, the copy set aside goes; the map has a journal of its own again.
+    EXPECT_FALSE(dir.exists(QStringLiteral("Burg.recovery.old")));
+    EXPECT_TRUE(dir.exists(QStringLiteral("Burg.recovery")));
+
+    // Each recovered step undoes; back at the start are the saved map and its object files.
+    QUndoStack& stack = s->state.Document.UndoStack();
+    // The drag's step cut off the deletion undone before it.
+    ASSERT_EQ(stack.index(), 9);
+    ASSERT_EQ(stack.count(), 9);
+    stack.setIndex(0);
+    EXPECT_EQ(StateOf(s->state, dir.path()), seen.front());
+    EXPECT_FALSE(s->state.Document.IsModified());
+    stack.setIndex(9);
+    EXPECT_EQ(StateOf(s->state, dir.path()), seen.back());
+    // Closed with "Nein" to saving: the object files are as saved, the journal goes.
+    s->prompter.queueButton(MsgAnswer::Yes);
+    s->prompter.queueButton(MsgAnswer::No);
+    ASSERT_TRUE(s->statusCommands.Close());
+    EXPECT_FALSE(dir.exists(QStringLiteral("Burg.recovery")));
+    s.reset();
+    EXPECT_EQ(Saved(), seen.front());
+}
+
+TEST_F(RecoveryJournalTest, AKillAtEveryJournalWriteReplaysToAPrefixOfTheEdits) {
+    std::vector<State> seen;
+    {
+        Session s(dir.path());
+        ASSERT_TRUE(s.statusCommands.LoadMap(kName, false));
+        Edit(s, &seen);
+        s.prompter.queueButton(MsgAnswer::Yes);
+        s.prompter.queueButton(MsgAnswer::No);
+        ASSERT_TRUE(s.statusCommands.Close());
+    }
+    ASSERT_EQ(Saved(), seen.front());
+    size_t lastPrefix = 0;  // the state the last kill gave, as a place in `seen`
+    int kills = 0;
+    for (int n = 1;; ++n) {
+        const bool killed = test::KilledAt("MAPEDIT_KILL_AT_JOURNAL_WRITE", n, [&] {
+            Session s(dir.path());
+            if (!s.statusCommands.LoadMap(kName, false)) return;
+            Edit(s, nullptr);
+            ::_exit(0);  // as a crash after the last edit
+        });
+        if (!killed) break;
+        ++kills;
+        auto s = Reopen(MsgAnswer::Yes);
+        ASSERT_TRUE(s->state.IsMapOpen());
+        const State now = StateOf(s->state, dir.path());
+        const auto it = std::find(seen.begin(), seen.end(), now);
+        ASSERT_NE(it, seen.end()) << "kill at write " << n << " gave\n" << now;
+        lastPrefix = size_t(it - seen.begin());
+        // Back to the saved state for the next run.
+        s->prompter.queueButton(MsgAnswer::Yes);
+        s->prompter.queueButton(MsgAnswer::No);
+        ASSERT_TRUE(s->statusCommands.Close());
+        ASSERT_EQ(Saved(), seen.front()) << "after the kill at write " << n;
+    }
+    // The header, fifteen records of steps and four of object files kept: killed before the
+    // last, the replay stops one wall short.
+    EXPECT_EQ(kills, 20);
+    EXPECT_EQ(lastPrefix, seen.size() - 2);
+}
+
+}  // namespace
