@@ -268,4 +268,209 @@ TEST_F(RecoveryJournalTest, AKillAtEveryJournalWriteReplaysToAPrefixOfTheEdits) 
     EXPECT_EQ(lastPrefix, seen.size() - 2);
 }
 
+
+// The map edits alone, so that any piece of the journal goes with object files as they were.
+TEST_F(RecoveryJournalTest, AJournalCutAtAnyByteReplaysUpToItsLastWholeRecord) {
+    std::vector<State> seen;
+    QByteArray journal;
+    {
+        Session s(dir.path());
+        ASSERT_TRUE(s.statusCommands.LoadMap(kName, false));
+        MapDocument& doc = s.state.Document;
+        const auto note = [&] { seen.push_back(StateOf(s.state, dir.path())); };
+        note();
+        doc.Push(MakeWallCommand(doc, QStringLiteral("Wand umschalten"), 2, QRect(2, 1, 4, 5), 3,
+                                 [](WallData& d) { d.Thickness = 4; })
+                     .release());
+        note();
+        doc.Push(MakeAddSector(doc, QStringLiteral("Kammer")).release());
+        note();
+        doc.Push(MakeAssignSector(doc, 2, QRect(1, 1, 2, 2), QStringLiteral("Kammer")).release());
+        note();
+        doc.Undo();
+        note();
+        journal = dir.read(QStringLiteral("Burg.recovery"));
+    }
+    std::vector<size_t> reached;
+    for (qsizetype cut = 0; cut <= journal.size(); ++cut) {
+        dir.write(QStringLiteral("Burg.recovery"), journal.left(cut));
+        auto s = Reopen(MsgAnswer::Yes);
+        ASSERT_TRUE(s->state.IsMapOpen()) << cut;
+        const auto it = std::find(seen.begin(), seen.end(), StateOf(s->state, dir.path()));
+        ASSERT_NE(it, seen.end()) << "cut at " << cut;
+        reached.push_back(size_t(it - seen.begin()));
+        s->state.Document.Close();
+    }
+    // Every state is reached by some cut, and the whole journal gives the last one: the undo's,
+    // which is the state after the sector was added.
+    for (size_t step = 0; step + 1 < seen.size(); ++step) {
+        EXPECT_NE(std::find(reached.begin(), reached.end(), step), reached.end()) << step;
+    }
+    ASSERT_EQ(seen[4], seen[2]);
+    EXPECT_EQ(reached.back(), 2u);
+    // A cut inside the header is a damaged journal: said once, set aside, the map as saved.
+    dir.write(QStringLiteral("Burg.recovery"), journal.left(12));
+    auto s = Reopen(std::nullopt);
+    EXPECT_EQ(s->prompter.texts(),
+              QStringList{QStringLiteral(
+                  "Die ungesicherten Änderungen dieser Karte sind beschädigt (%1: Kopf der Datei "
+                  "beschädigt). Sie wurden als \"Burg.recovery.old\" beiseitegelegt; die Karte "
+                  "wird wie gespeichert geöffnet.")
+                              .arg(Journal())});
+    EXPECT_EQ(dir.read(QStringLiteral("Burg.recovery.old")), journal.left(12));
+    EXPECT_EQ(StateOf(s->state, dir.path()), seen.front());
+    // A cut inside a record: the steps before it, and a word that the rest was lost.
+    s.reset();
+    dir.write(QStringLiteral("Burg.recovery"), journal.left(journal.size() - 1));
+    s = Reopen(MsgAnswer::Yes);
+    ASSERT_EQ(s->prompter.texts().size(), 2);
+    EXPECT_TRUE(s->prompter.texts()[0].endsWith(QStringLiteral("(3 Schritte). Wiederherstellen?")));
+    EXPECT_EQ(s->prompter.texts()[1],
+              QStringLiteral("Die ungesicherten Änderungen waren unvollständig; 3 Schritte "
+                             "wiederhergestellt."));
+    EXPECT_EQ(StateOf(s->state, dir.path()), seen[3]);
+    EXPECT_TRUE(dir.exists(QStringLiteral("Burg.recovery.old")));
+}
+
+TEST_F(RecoveryJournalTest, NoSetsTheJournalAsideAndPutsTheObjectFilesBackCancelOpensNothing) {
+    const State saved = Saved();
+    QByteArray journal;
+    {
+        Session s(dir.path());
+        ASSERT_TRUE(s.statusCommands.LoadMap(kName, false));
+        Edit(s, nullptr);
+        journal = dir.read(QStringLiteral("Burg.recovery"));
+    }
+    dir.write(QStringLiteral("Burg.recovery"), journal);
+    {
+        auto s = Reopen(MsgAnswer::Cancel);
+        EXPECT_FALSE(s->state.IsMapOpen());
+        EXPECT_EQ(s->prompter.transcript().size(), 1u);
+        EXPECT_EQ(dir.read(QStringLiteral("Burg.recovery")), journal);
+        EXPECT_TRUE(dir.exists(QStringLiteral("Burg/Humans/H0003.inf")));  // nothing touched
+    }
+    dir.write(QStringLiteral("Burg.recovery.old"), "an older one");
+    auto s = Reopen(MsgAnswer::No);
+    ASSERT_TRUE(s->state.IsMapOpen());
+    EXPECT_EQ(s->prompter.transcript().size(), 1u);
+    EXPECT_FALSE(s->state.Document.IsModified());
+    EXPECT_EQ(StateOf(s->state, dir.path()), saved);
+    EXPECT_EQ(dir.read(QStringLiteral("Burg.recovery.old")), journal);
+    // The map open now has a fresh journal of its own.
+    JournalContents contents;
+    QString error;
+    ASSERT_EQ(ReadRecoveryJournal(Journal(), &contents, &error), JournalReadResult::Read);
+    EXPECT_EQ(contents.records.size(), 0u);
+}
+
+TEST_F(RecoveryJournalTest, AJournalOfOtherSavedFilesIsSetAsideWithOneMessage) {
+    {
+        Session s(dir.path());
+        ASSERT_TRUE(s.statusCommands.LoadMap(kName, false));
+        s.state.Document.Push(MakeAddSector(s.state.Document, QStringLiteral("Gang")).release());
+        const QByteArray journal = dir.read(QStringLiteral("Burg.recovery"));
+        // Saved elsewhere since: the same map with another title.
+        s.state.Document.Push(MakeMapPropertiesCommand(s.state.Document, QStringLiteral("T"),
+                                                       {{QStringLiteral("Title"),
+                                                         QStringLiteral("Anders")}})
+                                  .release());
+        ASSERT_TRUE(s.statusCommands.SaveMap());
+        s.state.Document.Close();
+        dir.write(QStringLiteral("Burg.recovery"), journal);
+    }
+    auto s = Reopen(std::nullopt);
+    ASSERT_TRUE(s->state.IsMapOpen());
+    EXPECT_EQ(s->prompter.texts(),
+              QStringList{QStringLiteral(
+                  "Die ungesicherten Änderungen dieser Karte gehören nicht zu ihren gespeicherten "
+                  "Dateien: die Karte wurde inzwischen anderswo gespeichert oder konvertiert. Sie "
+                  "wurden als \"Burg.recovery.old\" beiseitegelegt; die Karte wird wie "
+                  "gespeichert geöffnet.")});
+    EXPECT_EQ(s->state.Document.map()->Title, QStringLiteral("Anders"));
+    // The saved map has the sector once; the journal's step was not taken again.
+    EXPECT_EQ(s->state.Document.map()->Sectors().Count(), 2);
+    EXPECT_TRUE(dir.exists(QStringLiteral("Burg.recovery.old")));
+}
+
+// A step of a kind the journal cannot rebuild ends the replay there, with what came before.
+TEST_F(RecoveryJournalTest, AStepOfAnUnknownKindStopsTheReplayThere) {
+    class Foreign : public QUndoCommand {
+    public:
+        Foreign() : QUndoCommand(QStringLiteral("Fremder Schritt")) {}
+    };
+    {
+        Session s(dir.path());
+        ASSERT_TRUE(s.statusCommands.LoadMap(kName, false));
+        MapDocument& doc = s.state.Document;
+        doc.Push(MakeAddSector(doc, QStringLiteral("Gang")).release());
+        // A group with a part of an unknown kind is unknown as a whole.
+        auto* group = new QUndoCommand(QStringLiteral("Gruppe"));
+        new QUndoCommand(QStringLiteral("Teil"), group);
+        doc.Push(group);
+        doc.Push(new Foreign());
+        doc.Push(MakeAddSector(doc, QStringLiteral("Keller")).release());
+        const QByteArray journal = dir.read(QStringLiteral("Burg.recovery"));
+        s.state.Document.Close();
+        dir.write(QStringLiteral("Burg.recovery"), journal);
+    }
+    auto s = Reopen(MsgAnswer::Yes);
+    ASSERT_EQ(s->prompter.texts().size(), 2);
+    EXPECT_EQ(s->prompter.texts()[1],
+              QStringLiteral("1 Schritt wiederhergestellt; danach ging es nicht weiter: Der "
+                             "Schritt \"Gruppe\" kann nicht wiederhergestellt werden"));
+    const Sectors& sectors = s->state.Document.map()->Sectors();
+    EXPECT_EQ(sectors.Item(sectors.Count()).Name, QStringLiteral("Gang"));
+    EXPECT_EQ(s->state.Document.UndoStack().count(), 1);
+    EXPECT_TRUE(dir.exists(QStringLiteral("Burg.recovery.old")));
+}
+
+// A full disk or a read-only folder: editing goes on, the status line says so once, and the
+// journal keeps the edits it holds (a prefix) or is not there at all.
+TEST_F(RecoveryJournalTest, AJournalThatCannotBeWrittenNeverStopsEditing) {
+    struct Case {
+        const char* fault;
+        const char* reason;
+        int stepsKept;  // -1: no journal at all
+    };
+    const Case cases[] = {
+        {"3:28", "Nicht genügend Speicherplatz", 1},  // ENOSPC at the second record
+        {"1:13", "Zugriff verweigert", -1},  // EACCES at the header: a read-only folder
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        qputenv("MAPEDIT_RECOVERY_FAULT", c.fault);
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+        QByteArray journal;
+        {
+            Session s(dir.path());
+            ASSERT_TRUE(s.statusCommands.LoadMap(kName, false));
+            MapDocument& doc = s.state.Document;
+            for (const char* name : {"A", "B", "C"}) {
+                doc.Push(MakeAddSector(doc, QString::fromLatin1(name)).release());
+            }
+            EXPECT_EQ(doc.map()->Sectors().Count(), 4);
+            EXPECT_EQ(doc.UndoStack().count(), 3);
+            doc.Undo();
+            EXPECT_EQ(doc.map()->Sectors().Count(), 3);
+            EXPECT_EQ(s.status.texts.filter(QStringLiteral("Wiederherstellung")),
+                      QStringList{QStringLiteral("Wiederherstellung nicht möglich: ") +
+                                  QString::fromUtf8(c.reason)});
+            EXPECT_TRUE(s.prompter.transcript().empty());
+            if (c.stepsKept >= 0) journal = dir.read(QStringLiteral("Burg.recovery"));
+            QStringList now = QDir(dir.path()).entryList(QDir::Files);
+            now.removeAll(QStringLiteral("Burg.recovery"));
+            EXPECT_EQ(now, before);
+        }
+        qunsetenv("MAPEDIT_RECOVERY_FAULT");
+        if (c.stepsKept < 0) continue;
+        JournalContents contents;
+        QString error;
+        dir.write(QStringLiteral("Burg.recovery"), journal);
+        ASSERT_EQ(ReadRecoveryJournal(Journal(), &contents, &error), JournalReadResult::Read);
+        EXPECT_EQ(contents.Steps(), c.stepsKept);
+        EXPECT_EQ(contents.trailingBytes, 0);
+        QFile::remove(Journal());
+    }
+}
+
 }  // namespace
