@@ -62,6 +62,7 @@ void MapDocument::Close() {
 }
 
 void MapDocument::Push(QUndoCommand* command) {
+    if (!command) return;
     if (!journal_ || !journal_->IsOpen() || !map_) {
         stack_.push(command);
         return;
