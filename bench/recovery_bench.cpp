@@ -55,9 +55,10 @@ struct Open {
 };
 
 void Switch(MapDocument& doc, const QRect& squares, bool on) {
-    doc.Push(MakeWallCommand(doc, QStringLiteral("Wand umschalten"), 1, squares, 0,
-                             [on](WallData& d) { d.Enabled = on; })
-                 .release());
+    doc.Push(
+        MakeWallCommand(doc, QStringLiteral("Wand umschalten"), 1, squares, 0, [on](WallData& d) {
+            d.Enabled = on;
+        }).release());
 }
 
 void BM_SquareEdit(benchmark::State& st) {
@@ -105,9 +106,9 @@ void BM_Replay(benchmark::State& st) {
             const qint32 l = 1 + (i / 7) % kLevels;
             std::unique_ptr<QUndoCommand> command;
             if (i % 2 == 0) {
-                command = MakeWallCommand(doc, QStringLiteral("Wand umschalten"), l,
-                                          QRect(x, y, 1, 1), i % 4,
-                                          [](WallData& d) { d.Enabled = !d.Enabled; });
+                command =
+                    MakeWallCommand(doc, QStringLiteral("Wand umschalten"), l, QRect(x, y, 1, 1),
+                                    i % 4, [](WallData& d) { d.Enabled = !d.Enabled; });
             } else {
                 const QString sector = (i / 2) % 2 ? QStringLiteral("Halle") : QString();
                 command = MakeAssignSector(doc, l, QRect(x, y, 1, 1), sector);

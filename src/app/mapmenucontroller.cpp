@@ -109,12 +109,10 @@ MapMenuController::MapMenuController(ModMapEdit& state, Prompter& prompter,
         QObject::connect(&state_.Document, &MapDocument::modifiedChanged,
                          [this](bool modified) { host_.MapModifiedChanged(modified); });
     // Editing goes on without the recovery journal; the status line says so once.
-    recoveryConnection_ =
-        QObject::connect(&state_.Document, &MapDocument::recoveryUnavailable,
-                         [this](const QString& reason) {
-                             host_.SetStatusText(QStringLiteral("Wiederherstellung nicht möglich: ") +
-                                                 reason);
-                         });
+    recoveryConnection_ = QObject::connect(
+        &state_.Document, &MapDocument::recoveryUnavailable, [this](const QString& reason) {
+            host_.SetStatusText(QStringLiteral("Wiederherstellung nicht möglich: ") + reason);
+        });
 }
 
 MapMenuController::~MapMenuController() {

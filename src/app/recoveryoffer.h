@@ -30,8 +30,8 @@ public:
     const QString& JournalPath() const { return path_; }
 
     // One line about a pending journal for the command line's info ("" when there is none).
-    static QString PendingText(const QString& mapDir, const QString& name,
-                               const QString& infoFile, const QString& geoFile);
+    static QString PendingText(const QString& mapDir, const QString& name, const QString& infoFile,
+                               const QString& geoFile);
 
 private:
     // The journal goes aside as NAME.recovery.old (an older one there is replaced).

@@ -377,8 +377,8 @@ std::unique_ptr<QUndoCommand> ReadWalls(ByteReader& r, JournalReadContext& ctx) 
     if (!rr.AtEnd() || changes.empty() || level < 1 || level > map.CountL()) {
         return ctx.Fail(Damaged());
     }
-    auto command = std::make_unique<WallCommand>(ctx.document, text, level, squares,
-                                                 std::move(changes));
+    auto command =
+        std::make_unique<WallCommand>(ctx.document, text, level, squares, std::move(changes));
     command->SetMergeKey(mergeKey);
     return command;
 }
@@ -398,9 +398,8 @@ std::unique_ptr<QUndoCommand> ReadSectorList(ByteReader& r, JournalReadContext& 
     Sector sector = ReadSector(r);
     if (!r.ok() || kind > 1) return ctx.Fail(Damaged());
     return std::make_unique<SectorListCommand>(
-        ctx.document,
-        kind == 0 ? SectorListCommand::Kind::Add : SectorListCommand::Kind::Remove, index,
-        std::move(sector));
+        ctx.document, kind == 0 ? SectorListCommand::Kind::Add : SectorListCommand::Kind::Remove,
+        index, std::move(sector));
 }
 
 bool WriteSectorRename(const QUndoCommand& command, ByteWriter& w, JournalWriteContext&) {
@@ -435,8 +434,8 @@ std::unique_ptr<QUndoCommand> ReadSectorValues(ByteReader& r, JournalReadContext
     Sector before = ReadSector(r);
     Sector after = ReadSector(r);
     if (!r.ok()) return ctx.Fail(Damaged());
-    return std::make_unique<SectorValueCommand>(ctx.document, text, index,
-                                                std::move(before), std::move(after));
+    return std::make_unique<SectorValueCommand>(ctx.document, text, index, std::move(before),
+                                                std::move(after));
 }
 
 bool WriteSectorAssign(const QUndoCommand& command, ByteWriter& w, JournalWriteContext& ctx) {
@@ -557,10 +556,9 @@ std::unique_ptr<QUndoCommand> ReadObjectFile(ByteReader& r, JournalReadContext& 
         change > static_cast<quint8>(ObjectFileCommand::Change::Restore)) {
         return ctx.Fail(Damaged());
     }
-    return std::make_unique<ObjectFileCommand>(
-        ctx.document, ctx.prompter,
-        static_cast<ObjectFileCommand::Change>(change), object, backup, bytes,
-        &ctx.failure);
+    return std::make_unique<ObjectFileCommand>(ctx.document, ctx.prompter,
+                                               static_cast<ObjectFileCommand::Change>(change),
+                                               object, backup, bytes, &ctx.failure);
 }
 
 bool WriteMoveObject(const QUndoCommand& command, ByteWriter& w, JournalWriteContext& ctx) {
@@ -577,8 +575,8 @@ std::unique_ptr<QUndoCommand> ReadMoveObject(ByteReader& r, JournalReadContext& 
     const bool objectOk = ReadObject(r, ctx, &object);
     const qint32 x = r.Int(), y = r.Int();
     if (!r.ok() || !objectOk) return ctx.Fail(Damaged());
-    return std::make_unique<MoveObjectCommand>(ctx.document, ctx.prompter,
-                                               object, x, y, &ctx.failure);
+    return std::make_unique<MoveObjectCommand>(ctx.document, ctx.prompter, object, x, y,
+                                               &ctx.failure);
 }
 
 // A plain parent command whose children do the work (or one this journal rebuilt).

@@ -70,8 +70,7 @@ public:
     ~JournalDecoder();
     // The command of a push record's body; nullptr with the reason in *problem when the
     // record cannot be rebuilt (damaged, a kind this program does not know, outside the map).
-    std::unique_ptr<QUndoCommand> Command(const QByteArray& body, bool* merged,
-                                          QString* problem);
+    std::unique_ptr<QUndoCommand> Command(const QByteArray& body, bool* merged, QString* problem);
     // The step a command's first redo could not do, if any (object files).
     QString TakeFailure();
     // A stored path made absolute again; empty when it would leave the maps folder.

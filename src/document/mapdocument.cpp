@@ -71,8 +71,8 @@ void MapDocument::Push(QUndoCommand* command) {
     // record goes to the file once the outcome is known.
     const int before = stack_.index();
     const QUndoCommand* top = before > 0 ? stack_.command(before - 1) : nullptr;
-    const bool mayMerge = top && top->id() != -1 && top->id() == command->id() &&
-                          before != stack_.cleanIndex();
+    const bool mayMerge =
+        top && top->id() != -1 && top->id() == command->id() && before != stack_.cleanIndex();
     QByteArray record = encoder_->PushRecord(*command, *map_, false);
     pushing_ = true;
     stack_.push(command);
@@ -202,7 +202,8 @@ void MapDocument::JournalIndexMoved() {
         return;
     }
     if (index < journalBase_ || index > journalBase_ + journalTop_) {
-        StopJournal(QStringLiteral("Schritte vor dem letzten Speichern sind nicht aufgezeichnet."));
+        StopJournal(
+            QStringLiteral("Schritte vor dem letzten Speichern sind nicht aufgezeichnet."));
         return;
     }
     JournalAppend(JournalEncoder::IndexRecord(index - journalBase_));

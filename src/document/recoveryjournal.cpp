@@ -23,7 +23,7 @@ namespace {
 
 constexpr char kMagic[] = "ORVOREC1";
 constexpr qsizetype kMagicSize = 8;
-constexpr qsizetype kFrameSize = 8;                 // length and checksum
+constexpr qsizetype kFrameSize = 8;                   // length and checksum
 constexpr qint64 kMaxJournalBytes = qint64(1) << 31;  // far above any real journal
 
 quint32 Crc32(const char* data, qsizetype size) {
@@ -274,7 +274,8 @@ JournalReadResult ReadRecoveryJournal(const QString& path, JournalContents* cont
         const qsizetype next = frameAt(at, &payload);
         if (next < 0 || payload.isEmpty()) break;
         const auto type = static_cast<quint8>(payload.at(0));
-        if (type < quint8(JournalRecordType::Push) || type > quint8(JournalRecordType::Keep)) break;
+        if (type < quint8(JournalRecordType::Push) || type > quint8(JournalRecordType::Keep))
+            break;
         contents->records.push_back({JournalRecordType(type), payload.mid(1)});
         at = next;
     }

@@ -5,9 +5,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <map>
@@ -51,7 +51,8 @@ protected:
         while (it.hasNext()) {
             const QString path = it.next();
             const QString name = dir.relativeFilePath(path);
-            if (name.contains(QStringLiteral("lock")) || name.contains(QStringLiteral(".recovery")))
+            if (name.contains(QStringLiteral("lock")) ||
+                name.contains(QStringLiteral(".recovery")))
                 continue;
             QFile f(path);
             if (f.open(QIODevice::ReadOnly)) files[name] = f.readAll();
@@ -96,12 +97,11 @@ protected:
         guard.l = 1;
         guard.path = state.MapDir + QStringLiteral("/Burg/Humans/H0001.inf");
         doc.Push(new MoveObjectCommand(doc, inst.prompter, guard, 7, 5));
-        doc.Push(new ObjectFileCommand(doc, inst.prompter, ObjectFileCommand::Change::Insert,
-                                       PlacedObject{ObjectKind::Human, QStringLiteral("H0002"),
-                                                    QStringLiteral("Wache"), 1, 1, 1,
-                                                    state.MapDir +
-                                                        QStringLiteral("/Burg/Humans/H0002.inf")},
-                                       {}, "[Object]\r\nClass=Wache\r\nPosX=1\r\nPosY=1\r\n"));
+        doc.Push(new ObjectFileCommand(
+            doc, inst.prompter, ObjectFileCommand::Change::Insert,
+            PlacedObject{ObjectKind::Human, QStringLiteral("H0002"), QStringLiteral("Wache"), 1, 1,
+                         1, state.MapDir + QStringLiteral("/Burg/Humans/H0002.inf")},
+            {}, "[Object]\r\nClass=Wache\r\nPosX=1\r\nPosY=1\r\n"));
     }
 
     // An editor of its own process (this program, running KilledEditor below) that opens the
@@ -116,7 +116,8 @@ protected:
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=RecoveryTest.KilledEditor")});
         ASSERT_TRUE(child.waitForFinished(60000));
-        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
+            << child.readAllStandardOutput().toStdString();
     }
     static constexpr char kChildMaps[] = "MAPEDIT_TEST_KILLED_EDITOR_MAPS";
 
@@ -157,13 +158,16 @@ TEST_F(RecoveryTest, YesAfterAKillSavesWhatAnUncrashedRunSaves) {
     inst.prompter.clear();
     inst.prompter.queueButton(MsgAnswer::Yes);
     ASSERT_TRUE(window->Commands().OpenRecent(kName));
-    ASSERT_EQ(inst.prompter.transcript().size(), 1u) << inst.prompter.texts().join(u'\n').toStdString();
+    ASSERT_EQ(inst.prompter.transcript().size(), 1u)
+        << inst.prompter.texts().join(u'\n').toStdString();
     const QString question = inst.prompter.texts()[0];
-    EXPECT_TRUE(question.startsWith(QStringLiteral("Für diese Karte gibt es ungesicherte "
-                                                   "Änderungen vom ")));
+    EXPECT_TRUE(
+        question.startsWith(QStringLiteral("Für diese Karte gibt es ungesicherte "
+                                           "Änderungen vom ")));
     EXPECT_TRUE(question.endsWith(QStringLiteral(" (7 Schritte). Wiederherstellen?")))
         << question.toStdString();
-    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" *"))) << window->windowTitle().toStdString();
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" *")))
+        << window->windowTitle().toStdString();
     EXPECT_EQ(state.Document.UndoStack().undoText(), QStringLiteral("Objekt \"H0002\" einfügen"));
     ASSERT_TRUE(window->Commands().SaveMap());
     EXPECT_EQ(MapFiles(), reference);
@@ -205,7 +209,8 @@ TEST_F(RecoveryTest, TheCommandLineRecoversAMapWhoseEditorIsGone) {
     const QString dir = inst.mapDir();
     const ProgramResult info = RunProgram({"info"_s, dir, kName});
     EXPECT_EQ(info.code, 0) << info.err.toStdString();
-    EXPECT_TRUE(info.out.contains(QStringLiteral("Wiederherstellung: ungesicherte Änderungen vom ")))
+    EXPECT_TRUE(
+        info.out.contains(QStringLiteral("Wiederherstellung: ungesicherte Änderungen vom ")))
         << info.out.toStdString();
     EXPECT_TRUE(info.out.endsWith(QStringLiteral(" (7 Schritte)\n"))) << info.out.toStdString();
 

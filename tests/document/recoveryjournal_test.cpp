@@ -26,7 +26,8 @@ using mapedit::test::TempDir;
 namespace {
 
 const QString kName = QStringLiteral("Burg");
-const QString kQuestionStart = QStringLiteral("Für diese Karte gibt es ungesicherte Änderungen vom ");
+const QString kQuestionStart =
+    QStringLiteral("Für diese Karte gibt es ungesicherte Änderungen vom ");
 
 // A host that keeps what the status line was told.
 class StatusHost : public HeadlessMapMenuHost {
@@ -114,9 +115,9 @@ protected:
             d.Enabled = true;
             d.Color = QStringLiteral("255");
         };
-        doc.Push(MakeWallCommand(doc, QStringLiteral("Wand umschalten"), 1, QRect(1, 1, 6, 5), 0,
-                                 on)
-                     .release());
+        doc.Push(
+            MakeWallCommand(doc, QStringLiteral("Wand umschalten"), 1, QRect(1, 1, 6, 5), 0, on)
+                .release());
         note();
         doc.Push(MakeAddSector(doc, QStringLiteral("Halle")).release());
         note();
@@ -124,9 +125,10 @@ protected:
         note();
         Sector values = doc.map()->Sectors().Item(doc.map()->Sectors().Count());
         values.Title = QStringLiteral("Große Halle");
-        doc.Push(MakeSectorValues(doc, QStringLiteral("Halle"), values,
-                                  SectorValueText(QStringLiteral("Halle"), QStringLiteral("Title")))
-                     .release());
+        doc.Push(
+            MakeSectorValues(doc, QStringLiteral("Halle"), values,
+                             SectorValueText(QStringLiteral("Halle"), QStringLiteral("Title")))
+                .release());
         note();
         doc.Push(MakeRenameSector(doc, QStringLiteral("Halle"), QStringLiteral("Saal")).release());
         note();
@@ -134,8 +136,8 @@ protected:
                                           {{QStringLiteral("Title"), QStringLiteral("Gruft")}})
                      .release());
         note();
-        doc.Push(new MoveObjectCommand(doc, s.prompter, Human(QStringLiteral("H0001"), 2, 2), 5,
-                                       4));
+        doc.Push(
+            new MoveObjectCommand(doc, s.prompter, Human(QStringLiteral("H0001"), 2, 2), 5, 4));
         note();
         doc.Push(new ObjectFileCommand(doc, s.prompter, ObjectFileCommand::Change::Insert,
                                        Human(QStringLiteral("H0003"), 3, 3), {},
@@ -174,7 +176,8 @@ protected:
     State Saved() {
         auto s = Reopen(std::nullopt);
         EXPECT_TRUE(s->state.IsMapOpen());
-        EXPECT_TRUE(s->prompter.transcript().empty()) << s->prompter.texts().join(u'|').toStdString();
+        EXPECT_TRUE(s->prompter.transcript().empty())
+            << s->prompter.texts().join(u'|').toStdString();
         return StateOf(s->state, dir.path());
     }
 
@@ -195,7 +198,8 @@ TEST_F(RecoveryJournalTest, YesAfterACrashGivesTheStateBeforeItAndUndoStepsBackT
 
     auto s = Reopen(MsgAnswer::Yes);
     ASSERT_TRUE(s->state.IsMapOpen()) << s->prompter.texts().join(u'\n').toStdString();
-    ASSERT_EQ(s->prompter.transcript().size(), 1u) << s->prompter.texts().join(u'\n').toStdString();
+    ASSERT_EQ(s->prompter.transcript().size(), 1u)
+        << s->prompter.texts().join(u'\n').toStdString();
     const PromptRecord& question = s->prompter.transcript()[0];
     // Nine pushed steps, two undos, one redo and one wall drag of three merged pushes.
     EXPECT_TRUE(question.text.startsWith(kQuestionStart)) << question.text.toStdString();
@@ -268,7 +272,6 @@ TEST_F(RecoveryJournalTest, AKillAtEveryJournalWriteReplaysToAPrefixOfTheEdits) 
     EXPECT_EQ(lastPrefix, seen.size() - 2);
 }
 
-
 // The map edits alone, so that any piece of the journal goes with object files as they were.
 TEST_F(RecoveryJournalTest, AJournalCutAtAnyByteReplaysUpToItsLastWholeRecord) {
     std::vector<State> seen;
@@ -311,12 +314,14 @@ TEST_F(RecoveryJournalTest, AJournalCutAtAnyByteReplaysUpToItsLastWholeRecord) {
     // A cut inside the header is a damaged journal: said once, set aside, the map as saved.
     dir.write(QStringLiteral("Burg.recovery"), journal.left(12));
     auto s = Reopen(std::nullopt);
-    EXPECT_EQ(s->prompter.texts(),
-              QStringList{QStringLiteral(
-                  "Die ungesicherten Änderungen dieser Karte sind beschädigt (%1: Kopf der Datei "
-                  "beschädigt). Sie wurden als \"Burg.recovery.old\" beiseitegelegt; die Karte "
-                  "wird wie gespeichert geöffnet.")
-                              .arg(Journal())});
+    EXPECT_EQ(
+        s->prompter.texts(),
+        QStringList{
+            QStringLiteral(
+                "Die ungesicherten Änderungen dieser Karte sind beschädigt (%1: Kopf der Datei "
+                "beschädigt). Sie wurden als \"Burg.recovery.old\" beiseitegelegt; die Karte "
+                "wird wie gespeichert geöffnet.")
+                .arg(Journal())});
     EXPECT_EQ(dir.read(QStringLiteral("Burg.recovery.old")), journal.left(12));
     EXPECT_EQ(StateOf(s->state, dir.path()), seen.front());
     // A cut inside a record: the steps before it, and a word that the rest was lost.
@@ -324,7 +329,8 @@ TEST_F(RecoveryJournalTest, AJournalCutAtAnyByteReplaysUpToItsLastWholeRecord) {
     dir.write(QStringLiteral("Burg.recovery"), journal.left(journal.size() - 1));
     s = Reopen(MsgAnswer::Yes);
     ASSERT_EQ(s->prompter.texts().size(), 2);
-    EXPECT_TRUE(s->prompter.texts()[0].endsWith(QStringLiteral("(3 Schritte). Wiederherstellen?")));
+    EXPECT_TRUE(
+        s->prompter.texts()[0].endsWith(QStringLiteral("(3 Schritte). Wiederherstellen?")));
     EXPECT_EQ(s->prompter.texts()[1],
               QStringLiteral("Die ungesicherten Änderungen waren unvollständig; 3 Schritte "
                              "wiederhergestellt."));
@@ -370,10 +376,10 @@ TEST_F(RecoveryJournalTest, AJournalOfOtherSavedFilesIsSetAsideWithOneMessage) {
         s.state.Document.Push(MakeAddSector(s.state.Document, QStringLiteral("Gang")).release());
         const QByteArray journal = dir.read(QStringLiteral("Burg.recovery"));
         // Saved elsewhere since: the same map with another title.
-        s.state.Document.Push(MakeMapPropertiesCommand(s.state.Document, QStringLiteral("T"),
-                                                       {{QStringLiteral("Title"),
-                                                         QStringLiteral("Anders")}})
-                                  .release());
+        s.state.Document.Push(
+            MakeMapPropertiesCommand(s.state.Document, QStringLiteral("T"),
+                                     {{QStringLiteral("Title"), QStringLiteral("Anders")}})
+                .release());
         ASSERT_TRUE(s.statusCommands.SaveMap());
         s.state.Document.Close();
         dir.write(QStringLiteral("Burg.recovery"), journal);
@@ -434,7 +440,7 @@ TEST_F(RecoveryJournalTest, AJournalThatCannotBeWrittenNeverStopsEditing) {
     };
     const Case cases[] = {
         {"3:28", "Nicht genügend Speicherplatz", 1},  // ENOSPC at the second record
-        {"1:13", "Zugriff verweigert", -1},  // EACCES at the header: a read-only folder
+        {"1:13", "Zugriff verweigert", -1},           // EACCES at the header: a read-only folder
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
