@@ -479,4 +479,47 @@ TEST_F(RecoveryJournalTest, AJournalThatCannotBeWrittenNeverStopsEditing) {
     }
 }
 
+// The fuzzer's seed is a journal written by hand from docs/formats.md: every kind of record
+// there is read and replayed as the document says.
+TEST(RecoveryJournalFormat, TheDocumentedLayoutReplays) {
+    TempDir dir;
+    dir.write(QStringLiteral("M/Humans/H0001.inf"), "[Object]\r\nPosX=1\r\nPosY=1\r\n");
+    JournalContents contents;
+    QString error;
+    ASSERT_EQ(ReadRecoveryJournal(
+                  QStringLiteral(MAPEDIT_SOURCE_DIR "/fuzz/corpus/recoveryjournal/steps.recovery"),
+                  &contents, &error),
+              JournalReadResult::Read)
+        << error.toStdString();
+    EXPECT_EQ(contents.trailingBytes, 0);
+    EXPECT_EQ(contents.info.size, -1);
+    ASSERT_EQ(contents.records.size(), 9u);
+    EXPECT_EQ(contents.Steps(), 7);
+
+    ModMapEdit state;
+    state.MapDir = dir.path();
+    state.Document.Open(test::MakeTestMap({.countX = 4, .countY = 3, .countL = 2}),
+                        QStringLiteral("M"));
+    ScriptedPrompter prompter;
+    const JournalReplay replay =
+        ReplayRecoveryJournal(contents, state.Document, prompter, dir.path());
+    EXPECT_TRUE(replay.complete) << replay.problem.toStdString();
+    EXPECT_EQ(replay.steps, 7);
+    const Map& map = *state.Document.map();
+    // Sector "Halle" added at 2 and renamed "Saal" by the group; the squares it was given
+    // follow the name.
+    EXPECT_EQ(map.Sectors().Item(2).Name, QStringLiteral("Saal"));
+    EXPECT_EQ(map.Square(1, 1, 1).Sector(), QStringLiteral("Saal"));
+    EXPECT_EQ(map.Square(2, 1, 1).Sector(), QStringLiteral("Saal"));
+    EXPECT_EQ(map.Square(3, 1, 1).Sector(), QStringLiteral("default"));
+    // Wall 0 of squares (1, 1) and (2, 1) on, the rest off.
+    EXPECT_TRUE(map.Square(1, 1, 1).Wall(0).Enabled());
+    EXPECT_TRUE(map.Square(2, 1, 1).Wall(0).Enabled());
+    EXPECT_FALSE(map.Square(3, 1, 1).Wall(0).Enabled());
+    // The title and the move were undone by the index record, and cut off by the group.
+    EXPECT_EQ(map.Title, test::MakeTestMap({})->Title);
+    EXPECT_EQ(dir.read(QStringLiteral("M/Humans/H0001.inf")), "[Object]\r\nPosX=1\r\nPosY=1\r\n");
+    EXPECT_EQ(state.Document.UndoStack().count(), 4);
+}
+
 }  // namespace
