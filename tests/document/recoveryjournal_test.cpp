@@ -18,6 +18,7 @@
 #include "support/killpoints.h"
 #include "support/mapsession.h"
 #include "support/tempdir.h"
+#include "support/testmap.h"
 
 using namespace mapedit;
 using mapedit::test::MapSession;
@@ -493,19 +494,20 @@ TEST(RecoveryJournalFormat, TheDocumentedLayoutReplays) {
         << error.toStdString();
     EXPECT_EQ(contents.trailingBytes, 0);
     EXPECT_EQ(contents.info.size, -1);
-    ASSERT_EQ(contents.records.size(), 9u);
+    ASSERT_EQ(contents.records.size(), 8u);
     EXPECT_EQ(contents.Steps(), 7);
 
     ModMapEdit state;
     state.MapDir = dir.path();
     state.Document.Open(test::MakeTestMap({.countX = 4, .countY = 3, .countL = 2}),
                         QStringLiteral("M"));
+    const QString title = state.Document.map()->Title;
     ScriptedPrompter prompter;
     const JournalReplay replay =
         ReplayRecoveryJournal(contents, state.Document, prompter, dir.path());
     EXPECT_TRUE(replay.complete) << replay.problem.toStdString();
     EXPECT_EQ(replay.steps, 7);
-    const Map& map = *state.Document.map();
+    Map& map = *state.Document.map();
     // Sector "Halle" added at 2 and renamed "Saal" by the group; the squares it was given
     // follow the name.
     EXPECT_EQ(map.Sectors().Item(2).Name, QStringLiteral("Saal"));
@@ -517,7 +519,7 @@ TEST(RecoveryJournalFormat, TheDocumentedLayoutReplays) {
     EXPECT_TRUE(map.Square(2, 1, 1).Wall(0).Enabled());
     EXPECT_FALSE(map.Square(3, 1, 1).Wall(0).Enabled());
     // The title and the move were undone by the index record, and cut off by the group.
-    EXPECT_EQ(map.Title, test::MakeTestMap({})->Title);
+    EXPECT_EQ(map.Title, title);
     EXPECT_EQ(dir.read(QStringLiteral("M/Humans/H0001.inf")), "[Object]\r\nPosX=1\r\nPosY=1\r\n");
     EXPECT_EQ(state.Document.UndoStack().count(), 4);
 }
