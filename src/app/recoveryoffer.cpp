@@ -63,7 +63,18 @@ RecoveryOffer::Answer RecoveryOffer::Ask(Prompter& prompter) {
         SetAside(prompter);
         return Answer::OpenSaved;
     }
-    if (!(contents_.info == StampOfFile(infoFile_)) || !(contents_.geo == StampOfFile(geoFile_))) {
+    const bool follows =
+        contents_.info == StampOfFile(infoFile_) && contents_.geo == StampOfFile(geoFile_);
+    QStringList failures;
+    if (contents_.Steps() == 0) {
+        // Killed before a step was recorded whole (or while saving): nothing to offer. An
+        // object file a step had begun to change goes back when the files are still the ones
+        // the journal followed.
+        if (follows) RestoreJournalObjectFiles(contents_, mapDir_, &failures);
+        AtomicFile::removeSynced(path_);
+        return Answer::OpenSaved;
+    }
+    if (!follows) {
         prompter.message(
             QStringLiteral("Die ungesicherten Änderungen dieser Karte gehören nicht zu ihren "
                            "gespeicherten Dateien: die Karte wurde inzwischen anderswo "
@@ -72,14 +83,6 @@ RecoveryOffer::Answer RecoveryOffer::Ask(Prompter& prompter) {
                 .arg(aside),
             MsgStyle::Exclamation, Title());
         SetAside(prompter);
-        return Answer::OpenSaved;
-    }
-    QStringList failures;
-    if (contents_.Steps() == 0) {
-        // Killed before a step was recorded whole: an object file it had begun to change
-        // goes back, and there is nothing to offer.
-        RestoreJournalObjectFiles(contents_, mapDir_, &failures);
-        AtomicFile::removeSynced(path_);
         return Answer::OpenSaved;
     }
     const int answer = prompter.message(
