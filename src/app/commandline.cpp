@@ -7,10 +7,13 @@
 #include <QTextStream>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "app/checkcommand.h"
 #include "app/mapmenucontroller.h"
 #include "app/objectscommand.h"
+#include "app/recovercommand.h"
+#include "app/recoveryoffer.h"
 #include "app/rendercommand.h"
 #include "app/resizecommand.h"
 #include "document/convert.h"
@@ -215,6 +218,7 @@ void PrintUsage(Console& io, QTextStream& stream) {
     io.raw(stream, kCheckUsage);
     io.raw(stream, kObjectsUsage);
     io.raw(stream, kResizeUsage);
+    io.raw(stream, kRecoverUsage);
     io.raw(stream, kUsageTail);
 }
 
@@ -283,6 +287,9 @@ int RunInfo(const Arguments& args, Console& io) {
     for (int i = 1; i <= map.Sectors().Count(); ++i) {
         io.print(QStringLiteral("Sector%1: ").arg(i) + map.Sectors().Item(i).Name);
     }
+    const QString pending = RecoveryOffer::PendingText(
+        session.state.MapDir, args.positional[1], session.state.InfoFile, session.state.GeoFile);
+    if (!pending.isEmpty()) io.print(pending);
     return kSuccess;
 }
 
@@ -465,26 +472,18 @@ int RunCommandLine(int argc, char** argv) {
     if (args.command == QLatin1String("export")) return RunExport(args, io);
     if (args.command == QLatin1String("diff")) return RunDiff(args, io);
     if (args.command == QLatin1String("dump")) return RunDump(args, io);
-    if (args.command == QLatin1String("render")) {
-        // Its options take values, which the common parse would take for names.
+    // These commands parse their own arguments: their options take values, which the common
+    // parse would take for names.
+    using OwnParse = int (*)(const QStringList&, QTextStream&, QTextStream&);
+    static constexpr std::pair<const char*, OwnParse> kOwnParse[] = {
+        {"render", RunRender}, {"check", RunCheck},     {"objects", RunObjects},
+        {"resize", RunResize}, {"recover", RunRecover},
+    };
+    for (const auto& [name, run] : kOwnParse) {
+        if (args.command != QLatin1String(name)) continue;
         QStringList rest;
         for (int i = 2; i < argc; ++i) rest << QString::fromLocal8Bit(argv[i]);
-        return RunRender(rest, io.out(), io.err());
-    }
-    if (args.command == QLatin1String("check")) {
-        QStringList rest;
-        for (int i = 2; i < argc; ++i) rest << QString::fromLocal8Bit(argv[i]);
-        return RunCheck(rest, io.out(), io.err());
-    }
-    if (args.command == QLatin1String("objects")) {
-        QStringList rest;
-        for (int i = 2; i < argc; ++i) rest << QString::fromLocal8Bit(argv[i]);
-        return RunObjects(rest, io.out(), io.err());
-    }
-    if (args.command == QLatin1String("resize")) {
-        QStringList rest;
-        for (int i = 2; i < argc; ++i) rest << QString::fromLocal8Bit(argv[i]);
-        return RunResize(rest, io.out(), io.err());
+        return run(rest, io.out(), io.err());
     }
     if (args.command.isEmpty()) return Usage(io, QStringLiteral("kein Befehl angegeben"));
     return Usage(io, QStringLiteral("unbekannter Befehl: ") + args.command);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <type_traits>
 
+#include "app/recoveryoffer.h"
 #include "document/convert.h"
 #include "document/exportmap.h"
 #include "document/filereplacement.h"
@@ -107,10 +108,16 @@ MapMenuController::MapMenuController(ModMapEdit& state, Prompter& prompter,
     modifiedConnection_ =
         QObject::connect(&state_.Document, &MapDocument::modifiedChanged,
                          [this](bool modified) { host_.MapModifiedChanged(modified); });
+    // Editing goes on without the recovery journal; the status line says so once.
+    recoveryConnection_ = QObject::connect(
+        &state_.Document, &MapDocument::recoveryUnavailable, [this](const QString& reason) {
+            host_.SetStatusText(QStringLiteral("Wiederherstellung nicht möglich: ") + reason);
+        });
 }
 
 MapMenuController::~MapMenuController() {
     QObject::disconnect(modifiedConnection_);
+    QObject::disconnect(recoveryConnection_);
 }
 
 bool MapMenuController::PrepareMap(MapLock& lock, bool mustLock, QString* why) {
@@ -325,8 +332,13 @@ bool MapMenuController::LoadNamed(const QString& name, bool convertOnly) {
                               MsgStyle::Exclamation, FileTools::GetText(107));
             return false;
     }
+    // Unsaved work a crash left behind is offered before the map opens.
+    RecoveryOffer recovery(state_.MapDir, mapName, infoFile, geoFile);
+    if (recovery.Ask(prompter_) == RecoveryOffer::Answer::Cancel) return false;
     // The document drops the history of the map before, then holds the map and its lock.
     state_.Document.Open(std::move(read.map), mapName, std::move(lock));
+    state_.Document.StartRecoveryJournal(recovery.JournalPath());
+    recovery.Replay(state_.Document, prompter_);
 
     host_.SetStatusText(QStringLiteral("Karte geladen."));
     prompter_.beep();

@@ -167,6 +167,7 @@ private:
     MapMenuHost& host_;
     bool busy_ = false;
     QMetaObject::Connection modifiedConnection_;
+    QMetaObject::Connection recoveryConnection_;
     // What the last LoadMap did to convert its map.
     ConversionRun lastRun_;
     std::vector<ConversionWarning> lastWarnings_;

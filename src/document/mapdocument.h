@@ -12,8 +12,10 @@
 
 namespace mapedit {
 
+class JournalEncoder;
 class Map;
 class MapLock;
+class RecoveryJournal;
 struct ModMapEdit;
 
 // The open map and the one path every change of it takes. The document owns the map (and the
@@ -64,6 +66,15 @@ public:
     // that could not be put back come in *failures ("path: reason").
     bool RestoreSavedObjectFiles(QStringList* failures);
 
+    // The recovery journal beside the map's files (path, NAME.recovery): it starts afresh on
+    // the saved state (the state's InfoFile and GeoFile as they are now, and again at every
+    // SetSaved), every push, undo and redo appends a record, and closing the map removes it.
+    // Editing never waits for it: a journal that cannot be written stops, keeping the edits it
+    // holds, and says so once through recoveryUnavailable.
+    void StartRecoveryJournal(const QString& path);
+    // The journal's file while there is one (written or stopped); empty otherwise.
+    QString RecoveryJournalFile() const;
+
     // What kinds of sector change a notice tells of.
     enum class SectorChange { Added, Removed, Renamed, Values };
     // The kinds of placed object (Humans, Creatures, Items, Sprites).
@@ -101,10 +112,18 @@ signals:
     void mapResized();
     // The changed state moved (the title's " *").
     void modifiedChanged(bool modified);
+    // The recovery journal could not be written (the reason in the user's words); the edits
+    // after it cannot be recovered after a crash.
+    void recoveryUnavailable(QString reason);
 
 private:
     void Settle();
     void UpdateModified();
+    void RestartJournal();
+    void DropJournal();
+    void JournalAppend(const QByteArray& record);
+    void JournalIndexMoved();
+    void StopJournal(const QString& reason);
 
     ModMapEdit& state_;
     // Declared before the stack, so the commands go before the map they refer to.
@@ -114,6 +133,14 @@ private:
     bool modified_ = false;  // as last told through modifiedChanged
     // Object files as they were at the last save; nullopt: there was none.
     QMap<QString, std::optional<QByteArray>> savedObjectFiles_;
+
+    QString journalPath_;  // set by StartRecoveryJournal, kept across saves
+    std::unique_ptr<RecoveryJournal> journal_;
+    std::unique_ptr<JournalEncoder> encoder_;
+    bool pushing_ = false;
+    // The history the journal covers: from the index it started at up to journalTop_ steps
+    // above it; a count other than journalCount_ means a step left the history unrecorded.
+    int journalBase_ = 0, journalTop_ = 0, journalCount_ = 0;
 };
 
 }  // namespace mapedit

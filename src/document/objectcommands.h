@@ -55,6 +55,10 @@ public:
                       QUndoCommand* parent = nullptr);
 
     Change Kind() const { return change_; }
+    const PlacedObject& Object() const { return object_; }
+    const QString& Backup() const { return backup_; }
+    // Insert: the new file's content until the first redo has written it.
+    const QByteArray& Bytes() const { return bytes_; }
 
 protected:
     bool Apply(bool undo, QString* reason) override;
@@ -79,6 +83,9 @@ class MoveObjectCommand : public ObjectCommand {
 public:
     MoveObjectCommand(MapDocument& document, Prompter& prompter, const PlacedObject& object,
                       qint32 newX, qint32 newY, QString* failure = nullptr);
+    const PlacedObject& Object() const { return object_; }
+    qint32 NewX() const { return newX_; }
+    qint32 NewY() const { return newY_; }
 
 protected:
     bool Apply(bool undo, QString* reason) override;

@@ -36,6 +36,9 @@ public:
                       QUndoCommand* parent = nullptr);
     void undo() override;
     void redo() override;
+    Kind ListKind() const { return kind_; }
+    int Index() const { return index_; }
+    const Sector& Values() const { return sector_; }
 
 private:
     void Insert();
@@ -52,6 +55,8 @@ public:
     SectorRenameCommand(MapDocument& document, int index, QString newName);
     void undo() override;
     void redo() override;
+    int Index() const { return index_; }
+    const QString& NewName() const { return newName_; }
 
 private:
     void Apply(bool forward);
@@ -68,6 +73,9 @@ public:
                        Sector after);
     void undo() override;
     void redo() override;
+    int Index() const { return index_; }
+    const Sector& Before() const { return before_; }
+    const Sector& After() const { return after_; }
 
 private:
     void Apply(const Sector& values);
@@ -91,6 +99,10 @@ public:
     void redo() override;
 
     qsizetype RunCount() const { return static_cast<qsizetype>(runs_.size()); }
+    qint32 Level() const { return level_; }
+    const QRect& Squares() const { return squares_; }
+    Map::SectorNameId NewId() const { return newId_; }
+    const std::vector<Run>& Runs() const { return runs_; }
     // What the command keeps in memory, its own object included.
     qsizetype HistoryBytes() const;
 

@@ -41,6 +41,10 @@ public:
     bool mergeWith(const QUndoCommand* other) override;
 
     qsizetype ChangeCount() const { return static_cast<qsizetype>(changes_.size()); }
+    qint32 Level() const { return level_; }
+    const QRect& Squares() const { return squares_; }
+    const std::vector<Change>& Changes() const { return changes_; }
+    quint32 MergeKey() const { return mergeKey_; }
     // What the command keeps in memory, its own object included.
     qsizetype HistoryBytes() const;
 

@@ -594,8 +594,10 @@ TEST_F(MapMenuControllerTest, SaveCloseReopenRoundTrip) {
     EXPECT_EQ(state.Document.map()->Title, "Große Halle"_s);
     EXPECT_TRUE(state.Document.map()->Square(2, 1, 1).Wall(3).Enabled());
     EXPECT_TRUE(state.Document.map()->Square(1, 1, 1).Wall(0).Enabled());
-    // Nothing outside the map's files was left behind by the save.
-    EXPECT_THAT(QDir(state.MapDir).entryList(QDir::Files), ElementsAre("Halle.inf"_s));
+    // Nothing outside the map's files was left behind by the save; the open map has its
+    // recovery journal.
+    EXPECT_THAT(QDir(state.MapDir).entryList(QDir::Files),
+                ElementsAre("Halle.inf"_s, "Halle.recovery"_s));
     EXPECT_THAT(QDir(state.MapDir + "/Halle"_s).entryList(QDir::Files),
                 ElementsAre("Halle.dat"_s, "Map_Halle.pck"_s));
 }
@@ -693,7 +695,8 @@ TEST_F(MapMenuControllerTest, SaveFailureIsReportedAndTheMapStaysChanged) {
     EXPECT_TRUE(commands.Modified());
     EXPECT_EQ(state.MapName, "Halle"_s);
     EXPECT_EQ(dir.read(QStringLiteral("Maps/Halle.inf")), info);
-    EXPECT_THAT(QDir(state.MapDir).entryList(QDir::Files), ElementsAre("Halle.inf"_s));
+    EXPECT_THAT(QDir(state.MapDir).entryList(QDir::Files),
+                ElementsAre("Halle.inf"_s, "Halle.recovery"_s));
 }
 
 TEST_F(MapMenuControllerTest, ExportWritesElevenLinesPerSquare) {
