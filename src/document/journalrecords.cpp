@@ -5,8 +5,10 @@
 #include <QUndoCommand>
 #include <typeinfo>
 
+#include "document/groupcommand.h"
 #include "document/mapdocument.h"
 #include "document/mappropertiescommand.h"
+#include "document/mapresizecommand.h"
 #include "document/objectcommands.h"
 #include "document/sectorcommands.h"
 #include "document/wallcommand.h"
@@ -584,7 +586,9 @@ bool WriteGroup(const QUndoCommand& command, ByteWriter& w, JournalWriteContext&
     std::vector<const QUndoCommand*> parts;
     if (const auto* g = dynamic_cast<const JournalGroupCommand*>(&command)) {
         for (qsizetype i = 0; i < g->Count(); ++i) parts.push_back(&g->Part(i));
-    } else if (typeid(command) == typeid(QUndoCommand) && command.childCount() > 0) {
+    } else if ((typeid(command) == typeid(QUndoCommand) ||
+                typeid(command) == typeid(GroupCommand)) &&
+               command.childCount() > 0) {
         for (int i = 0; i < command.childCount(); ++i) parts.push_back(command.child(i));
     } else {
         return false;
@@ -597,6 +601,33 @@ bool WriteGroup(const QUndoCommand& command, ByteWriter& w, JournalWriteContext&
 
 std::unique_ptr<QUndoCommand> ReadGroup(ByteReader& r, JournalReadContext& ctx);
 
+// A resize is written as the size and anchor asked for: replayed on the map as it stands at
+// that step, it removes and moves the same squares and objects again.
+bool WriteResize(const QUndoCommand& command, ByteWriter& w, JournalWriteContext&) {
+    const auto* c = Exactly<ResizeMapCommand>(command);
+    if (!c) return false;
+    const MapResizePlan& plan = c->Plan();
+    w.Signed(plan.newX);
+    w.Signed(plan.newY);
+    w.Signed(plan.newL);
+    w.Byte(static_cast<quint8>(plan.anchor));
+    return true;
+}
+
+std::unique_ptr<QUndoCommand> ReadResize(ByteReader& r, JournalReadContext& ctx) {
+    const qint32 x = r.Int(), y = r.Int(), l = r.Int();
+    const quint8 anchor = r.Byte();
+    if (!r.ok() || anchor > static_cast<quint8>(ResizeAnchor::SouthEast)) {
+        return ctx.Fail(Damaged());
+    }
+    QString error;
+    const std::optional<MapResizePlan> plan =
+        PlanMapResize(ctx.document.State(), x, y, l, static_cast<ResizeAnchor>(anchor), &error);
+    if (!plan) return ctx.Fail(error);
+    return std::make_unique<ResizeMapCommand>(ctx.document.State(), ctx.prompter, *plan,
+                                              &ctx.failure);
+}
+
 // The kinds the journal knows, by tag. A new command kind is one row here.
 const CommandKind kKinds[] = {
     {1, WriteWalls, ReadWalls},
@@ -608,6 +639,7 @@ const CommandKind kKinds[] = {
     {7, WriteObjectFile, ReadObjectFile},
     {8, WriteMoveObject, ReadMoveObject},
     {9, WriteGroup, ReadGroup},
+    {10, WriteResize, ReadResize},
 };
 
 constexpr int kMaxDepth = 16;

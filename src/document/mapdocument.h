@@ -35,6 +35,8 @@ public:
     explicit MapDocument(ModMapEdit& state, QObject* parent = nullptr);
     ~MapDocument() override;
 
+    // The run's state the document belongs to.
+    ModMapEdit& State() const { return state_; }
     // The open map; nullptr while none is open.
     Map* map() const { return map_.get(); }
     // Makes `map` the open map under `name` (the state's MapName), held with `lock` when one is

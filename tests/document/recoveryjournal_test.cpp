@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <map>
 
+#include "document/groupcommand.h"
 #include "document/map.h"
 #include "document/mapdump.h"
 #include "document/mappropertiescommand.h"
+#include "document/mapresizecommand.h"
 #include "document/objectcommands.h"
 #include "document/sectorcommands.h"
 #include "document/wallcommand.h"
@@ -429,6 +431,48 @@ TEST_F(RecoveryJournalTest, AStepOfAnUnknownKindStopsTheReplayThere) {
     EXPECT_EQ(sectors.Item(sectors.Count()).Name, QStringLiteral("Gang"));
     EXPECT_EQ(s->state.Document.UndoStack().count(), 1);
     EXPECT_TRUE(dir.exists(QStringLiteral("Burg.recovery.old")));
+}
+
+// Steps made of several parts (a room's walls) and a resize that sends an object to its
+// backup replay to the same map and files, and undo back to the save.
+TEST_F(RecoveryJournalTest, AGroupStepAndAResizeReplay) {
+    State saved, edited;
+    QByteArray journal;
+    {
+        Session s(dir.path());
+        ASSERT_TRUE(s.statusCommands.LoadMap(kName, false));
+        saved = StateOf(s.state, dir.path());
+        MapDocument& doc = s.state.Document;
+        const auto on = [](WallData& d) { d.Enabled = true; };
+        auto* room = new GroupCommand(QStringLiteral("Raum zeichnen"));
+        ASSERT_NE(AddWallCommand(room, doc, QString(), 1, QRect(1, 1, 3, 1), 0, on), nullptr);
+        ASSERT_NE(AddWallCommand(room, doc, QString(), 1, QRect(1, 1, 1, 3), 3, on), nullptr);
+        doc.Push(room);
+        QString error;
+        const std::optional<MapResizePlan> plan =
+            PlanMapResize(s.state, 3, 5, 2, ResizeAnchor::NorthWest, &error);
+        ASSERT_TRUE(plan) << error.toStdString();
+        ASSERT_EQ(plan->removed.size(), 1);  // H0002 at 4, 1
+        ASSERT_TRUE(ResizeOpenMap(s.state, s.prompter, *plan, &error)) << error.toStdString();
+        edited = StateOf(s.state, dir.path());
+        ASSERT_NE(edited, saved);
+        journal = dir.read(QStringLiteral("Burg.recovery"));
+    }
+    dir.write(QStringLiteral("Burg.recovery"), journal);
+
+    auto s = Reopen(MsgAnswer::Yes);
+    ASSERT_TRUE(s->state.IsMapOpen());
+    ASSERT_EQ(s->prompter.transcript().size(), 1u)
+        << s->prompter.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(s->prompter.transcript()[0].text.endsWith(
+        QStringLiteral(" (2 Schritte). Wiederherstellen?")));
+    EXPECT_EQ(StateOf(s->state, dir.path()), edited);
+    QUndoStack& stack = s->state.Document.UndoStack();
+    ASSERT_EQ(stack.count(), 2);
+    EXPECT_EQ(stack.text(0), QStringLiteral("Raum zeichnen"));
+    EXPECT_EQ(stack.text(1), QStringLiteral("Kartengröße ändern (6 x 5 x 2 -> 3 x 5 x 2)"));
+    stack.setIndex(0);
+    EXPECT_EQ(StateOf(s->state, dir.path()), saved);
 }
 
 // A full disk or a read-only folder: editing goes on, the status line says so once, and the
