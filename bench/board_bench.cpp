@@ -171,8 +171,7 @@ void BM_RangeOutlineMove(benchmark::State& st) {
     const QRect middle =
         board.view->Geometry().CellRect(board.view->OriginX + 20, board.view->OriginY + 10);
     const auto corner = board.view->SquareAt(middle.center());
-    board.selection =
-        Selection{corner->x(), corner->y(), 1, 12, corner->x(), corner->y(), 0, 0, {}};
+    board.selection = Selection{corner->x(), corner->y(), 1, 12, corner->x(), corner->y()};
     board.view->SelectionChanged();
     BoardWidget* widget = board.view->lblSquare();
     const QPoint far[2] = {QPoint(SurfaceWidth - 30, SurfaceHeight - 30),

@@ -23,7 +23,7 @@ struct Selection {
 
     // A rectangle of squares on level SelL, selected by dragging or Shift+click; the tools
     // act on all of it. Null: none.
-    QRect Rect;
+    QRect Rect{};
 
     bool HasSquare() const { return SelX != 0 && SelY != 0 && SelL != 0; }
     bool HasRect() const { return !Rect.isNull() && HasSquare(); }

@@ -174,7 +174,7 @@ TEST(Zoom, TheWheelKeepsTheSquareUnderThePointerAndKeysTheSelectedSquare) {
     EXPECT_EQ(f.view->Board().CellWidth(), 24);
 
     // Near the map's start the origin cannot go below square 1.
-    selection = Selection{2, 2, 1, 0, 0, 0, 0, 0, {}};
+    selection = Selection{2, 2, 1};
     f.view->hscVP()->setValue(1);
     f.view->vscVP()->setValue(1);
     f.view->ZoomOut();
@@ -216,7 +216,7 @@ TEST(Outlines, ARangeFollowsThePointerThenStaysUntilItEnds) {
     SetWall(f.map(), 3, 3, 1, 0, true, 1, QStringLiteral("255"));
     f.view->UpdateMapCnt(true, true, false, false, false);
     // The first corner at (2, 3); the wall range waits for its second.
-    selection = Selection{2, 3, 1, 12, 2, 3, 0, 0, {}};
+    selection = Selection{2, 3, 1, 12, 2, 3};
     f.view->SelectionChanged();
     SendMouse(board, QEvent::MouseMove, cellCentre(5, 4), Qt::NoButton);
     EXPECT_EQ(board->RangeOutline(), QRect(24, 48, 4 * 24, 2 * 24));
