@@ -82,7 +82,9 @@ TEST_F(ResizeWindow, EachAnchorMovesTheBoardAndUndoBringsItBack) {
         // The board shows the new squares: the wall on its new square, none on the old one.
         QImage board = Grab();
         EXPECT_EQ(NorthEdge(board, c.wall.x(), c.wall.y()), Red);
-        if (c.wall != QPoint(1, 1)) EXPECT_EQ(NorthEdge(board, 1, 1), Face);
+        if (c.wall != QPoint(1, 1)) {
+            EXPECT_EQ(NorthEdge(board, 1, 1), Face);
+        }
 
         window->Action(QStringLiteral("mnuUndo"))->trigger();
         EXPECT_EQ(Size(), "4 x 3 x 2");
@@ -90,7 +92,9 @@ TEST_F(ResizeWindow, EachAnchorMovesTheBoardAndUndoBringsItBack) {
         EXPECT_EQ(LevelControl().Max(), 2);
         board = Grab();
         EXPECT_EQ(NorthEdge(board, 1, 1), Red);
-        if (c.wall != QPoint(1, 1)) EXPECT_EQ(NorthEdge(board, c.wall.x(), c.wall.y()), Face);
+        if (c.wall != QPoint(1, 1)) {
+            EXPECT_EQ(NorthEdge(board, c.wall.x(), c.wall.y()), Face);
+        }
     }
     EXPECT_EQ(inst.prompter.texts(), QStringList());
 }
