@@ -6,8 +6,9 @@
 //
 // The argument is the number of object files in the map's Humans folder; a tenth of them stand
 // on the 40 x 25 squares the board shows, the rest elsewhere on the map. BM_OverlayPassCached is
-// a pass once the files have been read (each file only checked for a change), BM_OverlayPassFirst
-// the first pass, which reads every file.
+// a pass once the files have been read (on a local disk the folder's change notes say nothing
+// changed, elsewhere each file is stat'ed), BM_OverlayPassFirst the first pass, which reads every
+// file.
 
 #include <benchmark/benchmark.h>
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "document/mapdocument.h"
@@ -67,12 +68,15 @@ struct PlacedObject {
 // key lookup, as the game reads them. A file's few keys are kept by path, size, inode and
 // change times, so a pass reads again only files that changed (an edit in a text editor shows
 // at the next pass) and a folder of 10,000 objects costs one listing and one stat per file.
+// A folder on a local disk is also watched through the kernel's change notes: while it reports
+// nothing for the folder, a pass takes the last listing's objects without listing or stat.
 //
 // It also holds the insert target: the kind (and class) the next object drop on the board
 // inserts, set by the object menu and by a class drag.
 class PlacedObjects {
 public:
     explicit PlacedObjects(const ModMapEdit& state);
+    ~PlacedObjects();
 
     // The kind's folder of the open map ("" while no map is open). Found without regard to
     // case, as the map's own files are.
@@ -123,6 +127,8 @@ private:
         quint32 seen = 0;  // the last listing that found the file
     };
     using Cache = QHash<QString, Entry>;
+    // The change watch on the object folders and what their last full listing found.
+    struct Watch;
 
     // The entry of path, read afresh when its stamp changed; nullptr when it cannot be read or
     // has no stamp (it is gone or no regular file).
@@ -135,6 +141,7 @@ private:
     std::array<Cache, 4> caches_;
     int reads_ = 0;
     quint32 listing_ = 0;
+    std::unique_ptr<Watch> watch_;
     InsertTarget target_;
 };
 

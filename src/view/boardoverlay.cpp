@@ -73,6 +73,20 @@ int ColorDistance(QRgb a, QRgb b) {
            std::abs(qBlue(a) - qBlue(b));
 }
 
+// The pictures of one paint, by the class name as the object's file writes it: a board full of
+// objects looks up a few classes thousands of times, and the scaled pictures' own key is built
+// anew each time.
+struct PictureKey {
+    ObjectKind kind;
+    int size;
+    QString className;
+    bool operator==(const PictureKey&) const = default;
+};
+
+size_t qHash(const PictureKey& key, size_t seed = 0) {
+    return qHashMulti(seed, static_cast<int>(key.kind), key.size, key.className);
+}
+
 }  // namespace
 
 ObjectPictureSource CataloguePictures(ModMapEdit& state) {
@@ -224,6 +238,7 @@ const QImage& BoardOverlay::Scaled(const PlacedObject& object, int size) {
 }
 
 void BoardOverlay::PaintObjects(QImage& target) {
+    QHash<PictureKey, QImage> pictures;
     for (const CellObjects& cell : cells_) {
         const int count = static_cast<int>(cell.objects.size());
         const int s = cell.cell.width();
@@ -231,7 +246,12 @@ void BoardOverlay::PaintObjects(QImage& target) {
             const QRect box = PictureBox(cell.cell.left(), cell.cell.top(), s, count, slot);
             if (box.width() <= 0) continue;
             const PlacedObject& object = objects_.at(cell.objects[static_cast<size_t>(slot)]);
-            Blit(target, Scaled(object, box.width()), box.left(), box.top());
+            const PictureKey key{object.kind, box.width(), object.className};
+            auto picture = pictures.constFind(key);
+            if (picture == pictures.constEnd()) {
+                picture = pictures.insert(key, Scaled(object, box.width()));
+            }
+            Blit(target, *picture, box.left(), box.top());
         }
         if (count <= 4) continue;
         // "+n" in a white box in the cell's bottom-right corner, over the fourth picture.

@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 #include "document/modmapedit.h"
 #include "support/tempdir.h"
@@ -160,6 +162,79 @@ TEST(PlacedObjects, CachedFilesAreReadAgainOnlyWhenTheyChange) {
     f.write("Humans/h0001.inf", first);
     EXPECT_EQ(objects.Objects(ObjectKind::Human).size(), 3);
     EXPECT_EQ(objects.TakeReadCount(), 1);
+}
+
+// Changes outside the editor that no change note on the Humans folder itself reports: each must
+// still show at the first pass after it, once passes have been answered from the last listing.
+TEST(PlacedObjects, ChangesTheFolderWatchMissesShowAtTheNextPass) {
+    struct Case {
+        const char* name;
+        std::function<void(ObjectsFixture&)> setUp;
+        std::function<void(ObjectsFixture&)> change;
+        QStringList expected;
+    };
+    const QByteArray outside = "HID=L\r\nPosX=1\r\nPosY=1\r\nPosL=1\r\n";
+    // Rewrites PosX's digit of Outside/h.inf in place, keeping size and modification time.
+    auto editOutside = [](ObjectsFixture& f) {
+        const QString path = f.dir.file(QStringLiteral("Outside/h.inf"));
+        struct stat before {};
+        ASSERT_EQ(stat(QFile::encodeName(path).constData(), &before), 0);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(12));
+        ASSERT_EQ(file.write("7"), 1);
+        file.close();
+        KeepModificationTime(path, before);
+    };
+    const Case cases[] = {
+        {"a link's target edited",
+         [&](ObjectsFixture& f) {
+             f.dir.write(QStringLiteral("Outside/h.inf"), outside);
+             ASSERT_EQ(symlink(QFile::encodeName(f.dir.file("Outside/h.inf")).constData(),
+                               QFile::encodeName(f.path("Humans/h0002.inf")).constData()),
+                       0);
+         },
+         editOutside, QStringList{"A|?|1,1,1|h0001.inf", "L|?|7,1,1|h0002.inf"}},
+        {"edited under a further name in another folder",
+         [&](ObjectsFixture& f) {
+             f.dir.write(QStringLiteral("Outside/h.inf"), outside);
+             ASSERT_EQ(link(QFile::encodeName(f.dir.file("Outside/h.inf")).constData(),
+                            QFile::encodeName(f.path("Humans/h0002.inf")).constData()),
+                       0);
+         },
+         editOutside, QStringList{"A|?|1,1,1|h0001.inf", "L|?|7,1,1|h0002.inf"}},
+        {"the folder renamed and another put in its place", [](ObjectsFixture&) {},
+         [](ObjectsFixture& f) {
+             ASSERT_TRUE(QDir().rename(f.path("Humans"), f.path("Humans.old")));
+             f.write("Humans/h0009.inf", "HID=N\r\nPosX=3\r\nPosY=1\r\nPosL=1\r\n");
+         },
+         QStringList{"N|?|3,1,1|h0009.inf"}},
+        {"the map's folder renamed and another put in its place", [](ObjectsFixture&) {},
+         [](ObjectsFixture& f) {
+             ASSERT_TRUE(QDir().rename(f.dir.file("Maps/Burg"), f.dir.file("Maps/Burg.old")));
+             f.write("Humans/h0009.inf", "HID=N\r\nPosX=3\r\nPosY=1\r\nPosL=1\r\n");
+         },
+         QStringList{"N|?|3,1,1|h0009.inf"}},
+        {"another map opened", [](ObjectsFixture&) {},
+         [](ObjectsFixture& f) {
+             f.dir.write(QStringLiteral("Maps/Dorf/Humans/h0009.inf"),
+                         "HID=D\r\nPosX=4\r\nPosY=1\r\nPosL=1\r\n");
+             f.state.Document.Open(std::make_unique<Map>(), QStringLiteral("Dorf"));
+         },
+         QStringList{"D|?|4,1,1|h0009.inf"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectsFixture f;
+        f.write("Humans/h0001.inf", "HID=A\r\nPosX=1\r\nPosY=1\r\nPosL=1\r\n");
+        c.setUp(f);
+        PlacedObjects& objects = f.objects();
+        const QList<PlacedObject> first = objects.Objects(ObjectKind::Human);
+        ASSERT_EQ(objects.Objects(ObjectKind::Human), first);
+        ASSERT_EQ(objects.TakeReadCount(), first.size());
+        c.change(f);
+        EXPECT_EQ(Describe(objects.Objects(ObjectKind::Human)), c.expected);
+    }
 }
 
 TEST(PlacedObjects, KindOfFileAcceptsOnlyFilesDirectlyInTheObjectFolders) {

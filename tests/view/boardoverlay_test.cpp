@@ -133,6 +133,8 @@ TEST(BoardOptions, UpToFourPicturesASquareThenAMoreMarkAndAllInTheTooltip) {
     for (int i = 0; i < 6; ++i) {
         f.human(10 + i, QStringLiteral("G%1").arg(i), i % 2 ? "Koch" : "Soldier", 4, 3);
     }
+    // Alone on its square, painted after the quarters of its class: the whole picture.
+    f.human(20, QStringLiteral("Lone"), "Soldier", 6, 2);
     f.view->Overlay().Options.ShowObjects = true;
     f.redraw();
     const QImage image = f.Grab();
@@ -153,6 +155,7 @@ TEST(BoardOptions, UpToFourPicturesASquareThenAMoreMarkAndAllInTheTooltip) {
     EXPECT_TRUE(Filled(image, QRect(b.left() + 1, b.top() + 1, 11, 11), Red));
     EXPECT_TRUE(Filled(image, QRect(b.left() + 13, b.top() + 1, 11, 11), Green));
     EXPECT_TRUE(Filled(image, QRect(b.left() + 1, b.top() + 13, 11, 11), Red));
+    EXPECT_TRUE(Filled(image, f.cell(6, 2).adjusted(3, 3, -3, -3), Red));
     // The mark: black text on white in the bottom-right corner, over the fourth picture.
     EXPECT_EQ(image.pixel(b.right(), b.bottom()), White);
     EXPECT_EQ(image.pixel(b.left() + 13, b.top() + 13), Green);
