@@ -2,10 +2,13 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <array>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 #include "document/map.h"
@@ -206,46 +209,141 @@ struct Remap {
             mark(column.get(0));
             return;
         }
-        column.visit([&](const auto* d) {
-            for (qint64 i = 0, n = column.count(); i < n; ++i) mark(d[i]);
-        });
+        // Every entry has its place already: nothing in this column can add one.
+        if (used.size() == newIndex.size()) return;
+        column.visit([&](const auto* d) { markArray(d, column.count()); });
+    }
+
+private:
+    // Which entries occur is found first, with a store per square and no branch; the new ones
+    // are then ordered by a scan for first uses that stops at the last of them, usually early.
+    template <typename T>
+    void markArray(const T* d, qint64 n) {
+        std::vector<quint8> seen(newIndex.size());
+        quint8* s = seen.data();
+        qint64 i = 0;
+        for (; i + 4 <= n; i += 4) {
+            s[d[i]] = 1;
+            s[d[i + 1]] = 1;
+            s[d[i + 2]] = 1;
+            s[d[i + 3]] = 1;
+        }
+        for (; i < n; ++i) s[d[i]] = 1;
+        size_t fresh = 0;
+        for (size_t v = 0; v < seen.size(); ++v) fresh += s[v] && newIndex[v] == kUnused;
+        for (i = 0; fresh > 0; ++i) {
+            if (newIndex[d[i]] == kUnused) {
+                mark(d[i]);
+                --fresh;
+            }
+        }
     }
 };
 
-void putIndex(char* out, quint32 v, int width) {
-    if (width == 1)
-        *out = static_cast<char>(v);
-    else if (width == 2)
-        qToLittleEndian(static_cast<quint16>(v), out);
-    else
-        qToLittleEndian(v, out);
+#if defined(__SSE2__)
+// Bit i*sizeof(T) of the mask is set where a[i] == b[i], for the 16 bytes at a and b.
+template <typename T>
+int equalMask(const T* a, const T* b) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    if constexpr (sizeof(T) == 1) return _mm_movemask_epi8(_mm_cmpeq_epi8(x, y));
+    if constexpr (sizeof(T) == 2) return _mm_movemask_epi8(_mm_cmpeq_epi16(x, y));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(x, y));
+}
+#endif
+
+// The end of the run of equal indices from `from`: the first index after it that differs,
+// or n. Sixteen bytes are compared at a time: a sector column is mostly long runs.
+template <typename T>
+qint64 runEnd(const T* d, qint64 from, qint64 n) {
+    const T v = d[from];
+    qint64 j = from + 1;
+#if defined(__SSE2__)
+    constexpr qint64 kLanes = 16 / sizeof(T);
+    alignas(16) T same[kLanes];
+    std::fill(same, same + kLanes, v);
+    for (; j + kLanes <= n; j += kLanes) {
+        const int m = equalMask(d + j, same);
+        if (m != 0xFFFF) return j + __builtin_ctz(~m) / qint64(sizeof(T));
+    }
+#endif
+    while (j < n && d[j] == v) ++j;
+    return j;
+}
+
+// The first k from `from` where kMinRun equal indices begin, or n when none does.
+template <typename T>
+qint64 nextRun(const T* d, qint64 from, qint64 n) {
+    static_assert(kMinRun == 3, "the search compares each index with the next two");
+    qint64 k = from;
+#if defined(__SSE2__)
+    constexpr qint64 kLanes = 16 / sizeof(T);
+    for (; k + kLanes + 2 <= n; k += kLanes) {
+        const int m = equalMask(d + k, d + k + 1) & equalMask(d + k, d + k + 2);
+        if (m != 0) return k + __builtin_ctz(m) / qint64(sizeof(T));
+    }
+#endif
+    while (k + kMinRun <= n && !(d[k] == d[k + 1] && d[k] == d[k + 2])) ++k;
+    return k + kMinRun > n ? n : k;
+}
+
+// The new indices of d[0, n), Width bytes each, little-endian. One-byte indices of a table
+// of up to 256 entries go through a byte table, eight to a word.
+template <int Width, typename T>
+void putIndices(char* out, const T* d, qint64 n, const Remap& remap, const quint8* byteMap) {
+    qint64 x = 0;
+    if constexpr (Width == 1 && sizeof(T) == 1) {
+        for (; x + 8 <= n; x += 8) {
+            const quint64 word =
+                quint64(byteMap[d[x]]) | quint64(byteMap[d[x + 1]]) << 8 |
+                quint64(byteMap[d[x + 2]]) << 16 | quint64(byteMap[d[x + 3]]) << 24 |
+                quint64(byteMap[d[x + 4]]) << 32 | quint64(byteMap[d[x + 5]]) << 40 |
+                quint64(byteMap[d[x + 6]]) << 48 | quint64(byteMap[d[x + 7]]) << 56;
+            qToLittleEndian(word, out + x);
+        }
+    }
+    for (; x < n; ++x) {
+        const quint32 v = remap.newIndex[d[x]];
+        if constexpr (Width == 1)
+            out[x] = static_cast<char>(v);
+        else if constexpr (Width == 2)
+            qToLittleEndian(static_cast<quint16>(v), out + 2 * x);
+        else
+            qToLittleEndian(v, out + 4 * x);
+    }
 }
 
 // Runs of equal indices in the square order. The remap gives distinct used entries distinct
 // new indices, so runs can be found on the stored indices themselves.
-template <typename T>
-void writeRuns(Writer& w, const T* d, qint64 n, const Remap& remap, int width,
-               ProgressMeter& meter) {
+template <int Width, typename T>
+void writeRuns(Writer& w, const T* d, qint64 n, const Remap& remap, ProgressMeter& meter) {
+    std::array<quint8, 256> byteMap{};
+    if constexpr (Width == 1 && sizeof(T) == 1) {
+        const size_t size = qMin<size_t>(remap.newIndex.size(), byteMap.size());
+        for (size_t v = 0; v < size; ++v) byteMap[v] = static_cast<quint8>(remap.newIndex[v]);
+    }
+    // Literals are put a piece at a time, so the progress moves within a long one.
+    constexpr qint64 kPieceIndices = qint64(64) << 10;
     qint64 i = 0;
     while (i < n) {
         meter.At(i);
-        const T v = d[i];
-        qint64 j = i + 1;
-        while (j < n && d[j] == v) ++j;
+        const qint64 j = runEnd(d, i, n);
         // A run over the whole column reads back as a column without an array.
         if (j - i >= kMinRun || j - i == n) {
             w.varint((quint64(j - i) << 1) | 1);
-            w.value(remap.newIndex[v], width);
+            w.value(remap.newIndex[d[i]], Width);
             i = j;
             continue;
         }
         // A literal up to the next run worth its own entry.
-        qint64 k = j;
-        while (k + kMinRun <= n && !(d[k] == d[k + 1] && d[k] == d[k + 2])) ++k;
-        if (k + kMinRun > n) k = n;
+        const qint64 k = nextRun(d, j, n);
         w.varint(quint64(k - i) << 1);
-        char* out = w.grow((k - i) * width);
-        for (qint64 x = i; x < k; ++x, out += width) putIndex(out, remap.newIndex[d[x]], width);
+        char* out = w.grow((k - i) * Width);
+        for (qint64 at = i; at < k; at += kPieceIndices) {
+            const qint64 piece = qMin(kPieceIndices, k - at);
+            putIndices<Width>(out + (at - i) * Width, d + at, piece, remap, byteMap.data());
+            meter.At(at + piece);
+        }
         i = k;
     }
 }
@@ -257,7 +355,14 @@ void writeColumn(Writer& w, const IndexColumn& column, const Remap& remap, Progr
         w.value(remap.newIndex[column.get(0)], width);
         return;
     }
-    column.visit([&](const auto* d) { writeRuns(w, d, column.count(), remap, width, meter); });
+    column.visit([&](const auto* d) {
+        if (width == 1)
+            writeRuns<1>(w, d, column.count(), remap, meter);
+        else if (width == 2)
+            writeRuns<2>(w, d, column.count(), remap, meter);
+        else
+            writeRuns<4>(w, d, column.count(), remap, meter);
+    });
 }
 
 // ---- reading ----
