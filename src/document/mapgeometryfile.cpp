@@ -148,27 +148,24 @@ namespace {
 
 // ---- writing ----
 
+// Bytes appended through a pointer into room made ahead, not an append per value: a column
+// of short runs and literals puts a few bytes at a time.
 class Writer {
 public:
-    explicit Writer(qsizetype reserve) { out_.reserve(reserve); }
-    void bytes(const char* p, qsizetype n) { out_.append(p, n); }
-    void u8(quint8 v) { out_.append(static_cast<char>(v)); }
-    void u16(quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        out_.append(b, 2);
-    }
-    void u32(quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        out_.append(b, 4);
-    }
+    explicit Writer(qsizetype reserve) : out_(reserve, Qt::Uninitialized) {}
+    void bytes(const char* p, qsizetype n) { memcpy(grow(n), p, static_cast<size_t>(n)); }
+    void u8(quint8 v) { *grow(1) = static_cast<char>(v); }
+    void u16(quint16 v) { qToLittleEndian(v, grow(2)); }
+    void u32(quint32 v) { qToLittleEndian(v, grow(4)); }
     void varint(quint64 v) {
+        char* out = grow(10);
+        qsizetype n = 0;
         while (v >= 0x80) {
-            u8(static_cast<quint8>(v | 0x80));
+            out[n++] = static_cast<char>(v | 0x80);
             v >>= 7;
         }
-        u8(static_cast<quint8>(v));
+        out[n++] = static_cast<char>(v);
+        size_ -= 10 - n;
     }
     void value(quint32 v, int width) {
         if (width == 1)
@@ -180,14 +177,22 @@ public:
     }
     // Room for n more bytes at the end, to be filled through the pointer.
     char* grow(qsizetype n) {
-        const qsizetype at = out_.size();
-        out_.resize(at + n);
-        return out_.data() + at;
+        if (n > out_.size() - size_) makeRoom(n);
+        char* at = out_.data() + size_;
+        size_ += n;
+        return at;
     }
-    QByteArray& data() { return out_; }
+    // The bytes written; writing may go on after.
+    const QByteArray& data() {
+        out_.resize(size_);
+        return out_;
+    }
 
 private:
-    QByteArray out_;
+    void makeRoom(qsizetype n) { out_.resize(qMax(size_ + n, size_ + size_ / 2 + 64)); }
+
+    QByteArray out_;  // size_ bytes written, the rest room
+    qsizetype size_ = 0;
 };
 
 constexpr quint32 kUnused = 0xFFFFFFFFu;
@@ -198,6 +203,10 @@ struct Remap {
     std::vector<quint32> newIndex;
     std::vector<quint32> used;  // old indices, in new order
     explicit Remap(quint32 tableSize) : newIndex(tableSize, kUnused) {}
+    // A table of at most 256 entries is written with one-byte indices however few are used,
+    // so its entries can be numbered as the columns are written, in the same pass.
+    // Fewer than 256, so that the new index 255 can stand for one not numbered yet.
+    bool markedWhileWritten() const { return newIndex.size() < 0x100u; }
     void mark(quint32 old) {
         if (newIndex[old] == kUnused) {
             newIndex[old] = static_cast<quint32>(used.size());
@@ -258,6 +267,10 @@ template <typename T>
 qint64 runEnd(const T* d, qint64 from, qint64 n) {
     const T v = d[from];
     qint64 j = from + 1;
+    // Most runs in a column of walls are short: their end is found before the vectors pay.
+    for (const qint64 near = qMin(n, from + 4); j < near; ++j) {
+        if (d[j] != v) return j;
+    }
 #if defined(__SSE2__)
     constexpr qint64 kLanes = 16 / sizeof(T);
     alignas(16) T same[kLanes];
@@ -276,6 +289,9 @@ template <typename T>
 qint64 nextRun(const T* d, qint64 from, qint64 n) {
     static_assert(kMinRun == 3, "the search compares each index with the next two");
     qint64 k = from;
+    for (const qint64 near = qMin(n - 2, from + 8); k < near; ++k) {
+        if (d[k] == d[k + 1] && d[k] == d[k + 2]) return k;
+    }
 #if defined(__SSE2__)
     constexpr qint64 kLanes = 16 / sizeof(T);
     for (; k + kLanes + 2 <= n; k += kLanes) {
@@ -287,22 +303,15 @@ qint64 nextRun(const T* d, qint64 from, qint64 n) {
     return k + kMinRun > n ? n : k;
 }
 
-// The new indices of d[0, n), Width bytes each, little-endian. One-byte indices of a table
-// of up to 256 entries go through a byte table, eight to a word.
+// A table's new one-byte indices by old index, with kUnmapped for an entry not numbered yet
+// (of a table numbered before its columns are written, all that occur are numbered).
+constexpr quint8 kUnmapped = 0xFF;
+using ByteMap = std::array<quint8, 256>;
+
+// The new indices of d[0, n), Width bytes each, little-endian.
 template <int Width, typename T>
-void putIndices(char* out, const T* d, qint64 n, const Remap& remap, const quint8* byteMap) {
-    qint64 x = 0;
-    if constexpr (Width == 1 && sizeof(T) == 1) {
-        for (; x + 8 <= n; x += 8) {
-            const quint64 word =
-                quint64(byteMap[d[x]]) | quint64(byteMap[d[x + 1]]) << 8 |
-                quint64(byteMap[d[x + 2]]) << 16 | quint64(byteMap[d[x + 3]]) << 24 |
-                quint64(byteMap[d[x + 4]]) << 32 | quint64(byteMap[d[x + 5]]) << 40 |
-                quint64(byteMap[d[x + 6]]) << 48 | quint64(byteMap[d[x + 7]]) << 56;
-            qToLittleEndian(word, out + x);
-        }
-    }
-    for (; x < n; ++x) {
+void putIndices(char* out, const T* d, qint64 n, const Remap& remap) {
+    for (qint64 x = 0; x < n; ++x) {
         const quint32 v = remap.newIndex[d[x]];
         if constexpr (Width == 1)
             out[x] = static_cast<char>(v);
@@ -313,23 +322,63 @@ void putIndices(char* out, const T* d, qint64 n, const Remap& remap, const quint
     }
 }
 
+// The new one-byte indices of d[0, n); false, with out unfinished, when one of them may not
+// be numbered yet. checked: a new index of kUnmapped stands for one not numbered.
+bool putBytes(char* out, const quint8* d, qint64 n, const ByteMap& map, bool checked) {
+    quint64 unmapped = 0;
+    qint64 x = 0;
+    for (; x + 8 <= n; x += 8) {
+        quint64 word = 0;
+        for (int b = 0; b < 8; ++b) word |= quint64(map[d[x + b]]) << (8 * b);
+        qToLittleEndian(word, out + x);
+        // A byte of all ones in word leaves a zero byte in ~word.
+        const quint64 ones = ~word;
+        unmapped |= (ones - 0x0101010101010101ull) & ~ones & 0x8080808080808080ull;
+    }
+    for (; x < n; ++x) {
+        out[x] = static_cast<char>(map[d[x]]);
+        unmapped |= map[d[x]] == kUnmapped;
+    }
+    return !checked || unmapped == 0;
+}
+
+// Numbers the entries of d[0, n) not numbered yet, in order of first use; nothing unless
+// checked (the table was numbered before).
+void markBytes(const quint8* d, qint64 n, Remap& remap, ByteMap& map, bool checked) {
+    if (!checked) return;
+    for (qint64 x = 0; x < n; ++x) {
+        if (map[d[x]] == kUnmapped) {
+            remap.mark(d[x]);
+            map[d[x]] = static_cast<quint8>(remap.newIndex[d[x]]);
+        }
+    }
+}
+
 // Runs of equal indices in the square order. The remap gives distinct used entries distinct
-// new indices, so runs can be found on the stored indices themselves.
+// new indices, so runs can be found on the stored indices themselves. One-byte indices of a
+// small table are numbered here as they come, while each piece is in the cache; a piece that
+// brings a new entry is numbered and then put again.
 template <int Width, typename T>
-void writeRuns(Writer& w, const T* d, qint64 n, const Remap& remap, ProgressMeter& meter) {
-    std::array<quint8, 256> byteMap{};
-    if constexpr (Width == 1 && sizeof(T) == 1) {
-        const size_t size = qMin<size_t>(remap.newIndex.size(), byteMap.size());
-        for (size_t v = 0; v < size; ++v) byteMap[v] = static_cast<quint8>(remap.newIndex[v]);
+void writeRuns(Writer& w, const T* d, qint64 n, Remap& remap, ProgressMeter& meter) {
+    constexpr bool kBytes = Width == 1 && sizeof(T) == 1;
+    ByteMap map;
+    const bool checked = remap.markedWhileWritten();
+    if constexpr (kBytes) {
+        map.fill(kUnmapped);
+        const size_t size = qMin<size_t>(remap.newIndex.size(), map.size());
+        for (size_t v = 0; v < size; ++v) {
+            if (remap.newIndex[v] != kUnused) map[v] = static_cast<quint8>(remap.newIndex[v]);
+        }
     }
     // Literals are put a piece at a time, so the progress moves within a long one.
-    constexpr qint64 kPieceIndices = qint64(64) << 10;
+    constexpr qint64 kPieceIndices = qint64(16) << 10;
     qint64 i = 0;
     while (i < n) {
         meter.At(i);
         const qint64 j = runEnd(d, i, n);
         // A run over the whole column reads back as a column without an array.
         if (j - i >= kMinRun || j - i == n) {
+            if constexpr (kBytes) markBytes(d + i, 1, remap, map, checked);
             w.varint((quint64(j - i) << 1) | 1);
             w.value(remap.newIndex[d[i]], Width);
             i = j;
@@ -341,14 +390,24 @@ void writeRuns(Writer& w, const T* d, qint64 n, const Remap& remap, ProgressMete
         char* out = w.grow((k - i) * Width);
         for (qint64 at = i; at < k; at += kPieceIndices) {
             const qint64 piece = qMin(kPieceIndices, k - at);
-            putIndices<Width>(out + (at - i) * Width, d + at, piece, remap, byteMap.data());
+            char* to = out + (at - i) * Width;
+            if constexpr (kBytes) {
+                if (!putBytes(to, d + at, piece, map, checked)) {
+                    markBytes(d + at, piece, remap, map, checked);
+                    putBytes(to, d + at, piece, map, false);
+                }
+            } else {
+                putIndices<Width>(to, d + at, piece, remap);
+            }
             meter.At(at + piece);
         }
         i = k;
     }
 }
 
-void writeColumn(Writer& w, const IndexColumn& column, const Remap& remap, ProgressMeter& meter) {
+// A remap that is not numbered while written must have been marked for every column before.
+void writeColumn(Writer& w, const IndexColumn& column, Remap& remap, ProgressMeter& meter) {
+    if (remap.markedWhileWritten() && column.width() != 1) remap.markColumn(column);
     const int width = IndexColumn::widthFor(static_cast<quint32>(remap.used.size()));
     if (column.width() == 0) {
         w.varint((quint64(column.count()) << 1) | 1);
@@ -571,20 +630,44 @@ constexpr qsizetype kFrameHead = sizeof kMagic + 4;
 struct Encoder::State {
     const MapStorage& s;
     Remap sectors, texts, walls;
-    Writer w;
+    // The tables, and apart from them the columns: the columns may be written first.
+    Writer w, columns;
+    QByteArray joined;
     State(const MapStorage& squares)
         : s(squares),
           sectors(squares.sectorNames.size()),
           texts(squares.texts.size()),
           walls(squares.walls.size()),
-          w(kHeaderSize + 64 + squares.count * 5) {}
+          w(kHeaderSize + 64),
+          columns(64 + squares.count * 5) {}
 };
 
 Encoder::Encoder(const MapStorage& squares) : d_(std::make_unique<State>(squares)) {}
 Encoder::~Encoder() = default;
 
 const QByteArray& Encoder::Bytes() const {
+    d_->joined = d_->w.data() + d_->columns.data();
+    return d_->joined;
+}
+
+const QByteArray& Encoder::Tables() const {
     return d_->w.data();
+}
+
+const QByteArray& Encoder::Columns() const {
+    return d_->columns.data();
+}
+
+void Encoder::MarkLargeTables(ProgressMeter& meter) {
+    const MapStorage& s = d_->s;
+    meter.Phase(0, kSaveMarked, kColumns);
+    if (!d_->sectors.markedWhileWritten()) d_->sectors.markColumn(s.sector);
+    meter.At(1);
+    if (!d_->texts.markedWhileWritten()) d_->texts.markColumn(s.text);
+    for (int c = 0; c < 4; ++c) {
+        meter.At(2 + c);
+        if (!d_->walls.markedWhileWritten()) d_->walls.markColumn(s.wall[c]);
+    }
 }
 
 void Encoder::MarkUsed(ProgressMeter& meter) {
@@ -669,25 +752,36 @@ void Encoder::WriteColumn(int column, ProgressMeter& meter) {
     const MapStorage& s = d_->s;
     const IndexColumn* columns[kColumns] = {&s.sector,  &s.text,    &s.wall[0],
                                             &s.wall[1], &s.wall[2], &s.wall[3]};
-    const Remap* remaps[kColumns] = {&d_->sectors, &d_->texts, &d_->walls,
-                                     &d_->walls,   &d_->walls, &d_->walls};
-    writeColumn(d_->w, *columns[column], *remaps[column], meter);
+    Remap* remaps[kColumns] = {&d_->sectors, &d_->texts, &d_->walls,
+                               &d_->walls,   &d_->walls, &d_->walls};
+    writeColumn(d_->columns, *columns[column], *remaps[column], meter);
 }
 
 bool WriteWithChecksum(const QString& path, const QByteArray& bytes, ProgressMeter& meter,
                        QString* error) {
+    return WriteWithChecksum(path, {QByteArrayView(bytes)}, meter, error);
+}
+
+bool WriteWithChecksum(const QString& path, std::initializer_list<QByteArrayView> parts,
+                       ProgressMeter& meter, QString* error) {
     AtomicFile::Writer file(path);
     if (!file.open(error)) return false;
+    qsizetype total = 0;
+    for (const QByteArrayView bytes : parts) total += bytes.size();
     // Summed piece by piece as it is written, so the window need not wait for either.
-    meter.Phase(kSaveEncoded, ProgressMeter::kScale, bytes.size());
+    meter.Phase(kSaveEncoded, ProgressMeter::kScale, total);
     quint32 checksum = 0;
     bool written = true;
-    for (qsizetype at = 0; written && at < bytes.size(); at += kPiece) {
-        const qsizetype n = qMin(kPiece, bytes.size() - at);
-        checksum = GeometryChecksum(bytes.constData() + at, n, checksum);
-        // A failed piece keeps its reason for the commit, which then fails with it.
-        written = file.append(bytes.constData() + at, n);
-        meter.At(at + n);
+    qsizetype done = 0;
+    for (const QByteArrayView bytes : parts) {
+        for (qsizetype at = 0; written && at < bytes.size(); at += kPiece) {
+            const qsizetype n = qMin(kPiece, bytes.size() - at);
+            checksum = GeometryChecksum(bytes.data() + at, n, checksum);
+            // A failed piece keeps its reason for the commit, which then fails with it.
+            written = file.append(bytes.data() + at, n);
+            done += n;
+            meter.At(done);
+        }
     }
     char tail[4];
     qToLittleEndian(checksum, tail);
@@ -708,15 +802,19 @@ bool Save(const Map& map, const QString& path, QString* error, Progress* progres
     }
     ProgressMeter meter(progress);
     Encoder encoder(*s);
-    encoder.MarkUsed(meter);
-    encoder.WriteTables();
+    // The columns number the entries of the small tables as they are written, so the tables,
+    // which list only the entries in use, are written after them and go first into the file.
+    encoder.MarkLargeTables(meter);
     for (int c = 0; c < kColumns; ++c) {
         const qint64 span = kSaveEncoded - kSaveMarked;
         meter.Phase(kSaveMarked + span * c / kColumns, kSaveMarked + span * (c + 1) / kColumns,
                     s->count);
         encoder.WriteColumn(c, meter);
     }
-    if (!WriteWithChecksum(path, encoder.Bytes(), meter, &why)) return fail();
+    encoder.WriteTables();
+    if (!WriteWithChecksum(path, {encoder.Tables(), encoder.Columns()}, meter, &why)) {
+        return fail();
+    }
     return true;
 }
 
