@@ -203,9 +203,9 @@ struct Remap {
     std::vector<quint32> newIndex;
     std::vector<quint32> used;  // old indices, in new order
     explicit Remap(quint32 tableSize) : newIndex(tableSize, kUnused) {}
-    // A table of at most 256 entries is written with one-byte indices however few are used,
-    // so its entries can be numbered as the columns are written, in the same pass.
-    // Fewer than 256, so that the new index 255 can stand for one not numbered yet.
+    // A table of fewer than 256 entries is written with one-byte indices however few are
+    // used, so its entries can be numbered as the columns are written, in the same pass; the
+    // new index 255, which it never gives, stands for one not numbered yet.
     bool markedWhileWritten() const { return newIndex.size() < 0x100u; }
     void mark(quint32 old) {
         if (newIndex[old] == kUnused) {
@@ -322,24 +322,62 @@ void putIndices(char* out, const T* d, qint64 n, const Remap& remap) {
     }
 }
 
-// The new one-byte indices of d[0, n); false, with out unfinished, when one of them may not
-// be numbered yet. checked: a new index of kUnmapped stands for one not numbered.
-bool putBytes(char* out, const quint8* d, qint64 n, const ByteMap& map, bool checked) {
-    quint64 unmapped = 0;
-    qint64 x = 0;
-    for (; x + 8 <= n; x += 8) {
-        quint64 word = 0;
-        for (int b = 0; b < 8; ++b) word |= quint64(map[d[x + b]]) << (8 * b);
-        qToLittleEndian(word, out + x);
-        // A byte of all ones in word leaves a zero byte in ~word.
-        const quint64 ones = ~word;
-        unmapped |= (ones - 0x0101010101010101ull) & ~ones & 0x8080808080808080ull;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define MAPEDIT_SHUFFLE_BYTES 1
+// The new one-byte indices of d[0, n) for n a multiple of 16, sixteen at a time, by a table
+// of at most blocks * 16 entries that d keeps below: each block of sixteen entries is one
+// shuffle. Whether one of the new indices is kUnmapped.
+__attribute__((target("ssse3"))) bool shuffleBytes(char* out, const quint8* d, qint64 n,
+                                                   const ByteMap& map, int blocks) {
+    __m128i table[8];
+    for (int b = 0; b < blocks; ++b) {
+        table[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map.data() + 16 * b));
     }
+    const __m128i low = _mm_set1_epi8(0x0F);
+    const __m128i unmapped = _mm_set1_epi8(static_cast<char>(kUnmapped));
+    __m128i seen = _mm_setzero_si128();
+    for (qint64 x = 0; x < n; x += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        const __m128i lo = _mm_and_si128(v, low);
+        const __m128i hi = _mm_and_si128(_mm_srli_epi16(v, 4), low);
+        __m128i r = _mm_shuffle_epi8(table[0], lo);
+        r = _mm_and_si128(r, _mm_cmpeq_epi8(hi, _mm_setzero_si128()));
+        for (int b = 1; b < blocks; ++b) {
+            const __m128i in = _mm_cmpeq_epi8(hi, _mm_set1_epi8(static_cast<char>(b)));
+            r = _mm_or_si128(r, _mm_and_si128(in, _mm_shuffle_epi8(table[b], lo)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), r);
+        seen = _mm_or_si128(seen, _mm_cmpeq_epi8(r, unmapped));
+    }
+    return _mm_movemask_epi8(seen) != 0;
+}
+
+bool canShuffle() {
+    static const bool can = __builtin_cpu_supports("ssse3");
+    return can;
+}
+#endif
+
+// The new one-byte indices of d[0, n), each below tableSize; false, with out unfinished, when
+// one of them may not be numbered yet. checked: a new index of kUnmapped stands for one not
+// numbered.
+bool putBytes(char* out, const quint8* d, qint64 n, const ByteMap& map, quint32 tableSize,
+              bool checked) {
+    bool unmapped = false;
+    qint64 x = 0;
+#ifdef MAPEDIT_SHUFFLE_BYTES
+    // Up to eight shuffles beat a load per index.
+    const int blocks = static_cast<int>((qMin<quint32>(tableSize, 256) + 15) / 16);
+    if (n >= 16 && blocks <= 8 && canShuffle()) {
+        x = n & ~qint64(15);
+        unmapped = shuffleBytes(out, d, x, map, blocks);
+    }
+#endif
     for (; x < n; ++x) {
         out[x] = static_cast<char>(map[d[x]]);
         unmapped |= map[d[x]] == kUnmapped;
     }
-    return !checked || unmapped == 0;
+    return !checked || !unmapped;
 }
 
 // Numbers the entries of d[0, n) not numbered yet, in order of first use; nothing unless
@@ -363,6 +401,7 @@ void writeRuns(Writer& w, const T* d, qint64 n, Remap& remap, ProgressMeter& met
     constexpr bool kBytes = Width == 1 && sizeof(T) == 1;
     ByteMap map;
     const bool checked = remap.markedWhileWritten();
+    const auto tableSize = static_cast<quint32>(remap.newIndex.size());
     if constexpr (kBytes) {
         map.fill(kUnmapped);
         const size_t size = qMin<size_t>(remap.newIndex.size(), map.size());
@@ -392,9 +431,9 @@ void writeRuns(Writer& w, const T* d, qint64 n, Remap& remap, ProgressMeter& met
             const qint64 piece = qMin(kPieceIndices, k - at);
             char* to = out + (at - i) * Width;
             if constexpr (kBytes) {
-                if (!putBytes(to, d + at, piece, map, checked)) {
+                if (!putBytes(to, d + at, piece, map, tableSize, checked)) {
                     markBytes(d + at, piece, remap, map, checked);
-                    putBytes(to, d + at, piece, map, false);
+                    putBytes(to, d + at, piece, map, tableSize, false);
                 }
             } else {
                 putIndices<Width>(to, d + at, piece, remap);

@@ -857,8 +857,8 @@ QByteArray savedBody(const Map& map) {
 
 }  // namespace
 
-// Sector tables around 256 entries: one-byte indices up to FF, two-byte ones beyond, and a
-// table of 257 entries of which 256 are in use, whose indices fit one byte again.
+// Sector tables of 100 entries and around 256: one-byte indices up to FF, two-byte ones
+// beyond, and a table of 257 entries of which 256 are in use, whose indices fit one byte again.
 TEST(GeometryFileStepsTest, SectorIndicesAroundTheOneByteLimit) {
     struct Case {
         int squares;
@@ -867,7 +867,8 @@ TEST(GeometryFileStepsTest, SectorIndicesAroundTheOneByteLimit) {
         const char* constantHead;  // of the five other columns
         int width;
     };
-    const Case cases[] = {{255, false, "fe03", "ff03", 1},
+    const Case cases[] = {{100, false, "c801", "c901", 1},
+                          {255, false, "fe03", "ff03", 1},
                           {256, false, "8004", "8104", 1},
                           {257, false, "8204", "8304", 2},
                           {257, true, "8204", "8304", 1}};
