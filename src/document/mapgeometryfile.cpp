@@ -659,6 +659,9 @@ constexpr qint64 kSaveMarked = 100, kSaveEncoded = 700;
 constexpr qint64 kLoadTexts = 100, kLoadTables = 200;
 // The file is written and summed in pieces of this size, so the progress moves meanwhile.
 constexpr qsizetype kPiece = qsizetype(4) << 20;
+// A saved file is summed and written in pieces small enough that a piece is still in the
+// processor's cache when the system copies it.
+constexpr qsizetype kWritePiece = qsizetype(256) << 10;
 // Magic, layout version and flags.
 constexpr qsizetype kFrameHead = sizeof kMagic + 4;
 
@@ -813,8 +816,8 @@ bool WriteWithChecksum(const QString& path, std::initializer_list<QByteArrayView
     bool written = true;
     qsizetype done = 0;
     for (const QByteArrayView bytes : parts) {
-        for (qsizetype at = 0; written && at < bytes.size(); at += kPiece) {
-            const qsizetype n = qMin(kPiece, bytes.size() - at);
+        for (qsizetype at = 0; written && at < bytes.size(); at += kWritePiece) {
+            const qsizetype n = qMin(kWritePiece, bytes.size() - at);
             checksum = GeometryChecksum(bytes.data() + at, n, checksum);
             // A failed piece keeps its reason for the commit, which then fails with it.
             written = file.append(bytes.data() + at, n);
