@@ -2,10 +2,13 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <array>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 #include "document/map.h"
@@ -145,27 +148,24 @@ namespace {
 
 // ---- writing ----
 
+// Bytes appended through a pointer into room made ahead, not an append per value: a column
+// of short runs and literals puts a few bytes at a time.
 class Writer {
 public:
-    explicit Writer(qsizetype reserve) { out_.reserve(reserve); }
-    void bytes(const char* p, qsizetype n) { out_.append(p, n); }
-    void u8(quint8 v) { out_.append(static_cast<char>(v)); }
-    void u16(quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        out_.append(b, 2);
-    }
-    void u32(quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        out_.append(b, 4);
-    }
+    explicit Writer(qsizetype reserve) : out_(reserve, Qt::Uninitialized) {}
+    void bytes(const char* p, qsizetype n) { memcpy(grow(n), p, static_cast<size_t>(n)); }
+    void u8(quint8 v) { *grow(1) = static_cast<char>(v); }
+    void u16(quint16 v) { qToLittleEndian(v, grow(2)); }
+    void u32(quint32 v) { qToLittleEndian(v, grow(4)); }
     void varint(quint64 v) {
+        char* out = grow(10);
+        qsizetype n = 0;
         while (v >= 0x80) {
-            u8(static_cast<quint8>(v | 0x80));
+            out[n++] = static_cast<char>(v | 0x80);
             v >>= 7;
         }
-        u8(static_cast<quint8>(v));
+        out[n++] = static_cast<char>(v);
+        size_ -= 10 - n;
     }
     void value(quint32 v, int width) {
         if (width == 1)
@@ -177,14 +177,22 @@ public:
     }
     // Room for n more bytes at the end, to be filled through the pointer.
     char* grow(qsizetype n) {
-        const qsizetype at = out_.size();
-        out_.resize(at + n);
-        return out_.data() + at;
+        if (n > out_.size() - size_) makeRoom(n);
+        char* at = out_.data() + size_;
+        size_ += n;
+        return at;
     }
-    QByteArray& data() { return out_; }
+    // The bytes written; writing may go on after.
+    const QByteArray& data() {
+        out_.resize(size_);
+        return out_;
+    }
 
 private:
-    QByteArray out_;
+    void makeRoom(qsizetype n) { out_.resize(qMax(size_ + n, size_ + size_ / 2 + 64)); }
+
+    QByteArray out_;  // size_ bytes written, the rest room
+    qsizetype size_ = 0;
 };
 
 constexpr quint32 kUnused = 0xFFFFFFFFu;
@@ -195,6 +203,10 @@ struct Remap {
     std::vector<quint32> newIndex;
     std::vector<quint32> used;  // old indices, in new order
     explicit Remap(quint32 tableSize) : newIndex(tableSize, kUnused) {}
+    // A table of fewer than 256 entries is written with one-byte indices however few are
+    // used, so its entries can be numbered as the columns are written, in the same pass; the
+    // new index 255, which it never gives, stands for one not numbered yet.
+    bool markedWhileWritten() const { return newIndex.size() < 0x100u; }
     void mark(quint32 old) {
         if (newIndex[old] == kUnused) {
             newIndex[old] = static_cast<quint32>(used.size());
@@ -206,58 +218,249 @@ struct Remap {
             mark(column.get(0));
             return;
         }
-        column.visit([&](const auto* d) {
-            for (qint64 i = 0, n = column.count(); i < n; ++i) mark(d[i]);
-        });
+        // Every entry has its place already: nothing in this column can add one.
+        if (used.size() == newIndex.size()) return;
+        column.visit([&](const auto* d) { markArray(d, column.count()); });
+    }
+
+private:
+    // Which entries occur is found first, with a store per square and no branch; the new ones
+    // are then ordered by a scan for first uses that stops at the last of them, usually early.
+    template <typename T>
+    void markArray(const T* d, qint64 n) {
+        std::vector<quint8> seen(newIndex.size());
+        quint8* s = seen.data();
+        qint64 i = 0;
+        for (; i + 4 <= n; i += 4) {
+            s[d[i]] = 1;
+            s[d[i + 1]] = 1;
+            s[d[i + 2]] = 1;
+            s[d[i + 3]] = 1;
+        }
+        for (; i < n; ++i) s[d[i]] = 1;
+        size_t fresh = 0;
+        for (size_t v = 0; v < seen.size(); ++v) fresh += s[v] && newIndex[v] == kUnused;
+        for (i = 0; fresh > 0; ++i) {
+            if (newIndex[d[i]] == kUnused) {
+                mark(d[i]);
+                --fresh;
+            }
+        }
     }
 };
 
-void putIndex(char* out, quint32 v, int width) {
-    if (width == 1)
-        *out = static_cast<char>(v);
-    else if (width == 2)
-        qToLittleEndian(static_cast<quint16>(v), out);
-    else
-        qToLittleEndian(v, out);
+#if defined(__SSE2__)
+// Bit i*sizeof(T) of the mask is set where a[i] == b[i], for the 16 bytes at a and b.
+template <typename T>
+int equalMask(const T* a, const T* b) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    if constexpr (sizeof(T) == 1) return _mm_movemask_epi8(_mm_cmpeq_epi8(x, y));
+    if constexpr (sizeof(T) == 2) return _mm_movemask_epi8(_mm_cmpeq_epi16(x, y));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(x, y));
+}
+#endif
+
+// The end of the run of equal indices from `from`: the first index after it that differs,
+// or n. Sixteen bytes are compared at a time: a sector column is mostly long runs.
+template <typename T>
+qint64 runEnd(const T* d, qint64 from, qint64 n) {
+    const T v = d[from];
+    qint64 j = from + 1;
+    // Most runs in a column of walls are short: their end is found before the vectors pay.
+    for (const qint64 near = qMin(n, from + 4); j < near; ++j) {
+        if (d[j] != v) return j;
+    }
+#if defined(__SSE2__)
+    constexpr qint64 kLanes = 16 / sizeof(T);
+    alignas(16) T same[kLanes];
+    std::fill(same, same + kLanes, v);
+    for (; j + kLanes <= n; j += kLanes) {
+        const int m = equalMask(d + j, same);
+        if (m != 0xFFFF) return j + __builtin_ctz(~m) / qint64(sizeof(T));
+    }
+#endif
+    while (j < n && d[j] == v) ++j;
+    return j;
+}
+
+// The first k from `from` where kMinRun equal indices begin, or n when none does.
+template <typename T>
+qint64 nextRun(const T* d, qint64 from, qint64 n) {
+    static_assert(kMinRun == 3, "the search compares each index with the next two");
+    qint64 k = from;
+    for (const qint64 near = qMin(n - 2, from + 8); k < near; ++k) {
+        if (d[k] == d[k + 1] && d[k] == d[k + 2]) return k;
+    }
+#if defined(__SSE2__)
+    constexpr qint64 kLanes = 16 / sizeof(T);
+    for (; k + kLanes + 2 <= n; k += kLanes) {
+        const int m = equalMask(d + k, d + k + 1) & equalMask(d + k, d + k + 2);
+        if (m != 0) return k + __builtin_ctz(m) / qint64(sizeof(T));
+    }
+#endif
+    while (k + kMinRun <= n && !(d[k] == d[k + 1] && d[k] == d[k + 2])) ++k;
+    return k + kMinRun > n ? n : k;
+}
+
+// A table's new one-byte indices by old index, with kUnmapped for an entry not numbered yet
+// (of a table numbered before its columns are written, all that occur are numbered).
+constexpr quint8 kUnmapped = 0xFF;
+using ByteMap = std::array<quint8, 256>;
+
+// The new indices of d[0, n), Width bytes each, little-endian.
+template <int Width, typename T>
+void putIndices(char* out, const T* d, qint64 n, const Remap& remap) {
+    for (qint64 x = 0; x < n; ++x) {
+        const quint32 v = remap.newIndex[d[x]];
+        if constexpr (Width == 1)
+            out[x] = static_cast<char>(v);
+        else if constexpr (Width == 2)
+            qToLittleEndian(static_cast<quint16>(v), out + 2 * x);
+        else
+            qToLittleEndian(v, out + 4 * x);
+    }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define MAPEDIT_SHUFFLE_BYTES 1
+// The new one-byte indices of d[0, n) for n a multiple of 16, sixteen at a time, by a table
+// of at most blocks * 16 entries that d keeps below: each block of sixteen entries is one
+// shuffle. Whether one of the new indices is kUnmapped.
+__attribute__((target("ssse3"))) bool shuffleBytes(char* out, const quint8* d, qint64 n,
+                                                   const ByteMap& map, int blocks) {
+    __m128i table[8];
+    for (int b = 0; b < blocks; ++b) {
+        table[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map.data() + 16 * b));
+    }
+    const __m128i low = _mm_set1_epi8(0x0F);
+    const __m128i unmapped = _mm_set1_epi8(static_cast<char>(kUnmapped));
+    __m128i seen = _mm_setzero_si128();
+    for (qint64 x = 0; x < n; x += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        const __m128i lo = _mm_and_si128(v, low);
+        const __m128i hi = _mm_and_si128(_mm_srli_epi16(v, 4), low);
+        __m128i r = _mm_shuffle_epi8(table[0], lo);
+        r = _mm_and_si128(r, _mm_cmpeq_epi8(hi, _mm_setzero_si128()));
+        for (int b = 1; b < blocks; ++b) {
+            const __m128i in = _mm_cmpeq_epi8(hi, _mm_set1_epi8(static_cast<char>(b)));
+            r = _mm_or_si128(r, _mm_and_si128(in, _mm_shuffle_epi8(table[b], lo)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), r);
+        seen = _mm_or_si128(seen, _mm_cmpeq_epi8(r, unmapped));
+    }
+    return _mm_movemask_epi8(seen) != 0;
+}
+
+bool canShuffle() {
+    static const bool can = __builtin_cpu_supports("ssse3");
+    return can;
+}
+#endif
+
+// The new one-byte indices of d[0, n), each below tableSize; false, with out unfinished, when
+// one of them may not be numbered yet. checked: a new index of kUnmapped stands for one not
+// numbered.
+bool putBytes(char* out, const quint8* d, qint64 n, const ByteMap& map, quint32 tableSize,
+              bool checked) {
+    bool unmapped = false;
+    qint64 x = 0;
+#ifdef MAPEDIT_SHUFFLE_BYTES
+    // Up to eight shuffles beat a load per index.
+    const int blocks = static_cast<int>((qMin<quint32>(tableSize, 256) + 15) / 16);
+    if (n >= 16 && blocks <= 8 && canShuffle()) {
+        x = n & ~qint64(15);
+        unmapped = shuffleBytes(out, d, x, map, blocks);
+    }
+#endif
+    for (; x < n; ++x) {
+        out[x] = static_cast<char>(map[d[x]]);
+        unmapped |= map[d[x]] == kUnmapped;
+    }
+    return !checked || !unmapped;
+}
+
+// Numbers the entries of d[0, n) not numbered yet, in order of first use; nothing unless
+// checked (the table was numbered before).
+void markBytes(const quint8* d, qint64 n, Remap& remap, ByteMap& map, bool checked) {
+    if (!checked) return;
+    for (qint64 x = 0; x < n; ++x) {
+        if (map[d[x]] == kUnmapped) {
+            remap.mark(d[x]);
+            map[d[x]] = static_cast<quint8>(remap.newIndex[d[x]]);
+        }
+    }
 }
 
 // Runs of equal indices in the square order. The remap gives distinct used entries distinct
-// new indices, so runs can be found on the stored indices themselves.
-template <typename T>
-void writeRuns(Writer& w, const T* d, qint64 n, const Remap& remap, int width,
-               ProgressMeter& meter) {
+// new indices, so runs can be found on the stored indices themselves. One-byte indices of a
+// small table are numbered here as they come, while each piece is in the cache; a piece that
+// brings a new entry is numbered and then put again.
+template <int Width, typename T>
+void writeRuns(Writer& w, const T* d, qint64 n, Remap& remap, ProgressMeter& meter) {
+    constexpr bool kBytes = Width == 1 && sizeof(T) == 1;
+    ByteMap map;
+    const bool checked = remap.markedWhileWritten();
+    const auto tableSize = static_cast<quint32>(remap.newIndex.size());
+    if constexpr (kBytes) {
+        map.fill(kUnmapped);
+        const size_t size = qMin<size_t>(remap.newIndex.size(), map.size());
+        for (size_t v = 0; v < size; ++v) {
+            if (remap.newIndex[v] != kUnused) map[v] = static_cast<quint8>(remap.newIndex[v]);
+        }
+    }
+    // Literals are put a piece at a time, so the progress moves within a long one.
+    constexpr qint64 kPieceIndices = qint64(16) << 10;
     qint64 i = 0;
     while (i < n) {
         meter.At(i);
-        const T v = d[i];
-        qint64 j = i + 1;
-        while (j < n && d[j] == v) ++j;
+        const qint64 j = runEnd(d, i, n);
         // A run over the whole column reads back as a column without an array.
         if (j - i >= kMinRun || j - i == n) {
+            if constexpr (kBytes) markBytes(d + i, 1, remap, map, checked);
             w.varint((quint64(j - i) << 1) | 1);
-            w.value(remap.newIndex[v], width);
+            w.value(remap.newIndex[d[i]], Width);
             i = j;
             continue;
         }
         // A literal up to the next run worth its own entry.
-        qint64 k = j;
-        while (k + kMinRun <= n && !(d[k] == d[k + 1] && d[k] == d[k + 2])) ++k;
-        if (k + kMinRun > n) k = n;
+        const qint64 k = nextRun(d, j, n);
         w.varint(quint64(k - i) << 1);
-        char* out = w.grow((k - i) * width);
-        for (qint64 x = i; x < k; ++x, out += width) putIndex(out, remap.newIndex[d[x]], width);
+        char* out = w.grow((k - i) * Width);
+        for (qint64 at = i; at < k; at += kPieceIndices) {
+            const qint64 piece = qMin(kPieceIndices, k - at);
+            char* to = out + (at - i) * Width;
+            if constexpr (kBytes) {
+                if (!putBytes(to, d + at, piece, map, tableSize, checked)) {
+                    markBytes(d + at, piece, remap, map, checked);
+                    putBytes(to, d + at, piece, map, tableSize, false);
+                }
+            } else {
+                putIndices<Width>(to, d + at, piece, remap);
+            }
+            meter.At(at + piece);
+        }
         i = k;
     }
 }
 
-void writeColumn(Writer& w, const IndexColumn& column, const Remap& remap, ProgressMeter& meter) {
+// A remap that is not numbered while written must have been marked for every column before.
+void writeColumn(Writer& w, const IndexColumn& column, Remap& remap, ProgressMeter& meter) {
+    if (remap.markedWhileWritten() && column.width() != 1) remap.markColumn(column);
     const int width = IndexColumn::widthFor(static_cast<quint32>(remap.used.size()));
     if (column.width() == 0) {
         w.varint((quint64(column.count()) << 1) | 1);
         w.value(remap.newIndex[column.get(0)], width);
         return;
     }
-    column.visit([&](const auto* d) { writeRuns(w, d, column.count(), remap, width, meter); });
+    column.visit([&](const auto* d) {
+        if (width == 1)
+            writeRuns<1>(w, d, column.count(), remap, meter);
+        else if (width == 2)
+            writeRuns<2>(w, d, column.count(), remap, meter);
+        else
+            writeRuns<4>(w, d, column.count(), remap, meter);
+    });
 }
 
 // ---- reading ----
@@ -456,6 +659,9 @@ constexpr qint64 kSaveMarked = 100, kSaveEncoded = 700;
 constexpr qint64 kLoadTexts = 100, kLoadTables = 200;
 // The file is written and summed in pieces of this size, so the progress moves meanwhile.
 constexpr qsizetype kPiece = qsizetype(4) << 20;
+// A saved file is summed and written in pieces small enough that a piece is still in the
+// processor's cache when the system copies it.
+constexpr qsizetype kWritePiece = qsizetype(256) << 10;
 // Magic, layout version and flags.
 constexpr qsizetype kFrameHead = sizeof kMagic + 4;
 
@@ -466,20 +672,44 @@ constexpr qsizetype kFrameHead = sizeof kMagic + 4;
 struct Encoder::State {
     const MapStorage& s;
     Remap sectors, texts, walls;
-    Writer w;
+    // The tables, and apart from them the columns: the columns may be written first.
+    Writer w, columns;
+    QByteArray joined;
     State(const MapStorage& squares)
         : s(squares),
           sectors(squares.sectorNames.size()),
           texts(squares.texts.size()),
           walls(squares.walls.size()),
-          w(kHeaderSize + 64 + squares.count * 5) {}
+          w(kHeaderSize + 64),
+          columns(64 + squares.count * 5) {}
 };
 
 Encoder::Encoder(const MapStorage& squares) : d_(std::make_unique<State>(squares)) {}
 Encoder::~Encoder() = default;
 
 const QByteArray& Encoder::Bytes() const {
+    d_->joined = d_->w.data() + d_->columns.data();
+    return d_->joined;
+}
+
+const QByteArray& Encoder::Tables() const {
     return d_->w.data();
+}
+
+const QByteArray& Encoder::Columns() const {
+    return d_->columns.data();
+}
+
+void Encoder::MarkLargeTables(ProgressMeter& meter) {
+    const MapStorage& s = d_->s;
+    meter.Phase(0, kSaveMarked, kColumns);
+    if (!d_->sectors.markedWhileWritten()) d_->sectors.markColumn(s.sector);
+    meter.At(1);
+    if (!d_->texts.markedWhileWritten()) d_->texts.markColumn(s.text);
+    for (int c = 0; c < 4; ++c) {
+        meter.At(2 + c);
+        if (!d_->walls.markedWhileWritten()) d_->walls.markColumn(s.wall[c]);
+    }
 }
 
 void Encoder::MarkUsed(ProgressMeter& meter) {
@@ -564,25 +794,36 @@ void Encoder::WriteColumn(int column, ProgressMeter& meter) {
     const MapStorage& s = d_->s;
     const IndexColumn* columns[kColumns] = {&s.sector,  &s.text,    &s.wall[0],
                                             &s.wall[1], &s.wall[2], &s.wall[3]};
-    const Remap* remaps[kColumns] = {&d_->sectors, &d_->texts, &d_->walls,
-                                     &d_->walls,   &d_->walls, &d_->walls};
-    writeColumn(d_->w, *columns[column], *remaps[column], meter);
+    Remap* remaps[kColumns] = {&d_->sectors, &d_->texts, &d_->walls,
+                               &d_->walls,   &d_->walls, &d_->walls};
+    writeColumn(d_->columns, *columns[column], *remaps[column], meter);
 }
 
 bool WriteWithChecksum(const QString& path, const QByteArray& bytes, ProgressMeter& meter,
                        QString* error) {
+    return WriteWithChecksum(path, {QByteArrayView(bytes)}, meter, error);
+}
+
+bool WriteWithChecksum(const QString& path, std::initializer_list<QByteArrayView> parts,
+                       ProgressMeter& meter, QString* error) {
     AtomicFile::Writer file(path);
     if (!file.open(error)) return false;
+    qsizetype total = 0;
+    for (const QByteArrayView bytes : parts) total += bytes.size();
     // Summed piece by piece as it is written, so the window need not wait for either.
-    meter.Phase(kSaveEncoded, ProgressMeter::kScale, bytes.size());
+    meter.Phase(kSaveEncoded, ProgressMeter::kScale, total);
     quint32 checksum = 0;
     bool written = true;
-    for (qsizetype at = 0; written && at < bytes.size(); at += kPiece) {
-        const qsizetype n = qMin(kPiece, bytes.size() - at);
-        checksum = GeometryChecksum(bytes.constData() + at, n, checksum);
-        // A failed piece keeps its reason for the commit, which then fails with it.
-        written = file.append(bytes.constData() + at, n);
-        meter.At(at + n);
+    qsizetype done = 0;
+    for (const QByteArrayView bytes : parts) {
+        for (qsizetype at = 0; written && at < bytes.size(); at += kWritePiece) {
+            const qsizetype n = qMin(kWritePiece, bytes.size() - at);
+            checksum = GeometryChecksum(bytes.data() + at, n, checksum);
+            // A failed piece keeps its reason for the commit, which then fails with it.
+            written = file.append(bytes.data() + at, n);
+            done += n;
+            meter.At(done);
+        }
     }
     char tail[4];
     qToLittleEndian(checksum, tail);
@@ -603,15 +844,19 @@ bool Save(const Map& map, const QString& path, QString* error, Progress* progres
     }
     ProgressMeter meter(progress);
     Encoder encoder(*s);
-    encoder.MarkUsed(meter);
-    encoder.WriteTables();
+    // The columns number the entries of the small tables as they are written, so the tables,
+    // which list only the entries in use, are written after them and go first into the file.
+    encoder.MarkLargeTables(meter);
     for (int c = 0; c < kColumns; ++c) {
         const qint64 span = kSaveEncoded - kSaveMarked;
         meter.Phase(kSaveMarked + span * c / kColumns, kSaveMarked + span * (c + 1) / kColumns,
                     s->count);
         encoder.WriteColumn(c, meter);
     }
-    if (!WriteWithChecksum(path, encoder.Bytes(), meter, &why)) return fail();
+    encoder.WriteTables();
+    if (!WriteWithChecksum(path, {encoder.Tables(), encoder.Columns()}, meter, &why)) {
+        return fail();
+    }
     return true;
 }
 

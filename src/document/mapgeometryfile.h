@@ -5,7 +5,9 @@
 // run-length coded index column per square property, CRC-32.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -90,11 +92,17 @@ public:
 
     // Finds the table entries the columns use, in order of first use; meter counts columns.
     void MarkUsed(ProgressMeter& meter);
+    // MarkUsed for only the tables of more than 256 entries: WriteColumn numbers the entries
+    // of the others as it meets them, so WriteTables may then follow the columns.
+    void MarkLargeTables(ProgressMeter& meter);
     // The header and the four tables: only the entries in use, every text once.
     void WriteTables();
     // Column 0 to kColumns - 1, in order; meter counts its squares.
     void WriteColumn(int column, ProgressMeter& meter);
+    // The file so far: the tables, then the columns (in that order whichever came first).
     const QByteArray& Bytes() const;
+    const QByteArray& Tables() const;
+    const QByteArray& Columns() const;
 
 private:
     struct State;
@@ -105,6 +113,9 @@ private:
 // the system's reason in *error and the old file untouched, when it cannot be written.
 bool WriteWithChecksum(const QString& path, const QByteArray& bytes, ProgressMeter& meter,
                        QString* error);
+// The same for a file of several parts, written one after the other.
+bool WriteWithChecksum(const QString& path, std::initializer_list<QByteArrayView> parts,
+                       ProgressMeter& meter, QString* error);
 
 }  // namespace GeometryFile
 

@@ -838,3 +838,94 @@ TEST(GeometryFileStepsTest, EncoderWritesOnlyTheEntriesInUse) {
     encoder.WriteColumn(0, meter);
     EXPECT_EQ(encoder.Bytes().mid(expected.size()).toHex().toStdString(), "040001");
 }
+
+namespace {
+
+// The file Save writes for map without its checksum, after checking that the encoder's steps
+// with every table numbered before the columns give the same bytes.
+QByteArray savedBody(const Map& map) {
+    TempDir dir;
+    if (!GeometryFile::Save(map, dir.file("g.dat"))) return "save failed";
+    const QByteArray body = dir.read("g.dat").chopped(4);
+    ProgressMeter meter(nullptr);
+    GeometryFile::Encoder encoder(*map.SquareStorage());
+    encoder.MarkUsed(meter);
+    encoder.WriteTables();
+    for (int c = 0; c < 6; ++c) encoder.WriteColumn(c, meter);
+    return encoder.Bytes() == body ? body : "the steps wrote other bytes";
+}
+
+}  // namespace
+
+// Sector tables of 100 entries and around 256: one-byte indices up to FF, two-byte ones
+// beyond, and a table of 257 entries of which 256 are in use, whose indices fit one byte again.
+TEST(GeometryFileStepsTest, SectorIndicesAroundTheOneByteLimit) {
+    struct Case {
+        int squares;
+        bool lastBackToEmpty;  // the last square's name is then left over in the table
+        const char* literalHead;
+        const char* constantHead;  // of the five other columns
+        int width;
+    };
+    const Case cases[] = {{100, false, "c801", "c901", 1},
+                          {255, false, "fe03", "ff03", 1},
+                          {256, false, "8004", "8104", 1},
+                          {257, false, "8204", "8304", 2},
+                          {257, true, "8204", "8304", 1}};
+    for (const Case& c : cases) {
+        Map map;
+        map.SetCountX(c.squares);
+        map.SetCountY(1);
+        map.SetCountL(1);
+        ASSERT_TRUE(map.CreateSquares(1));
+        // Square 1 keeps the empty name; each other square gets a name of its own.
+        for (int x = 2; x <= c.squares; ++x) map.Square(x, 1, 1).SetSector(QString::number(x));
+        if (c.lastBackToEmpty) map.Square(c.squares, 1, 1).SetSector(QString());
+        QByteArray expected = QByteArray::fromHex(c.literalHead);
+        for (int x = 0; x < c.squares; ++x) {
+            const int index = c.lastBackToEmpty && x == c.squares - 1 ? 0 : x;
+            expected += char(index & 0xFF);
+            if (c.width == 2) expected += char(index >> 8);
+        }
+        for (int column = 1; column < 6; ++column)
+            expected += QByteArray::fromHex(c.constantHead) + '\0';
+        const QByteArray body = savedBody(map);
+        EXPECT_EQ(body.right(expected.size()).toHex().toStdString(),
+                  expected.toHex().toStdString())
+            << c.squares << " squares";
+    }
+}
+
+// Wall settings are numbered in order of first use even where one first appears far into a
+// long literal, and long runs and runs of exactly three are found wherever they start.
+TEST(GeometryFileStepsTest, WallsAreNumberedWhereTheyFirstAppearInLongColumns) {
+    const WallData settings[] = {
+        WallData{}, WallData{true, 1, "a", 0, 0, 0, ""}, WallData{true, 2, "b", 0, 0, 0, ""},
+        WallData{true, 3, "c", 0, 0, 0, ""}, WallData{true, 4, "d", 0, 0, 0, ""}};
+    // 1 2 1 2 ... (20000), 3, 4 x 100, 1 2, the default x 3, 3
+    std::vector<int> pattern;
+    for (int i = 0; i < 20000; ++i) pattern.push_back(1 + i % 2);
+    pattern.push_back(3);
+    pattern.insert(pattern.end(), 100, 4);
+    pattern.insert(pattern.end(), {1, 2, 0, 0, 0, 3});
+    Map map;
+    map.SetCountX(int(pattern.size()));
+    map.SetCountY(1);
+    map.SetCountL(1);
+    ASSERT_TRUE(map.CreateSquares(1));
+    for (size_t x = 0; x < pattern.size(); ++x) {
+        if (pattern[x] != 0) map.Square(int(x) + 1, 1, 1).Wall(0).SetData(settings[pattern[x]]);
+    }
+    // New indices: 1 -> 0, 2 -> 1, 3 -> 2, 4 -> 3, the default -> 4.
+    QByteArray expected = QByteArray::fromHex("c2b802");  // a literal of 20001
+    for (int i = 0; i < 10000; ++i) expected += QByteArray::fromHex("0001");
+    expected += QByteArray::fromHex(
+        "02"
+        "c90103"
+        "040001"
+        "0704"
+        "0202");
+    expected += QByteArray::fromHex("97ba0204").repeated(3);  // the other walls: default
+    const QByteArray body = savedBody(map);
+    EXPECT_EQ(body.right(expected.size()).toHex().toStdString(), expected.toHex().toStdString());
+}
