@@ -7,6 +7,7 @@
 
 #include "catalogue/classbrowser.h"
 #include "catalogue/classcatalogue.h"
+#include "catalogue/objectclasskind.h"
 #include "toolkit/filetools.h"
 
 namespace mapedit {
@@ -19,20 +20,6 @@ QString KeyOf(const ClassRef& ref, ClassKind kind) {
     if (ref.IsEngineObject()) return ref.Key;
     return GetClassSetting(ref, QStringLiteral("Key"), ClassBrowser::DerivedName(ref.File, kind))
         .trimmed();
-}
-
-ClassKind ClassKindOf(ObjectKind kind) {
-    switch (kind) {
-        case ObjectKind::Human:
-            return ClassKind::Human;
-        case ObjectKind::Creature:
-            return ClassKind::Creature;
-        case ObjectKind::Item:
-            return ClassKind::Item;
-        case ObjectKind::Sprite:
-            break;
-    }
-    return ClassKind::Sprite;
 }
 
 }  // namespace

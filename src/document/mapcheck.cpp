@@ -552,20 +552,6 @@ QString CheckFinding::Line() const {
     return line + QStringLiteral(": ") + message;
 }
 
-QString ObjectKindName(ObjectKind kind) {
-    switch (kind) {
-        case ObjectKind::Human:
-            return QStringLiteral("Mensch");
-        case ObjectKind::Creature:
-            return QStringLiteral("Kreatur");
-        case ObjectKind::Item:
-            return QStringLiteral("Gegenstand");
-        case ObjectKind::Sprite:
-            break;
-    }
-    return QStringLiteral("Sprite");
-}
-
 std::vector<CheckFinding> CheckMap(const Map& map, const std::vector<CheckObject>& objects,
                                    const MapCheckLookups& lookups, const QSet<QString>& only) {
     std::vector<CheckFinding> findings;

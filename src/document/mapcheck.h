@@ -77,9 +77,6 @@ std::vector<CheckFinding> CheckMap(const Map& map, const std::vector<CheckObject
 // a file that cannot be read comes with its reason.
 std::vector<CheckObject> CollectCheckObjects(PlacedObjects& placed);
 
-// "Mensch", "Kreatur", "Gegenstand", "Sprite".
-QString ObjectKindName(ObjectKind kind);
-
 // Whether any finding is an error.
 bool HasCheckErrors(const std::vector<CheckFinding>& findings);
 

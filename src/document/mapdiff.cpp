@@ -7,6 +7,7 @@
 
 #include "document/mapdump.h"
 #include "document/mapstorage.h"
+#include "document/placedobjects.h"
 
 namespace mapedit {
 
@@ -334,22 +335,8 @@ void DiffSectors(const Map& oldMap, const Map& newMap, MapDiff& diff) {
 
 // ---- Objects ----
 
-QString KindName(ObjectKind kind) {
-    switch (kind) {
-        case ObjectKind::Human:
-            return QStringLiteral("Mensch");
-        case ObjectKind::Creature:
-            return QStringLiteral("Kreatur");
-        case ObjectKind::Item:
-            return QStringLiteral("Gegenstand");
-        case ObjectKind::Sprite:
-            break;
-    }
-    return QStringLiteral("Sprite");
-}
-
 QString Caption(const SnapshotObject& o) {
-    return QStringLiteral("Objekt ") + KindName(o.kind) + u' ' + ShownName(o.Stem()) +
+    return QStringLiteral("Objekt ") + ObjectKindName(o.kind) + u' ' + ShownName(o.Stem()) +
            QStringLiteral(" (") + ShownName(o.className) + QStringLiteral("): ");
 }
 

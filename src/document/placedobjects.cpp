@@ -229,6 +229,20 @@ std::optional<ObjectKind> KindForLetter(QChar letter) {
     return std::nullopt;
 }
 
+QString ObjectKindName(ObjectKind kind) {
+    switch (kind) {
+        case ObjectKind::Human:
+            return QStringLiteral("Mensch");
+        case ObjectKind::Creature:
+            return QStringLiteral("Kreatur");
+        case ObjectKind::Item:
+            return QStringLiteral("Gegenstand");
+        case ObjectKind::Sprite:
+            break;
+    }
+    return QStringLiteral("Sprite");
+}
+
 std::optional<ObjectKind> KindForViewMode(int viewMode) {
     if (viewMode < 1 || viewMode > 4) return std::nullopt;
     return kObjectKinds[static_cast<size_t>(viewMode - 1)];

@@ -36,6 +36,8 @@ struct ObjectKindInfo {
 const ObjectKindInfo& KindInfo(ObjectKind kind);
 // The kind of a letter ('h', 'c', 'i', 's', any case); nullopt for any other.
 std::optional<ObjectKind> KindForLetter(QChar letter);
+// "Mensch", "Kreatur", "Gegenstand", "Sprite": the kind in reports and listings.
+QString ObjectKindName(ObjectKind kind);
 // The kind a view mode shows (1 to 4); nullopt for the other modes.
 std::optional<ObjectKind> KindForViewMode(int viewMode);
 int ViewModeForKind(ObjectKind kind);

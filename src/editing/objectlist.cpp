@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "catalogue/classcatalogue.h"
+#include "catalogue/objectclasskind.h"
 #include "document/groupcommand.h"
 #include "document/modmapedit.h"
 #include "document/objectcommands.h"
@@ -15,20 +16,6 @@
 namespace mapedit {
 
 namespace {
-
-ClassKind CatalogueKind(ObjectKind kind) {
-    switch (kind) {
-        case ObjectKind::Human:
-            return ClassKind::Human;
-        case ObjectKind::Creature:
-            return ClassKind::Creature;
-        case ObjectKind::Item:
-            return ClassKind::Item;
-        case ObjectKind::Sprite:
-            return ClassKind::Sprite;
-    }
-    return ClassKind::Human;
-}
 
 size_t KindIndex(ObjectKind kind) {
     return static_cast<size_t>(kind);
@@ -59,7 +46,7 @@ void ObjectListModel::ReadCatalogue() {
     for (ObjectKind kind : kObjectKinds) {
         QHash<QString, QString>& classes = classes_[KindIndex(kind)];
         classes.clear();
-        const ClassKind classKind = CatalogueKind(kind);
+        const ClassKind classKind = ClassKindOf(kind);
         for (const ClassRef& ref : catalogue.List(classKind)) {
             QString key = GetClassSetting(ref, QStringLiteral("Key"), QString()).trimmed();
             if (key.isEmpty()) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "catalogue/classcatalogue.h"
+#include "catalogue/objectclasskind.h"
 #include "document/map.h"
 #include "document/modmapedit.h"
 #include "view/boardcolors.h"
@@ -19,20 +20,6 @@ namespace mapedit {
 namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
-
-ClassKind ClassKindOf(ObjectKind kind) {
-    switch (kind) {
-        case ObjectKind::Human:
-            return ClassKind::Human;
-        case ObjectKind::Creature:
-            return ClassKind::Creature;
-        case ObjectKind::Item:
-            return ClassKind::Item;
-        case ObjectKind::Sprite:
-            break;
-    }
-    return ClassKind::Sprite;
-}
 
 QString DefaultIconKey(ObjectKind kind) {
     return QString(KindInfo(kind).letter) + QStringLiteral("_default");
