@@ -95,11 +95,11 @@ SavedFileStamp GetStamp(const char* p) {
 int FaultAt(int write) {
     const char* value = std::getenv("MAPEDIT_RECOVERY_FAULT");
     if (!value) return 0;
-    const QByteArray spec(value);
-    const qsizetype colon = spec.indexOf(':');
+    const QByteArray fault(value);
+    const qsizetype colon = fault.indexOf(':');
     if (colon < 0) return 0;
-    const int from = spec.left(colon).toInt();
-    return from > 0 && write >= from ? spec.mid(colon + 1).toInt() : 0;
+    const int from = fault.left(colon).toInt();
+    return from > 0 && write >= from ? fault.mid(colon + 1).toInt() : 0;
 }
 
 int g_journalWrites = 0;  // of this process, for the kill point
