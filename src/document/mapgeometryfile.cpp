@@ -4,6 +4,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -175,9 +176,13 @@ public:
         else
             u32(v);
     }
-    // Room for n more bytes at the end, to be filled through the pointer.
+    // Room for n more bytes at the end, to be filled through the pointer. With a sink, what
+    // is held is handed on first.
     char* grow(qsizetype n) {
-        if (n > out_.size() - size_) makeRoom(n);
+        if (n > out_.size() - size_) {
+            if (sink_) flush();
+            if (n > out_.size() - size_) makeRoom(n);
+        }
         char* at = out_.data() + size_;
         size_ += n;
         return at;
@@ -187,12 +192,33 @@ public:
         out_.resize(size_);
         return out_;
     }
+    // From now on the bytes go to sink whenever a piece is full, not into data(); the sink's
+    // false is kept and ends the handing on.
+    void streamTo(std::function<bool(const char*, qsizetype)> sink) {
+        flush();
+        sink_ = std::move(sink);
+        out_.resize(kSinkPiece + kSinkSlack);
+    }
+    // Hands on what is held; false once the sink failed.
+    bool flush() {
+        if (sink_ && size_ > 0 && sinkOk_) sinkOk_ = sink_(out_.constData(), size_);
+        if (sink_) size_ = 0;
+        return sinkOk_;
+    }
+    bool sinkOk() const { return sinkOk_; }
+
+    // The bytes handed to a sink at a time: small enough to be still in the processor's cache
+    // when the checksum and the system's copy read them.
+    static constexpr qsizetype kSinkPiece = qsizetype(256) << 10;
+    static constexpr qsizetype kSinkSlack = 64;
 
 private:
     void makeRoom(qsizetype n) { out_.resize(qMax(size_ + n, size_ + size_ / 2 + 64)); }
 
     QByteArray out_;  // size_ bytes written, the rest room
     qsizetype size_ = 0;
+    std::function<bool(const char*, qsizetype)> sink_;
+    bool sinkOk_ = true;
 };
 
 constexpr quint32 kUnused = 0xFFFFFFFFu;
@@ -202,11 +228,16 @@ constexpr quint32 kUnused = 0xFFFFFFFFu;
 struct Remap {
     std::vector<quint32> newIndex;
     std::vector<quint32> used;  // old indices, in new order
+    // Numbered before the columns are written: a column may add nothing, and one that meets
+    // an entry not numbered sets missed.
+    bool ahead = false;
+    bool missed = false;
     explicit Remap(quint32 tableSize) : newIndex(tableSize, kUnused) {}
     // A table of fewer than 256 entries is written with one-byte indices however few are
     // used, so its entries can be numbered as the columns are written, in the same pass; the
     // new index 255, which it never gives, stands for one not numbered yet.
-    bool markedWhileWritten() const { return newIndex.size() < 0x100u; }
+    bool small() const { return newIndex.size() < 0x100u; }
+    bool markedWhileWritten() const { return small() && !ahead; }
     void mark(quint32 old) {
         if (newIndex[old] == kUnused) {
             newIndex[old] = static_cast<quint32>(used.size());
@@ -248,6 +279,54 @@ private:
         }
     }
 };
+
+// Whether the 16 bytes at d are all equal to d[0].
+inline bool sameSixteen(const quint8* d) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(d[0])))) == 0xFFFF;
+#else
+    return std::all_of(d + 1, d + 16, [&](quint8 b) { return b == d[0]; });
+#endif
+}
+
+// The array of a column of one-byte indices.
+const quint8* bytesOf(const IndexColumn& column) {
+    const quint8* bytes = nullptr;
+    column.visit([&](const auto* d) {
+        if constexpr (sizeof(*d) == 1) bytes = d;
+    });
+    return bytes;
+}
+
+// The one-byte indices d[0, n) holds; sixteen equal ones, as in a run, cost one comparison.
+void seenBytes(const quint8* d, qint64 n, std::array<bool, 256>& seen) {
+    qint64 i = 0;
+    for (; i + 16 <= n; i += 16) {
+        if (sameSixteen(d + i)) {
+            seen[d[i]] = true;
+            continue;
+        }
+        for (int k = 0; k < 16; ++k) seen[d[i + k]] = true;
+    }
+    for (; i < n; ++i) seen[d[i]] = true;
+}
+
+// Numbers the entries of d[0, n) not numbered yet, in order of first use, until the remap
+// holds `until` entries; whether it does.
+bool numberBytesUntil(const quint8* d, qint64 n, Remap& remap, size_t until) {
+    qint64 i = 0;
+    while (remap.used.size() < until && i < n) {
+        if (i + 16 <= n && sameSixteen(d + i)) {
+            remap.mark(d[i]);
+            i += 16;
+            continue;
+        }
+        const qint64 end = qMin(n, i + 16);
+        for (; i < end && remap.used.size() < until; ++i) remap.mark(d[i]);
+    }
+    return remap.used.size() >= until;
+}
 
 #if defined(__SSE2__)
 // Bit i*sizeof(T) of the mask is set where a[i] == b[i], for the 16 bytes at a and b.
@@ -400,7 +479,9 @@ template <int Width, typename T>
 void writeRuns(Writer& w, const T* d, qint64 n, Remap& remap, ProgressMeter& meter) {
     constexpr bool kBytes = Width == 1 && sizeof(T) == 1;
     ByteMap map;
-    const bool checked = remap.markedWhileWritten();
+    // Of a small table, numbered while written or ahead: the new index 255, which such a
+    // table never gives, marks one not numbered yet (ahead: one left out).
+    const bool checked = remap.small();
     const auto tableSize = static_cast<quint32>(remap.newIndex.size());
     if constexpr (kBytes) {
         map.fill(kUnmapped);
@@ -417,7 +498,11 @@ void writeRuns(Writer& w, const T* d, qint64 n, Remap& remap, ProgressMeter& met
         const qint64 j = runEnd(d, i, n);
         // A run over the whole column reads back as a column without an array.
         if (j - i >= kMinRun || j - i == n) {
-            if constexpr (kBytes) markBytes(d + i, 1, remap, map, checked);
+            if (remap.ahead) {
+                remap.missed |= remap.newIndex[d[i]] == kUnused;
+            } else if constexpr (kBytes) {
+                markBytes(d + i, 1, remap, map, checked);
+            }
             w.varint((quint64(j - i) << 1) | 1);
             w.value(remap.newIndex[d[i]], Width);
             i = j;
@@ -426,14 +511,17 @@ void writeRuns(Writer& w, const T* d, qint64 n, Remap& remap, ProgressMeter& met
         // A literal up to the next run worth its own entry.
         const qint64 k = nextRun(d, j, n);
         w.varint(quint64(k - i) << 1);
-        char* out = w.grow((k - i) * Width);
         for (qint64 at = i; at < k; at += kPieceIndices) {
             const qint64 piece = qMin(kPieceIndices, k - at);
-            char* to = out + (at - i) * Width;
+            char* to = w.grow(piece * Width);
             if constexpr (kBytes) {
                 if (!putBytes(to, d + at, piece, map, tableSize, checked)) {
-                    markBytes(d + at, piece, remap, map, checked);
-                    putBytes(to, d + at, piece, map, tableSize, false);
+                    if (remap.ahead) {
+                        remap.missed = true;
+                    } else {
+                        markBytes(d + at, piece, remap, map, checked);
+                        putBytes(to, d + at, piece, map, tableSize, false);
+                    }
                 }
             } else {
                 putIndices<Width>(to, d + at, piece, remap);
@@ -652,16 +740,13 @@ namespace GeometryFile {
 
 namespace {
 
-// The scale of a save: finding the used entries, encoding the six columns, writing the file.
-constexpr qint64 kSaveMarked = 100, kSaveEncoded = 700;
+// The scale of a save: finding the used entries, then encoding and writing the six columns.
+constexpr qint64 kSaveMarked = 100;
 // The scale of a load: the texts, the other tables, the six columns. The file is read and
 // summed on the way, a window at a time.
 constexpr qint64 kLoadTexts = 100, kLoadTables = 200;
-// The file is written and summed in pieces of this size, so the progress moves meanwhile.
+// A file held whole is summed in pieces of this size, so the progress moves meanwhile.
 constexpr qsizetype kPiece = qsizetype(4) << 20;
-// A saved file is summed and written in pieces small enough that a piece is still in the
-// processor's cache when the system copies it.
-constexpr qsizetype kWritePiece = qsizetype(256) << 10;
 // Magic, layout version and flags.
 constexpr qsizetype kFrameHead = sizeof kMagic + 4;
 
@@ -672,7 +757,7 @@ constexpr qsizetype kFrameHead = sizeof kMagic + 4;
 struct Encoder::State {
     const MapStorage& s;
     Remap sectors, texts, walls;
-    // The tables, and apart from them the columns: the columns may be written first.
+    // The tables, and apart from them the columns (held here, or handed on in pieces).
     Writer w, columns;
     QByteArray joined;
     State(const MapStorage& squares)
@@ -681,7 +766,7 @@ struct Encoder::State {
           texts(squares.texts.size()),
           walls(squares.walls.size()),
           w(kHeaderSize + 64),
-          columns(64 + squares.count * 5) {}
+          columns(64) {}
 };
 
 Encoder::Encoder(const MapStorage& squares) : d_(std::make_unique<State>(squares)) {}
@@ -700,18 +785,6 @@ const QByteArray& Encoder::Columns() const {
     return d_->columns.data();
 }
 
-void Encoder::MarkLargeTables(ProgressMeter& meter) {
-    const MapStorage& s = d_->s;
-    meter.Phase(0, kSaveMarked, kColumns);
-    if (!d_->sectors.markedWhileWritten()) d_->sectors.markColumn(s.sector);
-    meter.At(1);
-    if (!d_->texts.markedWhileWritten()) d_->texts.markColumn(s.text);
-    for (int c = 0; c < 4; ++c) {
-        meter.At(2 + c);
-        if (!d_->walls.markedWhileWritten()) d_->walls.markColumn(s.wall[c]);
-    }
-}
-
 void Encoder::MarkUsed(ProgressMeter& meter) {
     const MapStorage& s = d_->s;
     meter.Phase(0, kSaveMarked, kColumns);
@@ -722,6 +795,52 @@ void Encoder::MarkUsed(ProgressMeter& meter) {
         meter.At(2 + c);
         d_->walls.markColumn(s.wall[c]);
     }
+    // Every entry in use is numbered: the columns add none.
+    d_->sectors.ahead = d_->texts.ahead = d_->walls.ahead = true;
+}
+
+void Encoder::NumberAhead(ProgressMeter& meter) {
+    const MapStorage& s = d_->s;
+    meter.Phase(0, kSaveMarked, kColumns);
+    // Sector names and square texts keep no counts: which a column holds is found whole,
+    // then numbered in order as far as the last of them.
+    const auto numberOne = [](Remap& remap, const IndexColumn& column) {
+        if (remap.small() && column.width() == 1) {
+            std::array<bool, 256> seen{};
+            const quint8* d = bytesOf(column);
+            seenBytes(d, column.count(), seen);
+            numberBytesUntil(d, column.count(), remap,
+                             static_cast<size_t>(std::count(seen.begin(), seen.end(), true)));
+        } else {
+            remap.markColumn(column);
+        }
+        remap.ahead = true;
+    };
+    numberOne(d_->sectors, s.sector);
+    meter.At(1);
+    numberOne(d_->texts, s.text);
+    meter.At(2);
+    // The wall settings count the walls that hold them: the columns are read only until as
+    // many settings were met.
+    Remap& walls = d_->walls;
+    bool bytes = walls.small();
+    for (const IndexColumn& column : s.wall) bytes = bytes && column.width() <= 1;
+    size_t expected = 0;
+    for (quint32 id = 0; bytes && id < s.walls.size(); ++id) {
+        expected += s.walls.holds(id) && s.walls.record(id).uses > 0;
+    }
+    for (int c = 0; c < 4; ++c) {
+        meter.At(2 + c);
+        const IndexColumn& column = s.wall[c];
+        if (!bytes) {
+            walls.markColumn(column);
+        } else if (column.width() == 0) {
+            walls.mark(column.get(0));
+        } else if (numberBytesUntil(bytesOf(column), column.count(), walls, expected)) {
+            break;
+        }
+    }
+    walls.ahead = true;
 }
 
 void Encoder::WriteTables() {
@@ -790,45 +909,26 @@ void Encoder::WriteTables() {
     }
 }
 
-void Encoder::WriteColumn(int column, ProgressMeter& meter) {
+void Encoder::StreamColumnsTo(std::function<bool(const char*, qsizetype)> sink) {
+    d_->columns.streamTo(std::move(sink));
+}
+
+bool Encoder::WriteColumn(int column, ProgressMeter& meter) {
     const MapStorage& s = d_->s;
     const IndexColumn* columns[kColumns] = {&s.sector,  &s.text,    &s.wall[0],
                                             &s.wall[1], &s.wall[2], &s.wall[3]};
     Remap* remaps[kColumns] = {&d_->sectors, &d_->texts, &d_->walls,
                                &d_->walls,   &d_->walls, &d_->walls};
     writeColumn(d_->columns, *columns[column], *remaps[column], meter);
+    return d_->columns.sinkOk();
 }
 
-bool WriteWithChecksum(const QString& path, const QByteArray& bytes, ProgressMeter& meter,
-                       QString* error) {
-    return WriteWithChecksum(path, {QByteArrayView(bytes)}, meter, error);
+bool Encoder::FinishColumns() {
+    return d_->columns.flush();
 }
 
-bool WriteWithChecksum(const QString& path, std::initializer_list<QByteArrayView> parts,
-                       ProgressMeter& meter, QString* error) {
-    AtomicFile::Writer file(path);
-    if (!file.open(error)) return false;
-    qsizetype total = 0;
-    for (const QByteArrayView bytes : parts) total += bytes.size();
-    // Summed piece by piece as it is written, so the window need not wait for either.
-    meter.Phase(kSaveEncoded, ProgressMeter::kScale, total);
-    quint32 checksum = 0;
-    bool written = true;
-    qsizetype done = 0;
-    for (const QByteArrayView bytes : parts) {
-        for (qsizetype at = 0; written && at < bytes.size(); at += kWritePiece) {
-            const qsizetype n = qMin(kWritePiece, bytes.size() - at);
-            checksum = GeometryChecksum(bytes.data() + at, n, checksum);
-            // A failed piece keeps its reason for the commit, which then fails with it.
-            written = file.append(bytes.data() + at, n);
-            done += n;
-            meter.At(done);
-        }
-    }
-    char tail[4];
-    qToLittleEndian(checksum, tail);
-    if (written) file.append(tail, sizeof tail);
-    return file.commit(true, error);
+bool Encoder::Missed() const {
+    return d_->sectors.missed || d_->texts.missed || d_->walls.missed;
 }
 
 bool Save(const Map& map, const QString& path, QString* error, Progress* progress) {
@@ -843,21 +943,43 @@ bool Save(const Map& map, const QString& path, QString* error, Progress* progres
         return fail();
     }
     ProgressMeter meter(progress);
-    Encoder encoder(*s);
-    // The columns number the entries of the small tables as they are written, so the tables,
-    // which list only the entries in use, are written after them and go first into the file.
-    encoder.MarkLargeTables(meter);
-    for (int c = 0; c < kColumns; ++c) {
-        const qint64 span = kSaveEncoded - kSaveMarked;
-        meter.Phase(kSaveMarked + span * c / kColumns, kSaveMarked + span * (c + 1) / kColumns,
-                    s->count);
-        encoder.WriteColumn(c, meter);
+    // The tables go first into the file, so every entry is numbered before the columns; the
+    // columns are then encoded, summed and written a piece at a time while the piece is in
+    // the processor's cache, and the whole file is never held. Should the quick numbering
+    // miss an entry, the file is written again with every column read whole.
+    for (const bool quick : {true, false}) {
+        Encoder encoder(*s);
+        if (quick)
+            encoder.NumberAhead(meter);
+        else
+            encoder.MarkUsed(meter);
+        encoder.WriteTables();
+        AtomicFile::Writer file(path);
+        if (!file.open(&why)) return fail();
+        quint32 checksum = 0;
+        // A failed piece keeps its reason for the commit, which then fails with it.
+        const auto put = [&](const char* data, qsizetype n) {
+            checksum = GeometryChecksum(data, n, checksum);
+            return file.append(data, n);
+        };
+        bool written = put(encoder.Tables().constData(), encoder.Tables().size());
+        encoder.StreamColumnsTo(put);
+        for (int c = 0; written && c < kColumns; ++c) {
+            const qint64 span = ProgressMeter::kScale - kSaveMarked;
+            meter.Phase(kSaveMarked + span * c / kColumns, kSaveMarked + span * (c + 1) / kColumns,
+                        s->count);
+            written = encoder.WriteColumn(c, meter);
+        }
+        written = written && encoder.FinishColumns();
+        if (written && encoder.Missed()) continue;  // the staged file is dropped unused
+        char tail[4];
+        qToLittleEndian(checksum, tail);
+        if (written) file.append(tail, sizeof tail);
+        if (!file.commit(true, &why)) return fail();
+        return true;
     }
-    encoder.WriteTables();
-    if (!WriteWithChecksum(path, {encoder.Tables(), encoder.Columns()}, meter, &why)) {
-        return fail();
-    }
-    return true;
+    why = QStringLiteral("Die Felder ließen sich nicht schreiben.");
+    return fail();
 }
 
 // ---- reading ----

@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <initializer_list>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -92,13 +92,21 @@ public:
 
     // Finds the table entries the columns use, in order of first use; meter counts columns.
     void MarkUsed(ProgressMeter& meter);
-    // MarkUsed for only the tables of more than 256 entries: WriteColumn numbers the entries
-    // of the others as it meets them, so WriteTables may then follow the columns.
-    void MarkLargeTables(ProgressMeter& meter);
+    // The same, quicker where a table is small: its columns are read only as far as the last
+    // first use the table's counts lead to expect, and runs are passed over sixteen at a time.
+    // A count that falls short of what the columns hold shows as Missed() once they are written.
+    void NumberAhead(ProgressMeter& meter);
     // The header and the four tables: only the entries in use, every text once.
     void WriteTables();
-    // Column 0 to kColumns - 1, in order; meter counts its squares.
-    void WriteColumn(int column, ProgressMeter& meter);
+    // The columns go to sink in pieces as they are encoded, not into Columns(). The sink's
+    // false stops the writing.
+    void StreamColumnsTo(std::function<bool(const char*, qsizetype)> sink);
+    // Column 0 to kColumns - 1, in order; meter counts its squares. False once the sink failed.
+    bool WriteColumn(int column, ProgressMeter& meter);
+    // Hands the last piece of the columns to the sink; false when the sink failed.
+    bool FinishColumns();
+    // A column held an entry NumberAhead did not find: what was written is not the file.
+    bool Missed() const;
     // The file so far: the tables, then the columns (in that order whichever came first).
     const QByteArray& Bytes() const;
     const QByteArray& Tables() const;
@@ -108,14 +116,6 @@ private:
     struct State;
     std::unique_ptr<State> d_;
 };
-
-// Writes bytes and their checksum to path, forced to disk; meter counts the bytes. False, with
-// the system's reason in *error and the old file untouched, when it cannot be written.
-bool WriteWithChecksum(const QString& path, const QByteArray& bytes, ProgressMeter& meter,
-                       QString* error);
-// The same for a file of several parts, written one after the other.
-bool WriteWithChecksum(const QString& path, std::initializer_list<QByteArrayView> parts,
-                       ProgressMeter& meter, QString* error);
 
 }  // namespace GeometryFile
 

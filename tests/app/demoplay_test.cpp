@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 
 #include "app/mapmenucontroller.h"
+#include "app/ui/frmplaytest.h"
 #include "document/modmapedit.h"
 #include "support/tempdir.h"
 #include "toolkit/prompter.h"
@@ -58,6 +61,48 @@ TEST(DemoPlayTest, PlacedObjectsStandInThePlayersView) {
     Render3D(*state.Document.map(), GfxPictureFiles(), ViewerPos{2, 3, 1, GfxFacing::North},
              expected, options);
     EXPECT_EQ(withGuard, expected);
+}
+
+// Keys held down at full screen come faster than frames: every key moves the player, and the
+// keys that arrive before the window paints are drawn as one frame of where they led.
+TEST(DemoPlayTest, KeysThatComeFasterThanFramesAllMoveThePlayerAndAreDrawnOnce) {
+    test::TempDir dir;
+    ModMapEdit state;
+    state.MapDir = dir.path();
+    ScriptedPrompter prompter;
+    MemorySettingsStore settings;
+    HeadlessMapMenuHost host;
+    MapMenuController commands(state, prompter, settings, host);
+    ASSERT_TRUE(commands.CreateMap(QStringLiteral("Halle"), 6, 6, 1));
+    QString error;
+    std::unique_ptr<DemoPlay> play =
+        DemoPlay::Open(dir.path(), QStringLiteral("Halle"), 1, 6, 1, &error);
+    ASSERT_TRUE(play) << error.toStdString();
+    frmPlayTest window(std::move(play), std::make_unique<GfxPictureFiles>());
+    window.resize(1920, 1080);
+    window.show();
+    QApplication::processEvents();
+    const int before = window.FramesDrawn();
+
+    // Three left turns from north face east; then four steps east and two back.
+    const Qt::Key keys[] = {Qt::Key_A,  Qt::Key_Left, Qt::Key_A,    Qt::Key_Up, Qt::Key_W,
+                            Qt::Key_Up, Qt::Key_W,    Qt::Key_Down, Qt::Key_S};
+    for (Qt::Key key : keys) {
+        QApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+    }
+    QApplication::processEvents();
+    const ViewerPos at = window.Play().Position();
+    EXPECT_EQ(at.x, 3);
+    EXPECT_EQ(at.y, 6);
+    EXPECT_EQ(int(at.facing), int(GfxFacing::East));
+    EXPECT_LE(window.FramesDrawn() - before, 1);
+
+    // The frame shows the place the keys led to, at the window's drawing size.
+    const QImage frame = window.Frame();
+    ASSERT_EQ(frame.size(), QSize(800, 450));
+    QImage expected(800, 450, QImage::Format_RGB32);
+    window.Play().Render(GfxPictureFiles(), expected);
+    EXPECT_EQ(frame, expected);
 }
 
 }  // namespace

@@ -929,3 +929,37 @@ TEST(GeometryFileStepsTest, WallsAreNumberedWhereTheyFirstAppearInLongColumns) {
     const QByteArray body = savedBody(map);
     EXPECT_EQ(body.right(expected.size()).toHex().toStdString(), expected.toHex().toStdString());
 }
+
+// A save numbers the wall settings before it writes the columns and reads them only as far as
+// the settings' counts of walls lead it to expect. Counts that drifted from the walls (short,
+// so a setting is met only after the numbering stopped, or over) still give the same file.
+TEST(GeometryFileStepsTest, WallCountsThatDriftedFromTheWallsSaveTheSameFile) {
+    const WallData a{true, 1, "a", 0, 0, 0, ""}, b{true, 2, "b", 0, 0, 0, ""},
+        late{true, 3, "c", 0, 0, 0, ""}, unused{true, 4, "d", 0, 0, 0, ""};
+    enum class Drift { None, Short, Over };
+    for (const Drift drift : {Drift::None, Drift::Short, Drift::Over}) {
+        Map map;
+        map.SetCountX(3000);
+        map.SetCountY(1);
+        map.SetCountL(1);
+        ASSERT_TRUE(map.CreateSquares(1));
+        for (int x = 1; x <= 3000; ++x) map.Square(x, 1, 1).Wall(0).SetData(x % 2 ? a : b);
+        // First met in the third wall column, on the last square.
+        map.Square(3000, 1, 1).Wall(2).SetData(late);
+        auto& walls = const_cast<MapStorage*>(map.SquareStorage())->walls;
+        if (drift == Drift::Short) walls.removeUses(walls.intern(late), 1);
+        if (drift == Drift::Over) walls.addUses(walls.intern(unused), 1);
+
+        // a -> 0, b -> 1, the default -> 2, late -> 3.
+        const QByteArray body = savedBody(map);
+        ASSERT_NE(body, "save failed");
+        ASSERT_NE(body, "the steps wrote other bytes") << int(drift);
+        // The third column: a run of 2999 defaults, a literal of late; the fourth: all default.
+        const QByteArray tail = QByteArray::fromHex(
+            "ef2e02"
+            "0203"
+            "f12e02");
+        EXPECT_EQ(body.right(tail.size()).toHex().toStdString(), tail.toHex().toStdString())
+            << int(drift);
+    }
+}

@@ -29,21 +29,32 @@ frmPlayTest::frmPlayTest(std::unique_ptr<DemoPlay> play, std::unique_ptr<GfxPict
         shownTitle_.clear();
         update();
     });
-    Redraw();
+    Moved();
 }
 
 frmPlayTest::~frmPlayTest() = default;
 
-void frmPlayTest::Redraw() {
+const QImage& frmPlayTest::Frame() {
+    if (frameStale_) DrawFrame();
+    return frame_;
+}
+
+void frmPlayTest::Moved() {
     if (play_->Entered()) {
         shownTitle_ = play_->TakeEntered();
         titleTimer_.start();
     }
+    frameStale_ = true;
+    update();
+}
+
+void frmPlayTest::DrawFrame() {
     const int w = std::max(1, std::min(width(), kMaxFrameWidth));
     const int h = std::max(1, height() * w / std::max(1, width()));
     if (frame_.size() != QSize(w, h)) frame_ = QImage(w, h, QImage::Format_RGB32);
     play_->Render(*pictures_, frame_);
-    update();
+    frameStale_ = false;
+    ++framesDrawn_;
 }
 
 void frmPlayTest::keyPressEvent(QKeyEvent* event) {
@@ -71,10 +82,11 @@ void frmPlayTest::keyPressEvent(QKeyEvent* event) {
             QWidget::keyPressEvent(event);
             return;
     }
-    Redraw();
+    Moved();
 }
 
 void frmPlayTest::paintEvent(QPaintEvent*) {
+    if (frameStale_) DrawFrame();
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(rect(), frame_);
@@ -92,7 +104,7 @@ void frmPlayTest::paintEvent(QPaintEvent*) {
 
 void frmPlayTest::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Redraw();
+    Moved();
 }
 
 void frmPlayTest::closeEvent(QCloseEvent* event) {

@@ -21,9 +21,12 @@ public:
     ~frmPlayTest() override;
 
     DemoPlay& Play() { return *play_; }
-    // The last frame drawn, and the sector title on show (empty when none).
-    const QImage& Frame() const { return frame_; }
+    // The frame of the player's current place (drawn now if a key moved the player since the
+    // last paint), and the sector title on show (empty when none).
+    const QImage& Frame();
     QString ShownTitle() const { return shownTitle_; }
+    // How many frames were drawn since the window opened.
+    int FramesDrawn() const { return framesDrawn_; }
 
 signals:
     void finished();
@@ -35,11 +38,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Redraw();
+    // A key moves the player at once; the frame is drawn when the window paints, once for all
+    // the keys that came in between, so a held key never waits for frames it would not see.
+    void Moved();
+    void DrawFrame();
 
     std::unique_ptr<DemoPlay> play_;
     std::unique_ptr<GfxPictures> pictures_;
     QImage frame_;
+    bool frameStale_ = true;
+    int framesDrawn_ = 0;
     QString shownTitle_;
     QTimer titleTimer_;
 };
