@@ -31,11 +31,7 @@ std::optional<ObjectEntry> ObjectFileScanner::Entry(ObjectKind kind, int fd,
                                                     const QString& map) {
     struct stat info {};
     if (::fstatat(fd, name.constData(), &info, 0) != 0) return std::nullopt;
-    Stamp stamp;
-    stamp.size = static_cast<qint64>(info.st_size);
-    stamp.inode = static_cast<qint64>(info.st_ino);
-    stamp.mtimeNs = static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    stamp.ctimeNs = static_cast<qint64>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    const FileStamp stamp = FileStamp::From(info);
     const auto found = cache_.constFind(path);
     if (found != cache_.constEnd() && found->stamp == stamp && found->entry.object.kind == kind) {
         ObjectEntry entry = found->entry;

@@ -40,15 +40,8 @@ public:
     void ClearCache() { cache_.clear(); }
 
 private:
-    struct Stamp {
-        qint64 size = -1;
-        qint64 inode = 0;
-        qint64 mtimeNs = 0;
-        qint64 ctimeNs = 0;
-        bool operator==(const Stamp&) const = default;
-    };
     struct Cached {
-        Stamp stamp;
+        FileStamp stamp;
         ObjectEntry entry;
     };
     // The entry of the file `name` in the open folder fd (path its full path).

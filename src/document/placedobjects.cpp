@@ -101,17 +101,6 @@ struct PlacedObjects::Watch {
         if (fd >= 0) ::close(fd);
     }
 
-    static Stamp StampFrom(const struct stat& info) {
-        Stamp stamp;
-        stamp.size = static_cast<qint64>(info.st_size);
-        stamp.inode = static_cast<qint64>(info.st_ino);
-        stamp.mtimeNs =
-            static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-        stamp.ctimeNs =
-            static_cast<qint64>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
-        return stamp;
-    }
-
     // The stamp of the file `name` in the open folder, as StampOf, and whether every change of
     // the file shows as a note on the folder: not so for a link or a file with further names.
     static std::optional<Stamp> Probe(int folder, const QByteArray& name, bool* noted) {
@@ -125,7 +114,7 @@ struct PlacedObjects::Watch {
         }
         if (!S_ISREG(info.st_mode)) return std::nullopt;
         *noted = info.st_nlink == 1;
-        return StampFrom(info);
+        return FileStamp::From(info);
     }
 
     // Reads the pending notes and marks the folders they are about.
@@ -289,7 +278,7 @@ std::optional<PlacedObjects::Stamp> PlacedObjects::StampOf(int folder, const QBy
     if (::fstatat(folder, name.constData(), &info, 0) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;
     }
-    return Watch::StampFrom(info);
+    return FileStamp::From(info);
 }
 
 PlacedObjects::Entry* PlacedObjects::Lookup(ObjectKind kind, const QString& path,

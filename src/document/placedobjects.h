@@ -116,13 +116,7 @@ public:
     void ClearInsertTarget() { target_ = InsertTarget{}; }
 
 private:
-    struct Stamp {
-        qint64 size = -1;
-        qint64 inode = 0;
-        qint64 mtimeNs = 0;
-        qint64 ctimeNs = 0;
-        bool operator==(const Stamp&) const = default;
-    };
+    using Stamp = FileStamp;
     struct Entry {
         Stamp stamp;
         PlacedObject object;

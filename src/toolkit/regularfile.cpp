@@ -10,6 +10,19 @@
 
 #include "toolkit/syserror.h"
 
+namespace mapedit {
+
+FileStamp FileStamp::From(const struct stat& info) {
+    FileStamp stamp;
+    stamp.size = static_cast<qint64>(info.st_size);
+    stamp.inode = static_cast<qint64>(info.st_ino);
+    stamp.mtimeNs = static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.ctimeNs = static_cast<qint64>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    return stamp;
+}
+
+}  // namespace mapedit
+
 namespace mapedit::RegularFile {
 
 namespace {

@@ -5,7 +5,20 @@
 #include <QString>
 #include <functional>
 
+struct stat;
+
 namespace mapedit {
+
+// What tells that a file changed without reading it: its size, inode and change times. Two
+// equal stamps of one path mean the same content as far as any editor's write goes.
+struct FileStamp {
+    qint64 size = -1;
+    qint64 inode = 0;
+    qint64 mtimeNs = 0;
+    qint64 ctimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+    static FileStamp From(const struct stat& info);
+};
 
 // Reading a file that may be hostile: only a regular file is read (a folder, a FIFO, a device or
 // a link to one is refused before a byte is read, so nothing waits for a writer that never

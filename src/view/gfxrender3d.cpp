@@ -3,6 +3,9 @@
 #include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -347,6 +350,78 @@ void DrawObjects(const std::vector<Billboard>& boards, const double* depth, int 
     }
 }
 
+// Threads that stay from frame to frame to draw bands: a frame at display rate cannot wait each
+// time for new threads to be made and moved to an idle core.
+class BandWorkers {
+public:
+    static BandWorkers& Shared() {
+        static BandWorkers workers;
+        return workers;
+    }
+    BandWorkers(const BandWorkers&) = delete;
+    BandWorkers& operator=(const BandWorkers&) = delete;
+    ~BandWorkers() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
+
+    // Runs every job on the calling thread and up to `helpers` others, each job taken by the
+    // first thread free, and returns when all are done. A caller that comes while another
+    // frame is drawn runs its jobs alone.
+    void Run(const std::vector<std::function<void()>>& jobs, size_t helpers) {
+        std::unique_lock<std::mutex> frame(frame_, std::try_to_lock);
+        if (jobs.size() < 2 || helpers == 0 || !frame.owns_lock()) {
+            for (const auto& job : jobs) job();
+            return;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (threads_.size() < helpers) threads_.emplace_back([this] { Serve(); });
+        jobs_ = &jobs;
+        next_ = 0;
+        pending_ = jobs.size();
+        lock.unlock();
+        wake_.notify_all();
+        lock.lock();
+        // The calling thread takes jobs too, so nothing waits for a helper that is slow to wake.
+        while (next_ < jobs.size()) RunOne(lock);
+        done_.wait(lock, [&] { return pending_ == 0; });
+        jobs_ = nullptr;
+    }
+
+private:
+    BandWorkers() = default;
+
+    // Runs the next job with the lock released; called and returns with the lock held.
+    void RunOne(std::unique_lock<std::mutex>& lock) {
+        const std::function<void()>& job = (*jobs_)[next_++];
+        lock.unlock();
+        job();
+        lock.lock();
+        if (--pending_ == 0) done_.notify_all();
+    }
+
+    void Serve() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || (jobs_ && next_ < jobs_->size()); });
+            if (stop_) return;
+            RunOne(lock);
+        }
+    }
+
+    std::mutex frame_;  // held while a frame's jobs run
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::vector<std::thread> threads_;
+    const std::vector<std::function<void()>>* jobs_ = nullptr;
+    size_t next_ = 0, pending_ = 0;
+    bool stop_ = false;
+};
+
 // Everything but the mini map in the columns [c0, c1); bands of columns share nothing they
 // write, so each may run on a thread of its own.
 void DrawBand(const Frame& f, const ViewerPos& at, const Neighbourhood& near,
@@ -472,22 +547,26 @@ void Render3D(const Map& map, const GfxPictures& pictures, const ViewerPos& at, 
     if (options.Objects) boards = PlaceObjects(f, at, near, lookup, pictures, *options.Objects);
 
     std::vector<double> depth(static_cast<size_t>(f.W));
-    // A thread's band of columns is at least this wide: narrower ones cost more to start than
-    // they save.
+    // A band of columns is at least this wide: narrower ones cost more to start than they
+    // save. Each thread gets a few bands, taken as it comes free, so a thread whose columns
+    // hold more floor or pictures than another's does not keep the others waiting.
     constexpr int kMinBand = 64;
-    const int threads = options.Threads > 0 ? options.Threads : QThread::idealThreadCount();
-    const int bands = std::clamp(std::min(threads, f.W / kMinBand), 1, f.W);
+    constexpr int kBandsPerThread = 4;
+    const int threads =
+        std::clamp(options.Threads > 0 ? options.Threads : QThread::idealThreadCount(), 1,
+                   f.W / kMinBand + 1);
+    const int perThread = threads > 1 ? kBandsPerThread : 1;
+    const int bands = std::clamp(std::min(threads * perThread, f.W / kMinBand), 1, f.W);
     // Detached here, once, so the threads below only write into the image's own pixels.
     const Pixels pixels{out.bits(), out.bytesPerLine()};
-    std::vector<std::thread> helpers;
-    helpers.reserve(static_cast<size_t>(bands - 1));
-    for (int band = 1; band < bands; ++band) {
+    std::vector<std::function<void()>> jobs;
+    jobs.reserve(static_cast<size_t>(bands));
+    for (int band = 0; band < bands; ++band) {
         const int c0 = f.W * band / bands, c1 = f.W * (band + 1) / bands;
-        helpers.emplace_back(
+        jobs.emplace_back(
             [&, c0, c1] { DrawBand(f, at, near, lookup, boards, c0, c1, depth.data(), pixels); });
     }
-    DrawBand(f, at, near, lookup, boards, 0, f.W / bands, depth.data(), pixels);
-    for (std::thread& helper : helpers) helper.join();
+    BandWorkers::Shared().Run(jobs, static_cast<size_t>(threads - 1));
     if (options.MiniMap) DrawMiniMap(at, near, lookup, out);
 }
 

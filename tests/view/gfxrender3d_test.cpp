@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <string>
+#include <thread>
 
 #include "document/map.h"
 #include "view/boardfixture.h"
@@ -187,8 +189,9 @@ TEST(Render3DTest, AnyNumberOfThreadsDrawsTheSamePicture) {
     // An odd width, so the bands of columns differ in width.
     const auto draw = [&](int threads) {
         QImage out(643, 481, QImage::Format_RGB32);
-        options.Threads = threads;
-        Render3D(*map, pictures, {5, 8, 1, GfxFacing::North}, out, options);
+        Render3DOptions mine = options;
+        mine.Threads = threads;
+        Render3D(*map, pictures, {5, 8, 1, GfxFacing::North}, out, mine);
         return out;
     };
     const QImage one = draw(1);
@@ -198,14 +201,22 @@ TEST(Render3DTest, AnyNumberOfThreadsDrawsTheSamePicture) {
     EXPECT_EQ(one.pixel(100, 480), 0xFF2040C0u);
     EXPECT_EQ(one.pixel(321, 240), 0xFF1414A6u);
     EXPECT_EQ(one.pixel(600, 240), 0xFFAC7522u);
-    for (int threads : {2, 3, 7}) {
-        const QImage many = draw(threads);
+    const auto expectSame = [&](const QImage& many, const std::string& how) {
         ASSERT_EQ(many.size(), one.size());
         for (int y = 0; y < one.height(); ++y) {
             ASSERT_EQ(memcmp(one.constScanLine(y), many.constScanLine(y), one.width() * 4), 0)
-                << threads << " threads, row " << y;
+                << how << ", row " << y;
         }
-    }
+    };
+    for (int threads : {2, 3, 7, 2})
+        expectSame(draw(threads), std::to_string(threads) + " threads");
+    // Two views drawing at once: one has the helper threads, the other draws alone.
+    QImage first, second;
+    std::thread other([&] { second = draw(2); });
+    first = draw(2);
+    other.join();
+    expectSame(first, "drawn beside another frame");
+    expectSame(second, "drawn beside another frame");
 }
 
 TEST(CanMoveTest, WallsEdgesAndClosedSectorsStopASteps) {
