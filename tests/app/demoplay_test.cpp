@@ -18,16 +18,20 @@
 namespace mapedit {
 namespace {
 
-// The player on (2, 3) facing north sees a guard placed on (2, 2) exactly as the editor's
-// graphic views draw it, and does not see one placed on another level.
-TEST(DemoPlayTest, PlacedObjectsStandInThePlayersView) {
+// A maps folder of its own and the map menu's commands on it.
+struct DemoPlayTest : ::testing::Test {
     test::TempDir dir;
     ModMapEdit state;
-    state.MapDir = dir.path();
     ScriptedPrompter prompter;
     MemorySettingsStore settings;
     HeadlessMapMenuHost host;
-    MapMenuController commands(state, prompter, settings, host);
+    MapMenuController commands{state, prompter, settings, host};
+    DemoPlayTest() { state.MapDir = dir.path(); }
+};
+
+// The player on (2, 3) facing north sees a guard placed on (2, 2) exactly as the editor's
+// graphic views draw it, and does not see one placed on another level.
+TEST_F(DemoPlayTest, PlacedObjectsStandInThePlayersView) {
     ASSERT_TRUE(commands.CreateMap(QStringLiteral("Burg"), 3, 3, 2));
     const auto guard = [&](const char* file, int level) {
         dir.write(QStringLiteral("Burg/Humans/") + QLatin1String(file),
@@ -65,14 +69,7 @@ TEST(DemoPlayTest, PlacedObjectsStandInThePlayersView) {
 
 // Keys held down at full screen come faster than frames: every key moves the player, and the
 // keys that arrive before the window paints are drawn as one frame of where they led.
-TEST(DemoPlayTest, KeysThatComeFasterThanFramesAllMoveThePlayerAndAreDrawnOnce) {
-    test::TempDir dir;
-    ModMapEdit state;
-    state.MapDir = dir.path();
-    ScriptedPrompter prompter;
-    MemorySettingsStore settings;
-    HeadlessMapMenuHost host;
-    MapMenuController commands(state, prompter, settings, host);
+TEST_F(DemoPlayTest, KeysThatComeFasterThanFramesAllMoveThePlayerAndAreDrawnOnce) {
     ASSERT_TRUE(commands.CreateMap(QStringLiteral("Halle"), 6, 6, 1));
     QString error;
     std::unique_ptr<DemoPlay> play =
