@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "document/map.h"
@@ -928,6 +929,62 @@ TEST(GeometryFileStepsTest, WallsAreNumberedWhereTheyFirstAppearInLongColumns) {
     expected += QByteArray::fromHex("97ba0204").repeated(3);  // the other walls: default
     const QByteArray body = savedBody(map);
     EXPECT_EQ(body.right(expected.size()).toHex().toStdString(), expected.toHex().toStdString());
+}
+
+// The save that streams its columns writes what the step-by-step encoder writes after reading
+// every column whole, for maps of few and of many sectors, texts and wall settings (across the
+// one-byte limit), in long runs and in noise, and after edits that left settings unused.
+TEST(GeometryFileStepsTest, StreamedSaveEqualsTheWholeReadingOnVariedMaps) {
+    struct Case {
+        int sectors, texts, settings;
+        int runLength;     // squares in a row that share their values before they may change
+        bool leaveUnused;  // the walls of the first rows are switched back to the default
+    };
+    const Case cases[] = {{3, 1, 5, 40, false},   {16, 2, 36, 1, false},
+                          {200, 5, 250, 3, true}, {300, 40, 300, 2, false},
+                          {2, 1, 600, 7, true},   {255, 255, 255, 1, true}};
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        Map map;
+        map.SetCountX(120);
+        map.SetCountY(90);
+        map.SetCountL(2);
+        ASSERT_TRUE(map.CreateSquares(1));
+        std::vector<WallData> settings;
+        for (int i = 0; i < c.settings; ++i) {
+            settings.push_back(WallData{i % 3 != 0, i % 5, QString::number(i % 7), i, 0, 0,
+                                        i % 4 ? QString() : QStringLiteral("t%1").arg(i % 9)});
+        }
+        int sector = 0, text = 0, wall[4] = {};
+        int square = 0;
+        for (int l = 1; l <= 2; ++l) {
+            for (int y = 1; y <= 90; ++y) {
+                for (int x = 1; x <= 120; ++x, ++square) {
+                    if (square % c.runLength == 0) {
+                        sector = int(random() % unsigned(c.sectors));
+                        text = int(random() % unsigned(c.texts));
+                        for (int& w : wall) w = int(random() % unsigned(c.settings + 1)) - 1;
+                    }
+                    Square s = map.Square(x, y, l);
+                    if (sector > 0) s.SetSector(QStringLiteral("s%1").arg(sector));
+                    if (text > 0) s.SetLabel(QStringLiteral("L%1").arg(text));
+                    for (int k = 0; k < 4; ++k) {
+                        if (wall[k] >= 0) s.Wall(k).SetData(settings[size_t(wall[k])]);
+                    }
+                }
+            }
+        }
+        if (c.leaveUnused) {
+            for (int y = 1; y <= 10; ++y) {
+                for (int x = 1; x <= 120; ++x) {
+                    for (int k = 0; k < 4; ++k) map.Square(x, y, 1).Wall(k).SetData(WallData{});
+                }
+            }
+        }
+        const QByteArray body = savedBody(map);
+        EXPECT_NE(body, "save failed") << c.settings << " settings";
+        EXPECT_NE(body, "the steps wrote other bytes") << c.settings << " settings";
+    }
 }
 
 // A save numbers the wall settings before it writes the columns and reads them only as far as
