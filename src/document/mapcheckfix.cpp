@@ -46,12 +46,7 @@ void AssignNames(MapDocument& document, Map& map, const QSet<Map::SectorNameId>&
             const auto x = qint32(i % map.CountX()) + 1, y = qint32(i / map.CountX()) + 1;
             left = std::min(left, x), right = std::max(right, x);
             top = std::min(top, y), bottom = std::max(bottom, y);
-            if (!runs.empty() && runs.back().oldId == old &&
-                runs.back().square + runs.back().length == square) {
-                ++runs.back().length;
-            } else {
-                runs.push_back({square, 1, old});
-            }
+            SectorAssignCommand::AddSquare(runs, square, old);
         }
         if (runs.empty()) continue;
         new SectorAssignCommand(document, l, QRect(QPoint(left, top), QPoint(right, bottom)),

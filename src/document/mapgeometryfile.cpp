@@ -228,16 +228,13 @@ constexpr quint32 kUnused = 0xFFFFFFFFu;
 struct Remap {
     std::vector<quint32> newIndex;
     std::vector<quint32> used;  // old indices, in new order
-    // Numbered before the columns are written: a column may add nothing, and one that meets
-    // an entry not numbered sets missed.
-    bool ahead = false;
+    // Every entry is numbered before the columns are written; a column that meets one left
+    // out sets missed.
     bool missed = false;
     explicit Remap(quint32 tableSize) : newIndex(tableSize, kUnused) {}
     // A table of fewer than 256 entries is written with one-byte indices however few are
-    // used, so its entries can be numbered as the columns are written, in the same pass; the
-    // new index 255, which it never gives, stands for one not numbered yet.
+    // used; the new index 255, which it never gives, stands for one not numbered.
     bool small() const { return newIndex.size() < 0x100u; }
-    bool markedWhileWritten() const { return small() && !ahead; }
     void mark(quint32 old) {
         if (newIndex[old] == kUnused) {
             newIndex[old] = static_cast<quint32>(used.size());
@@ -437,9 +434,8 @@ bool canShuffle() {
 }
 #endif
 
-// The new one-byte indices of d[0, n), each below tableSize; false, with out unfinished, when
-// one of them may not be numbered yet. checked: a new index of kUnmapped stands for one not
-// numbered.
+// The new one-byte indices of d[0, n), each below tableSize; false when one of them may not be
+// numbered. checked: a new index of kUnmapped stands for one not numbered.
 bool putBytes(char* out, const quint8* d, qint64 n, const ByteMap& map, quint32 tableSize,
               bool checked) {
     bool unmapped = false;
@@ -459,28 +455,13 @@ bool putBytes(char* out, const quint8* d, qint64 n, const ByteMap& map, quint32 
     return !checked || !unmapped;
 }
 
-// Numbers the entries of d[0, n) not numbered yet, in order of first use; nothing unless
-// checked (the table was numbered before).
-void markBytes(const quint8* d, qint64 n, Remap& remap, ByteMap& map, bool checked) {
-    if (!checked) return;
-    for (qint64 x = 0; x < n; ++x) {
-        if (map[d[x]] == kUnmapped) {
-            remap.mark(d[x]);
-            map[d[x]] = static_cast<quint8>(remap.newIndex[d[x]]);
-        }
-    }
-}
-
 // Runs of equal indices in the square order. The remap gives distinct used entries distinct
-// new indices, so runs can be found on the stored indices themselves. One-byte indices of a
-// small table are numbered here as they come, while each piece is in the cache; a piece that
-// brings a new entry is numbered and then put again.
+// new indices, so runs can be found on the stored indices themselves. An index the remap left
+// out sets its missed.
 template <int Width, typename T>
 void writeRuns(Writer& w, const T* d, qint64 n, Remap& remap, ProgressMeter& meter) {
     constexpr bool kBytes = Width == 1 && sizeof(T) == 1;
     ByteMap map;
-    // Of a small table, numbered while written or ahead: the new index 255, which such a
-    // table never gives, marks one not numbered yet (ahead: one left out).
     const bool checked = remap.small();
     const auto tableSize = static_cast<quint32>(remap.newIndex.size());
     if constexpr (kBytes) {
@@ -498,11 +479,7 @@ void writeRuns(Writer& w, const T* d, qint64 n, Remap& remap, ProgressMeter& met
         const qint64 j = runEnd(d, i, n);
         // A run over the whole column reads back as a column without an array.
         if (j - i >= kMinRun || j - i == n) {
-            if (remap.ahead) {
-                remap.missed |= remap.newIndex[d[i]] == kUnused;
-            } else if constexpr (kBytes) {
-                markBytes(d + i, 1, remap, map, checked);
-            }
+            remap.missed |= remap.newIndex[d[i]] == kUnused;
             w.varint((quint64(j - i) << 1) | 1);
             w.value(remap.newIndex[d[i]], Width);
             i = j;
@@ -515,14 +492,7 @@ void writeRuns(Writer& w, const T* d, qint64 n, Remap& remap, ProgressMeter& met
             const qint64 piece = qMin(kPieceIndices, k - at);
             char* to = w.grow(piece * Width);
             if constexpr (kBytes) {
-                if (!putBytes(to, d + at, piece, map, tableSize, checked)) {
-                    if (remap.ahead) {
-                        remap.missed = true;
-                    } else {
-                        markBytes(d + at, piece, remap, map, checked);
-                        putBytes(to, d + at, piece, map, tableSize, false);
-                    }
-                }
+                remap.missed |= !putBytes(to, d + at, piece, map, tableSize, checked);
             } else {
                 putIndices<Width>(to, d + at, piece, remap);
             }
@@ -532,11 +502,11 @@ void writeRuns(Writer& w, const T* d, qint64 n, Remap& remap, ProgressMeter& met
     }
 }
 
-// A remap that is not numbered while written must have been marked for every column before.
+// The remap must have numbered the entries of every column before.
 void writeColumn(Writer& w, const IndexColumn& column, Remap& remap, ProgressMeter& meter) {
-    if (remap.markedWhileWritten() && column.width() != 1) remap.markColumn(column);
     const int width = IndexColumn::widthFor(static_cast<quint32>(remap.used.size()));
     if (column.width() == 0) {
+        remap.missed |= remap.newIndex[column.get(0)] == kUnused;
         w.varint((quint64(column.count()) << 1) | 1);
         w.value(remap.newIndex[column.get(0)], width);
         return;
@@ -795,8 +765,6 @@ void Encoder::MarkUsed(ProgressMeter& meter) {
         meter.At(2 + c);
         d_->walls.markColumn(s.wall[c]);
     }
-    // Every entry in use is numbered: the columns add none.
-    d_->sectors.ahead = d_->texts.ahead = d_->walls.ahead = true;
 }
 
 void Encoder::NumberAhead(ProgressMeter& meter) {
@@ -814,7 +782,6 @@ void Encoder::NumberAhead(ProgressMeter& meter) {
         } else {
             remap.markColumn(column);
         }
-        remap.ahead = true;
     };
     numberOne(d_->sectors, s.sector);
     meter.At(1);
@@ -840,7 +807,6 @@ void Encoder::NumberAhead(ProgressMeter& meter) {
             break;
         }
     }
-    walls.ahead = true;
 }
 
 void Encoder::WriteTables() {

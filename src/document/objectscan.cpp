@@ -151,17 +151,7 @@ QList<ObjectEntry> SearchMaps(ObjectFileScanner& scanner, const QString& mapDir,
 }
 
 QString KindWord(ObjectKind kind) {
-    switch (kind) {
-        case ObjectKind::Human:
-            return QStringLiteral("Mensch");
-        case ObjectKind::Creature:
-            return QStringLiteral("Kreatur");
-        case ObjectKind::Item:
-            return QStringLiteral("Gegenstand");
-        case ObjectKind::Sprite:
-            return QStringLiteral("Objekt");
-    }
-    return {};
+    return kind == ObjectKind::Sprite ? QStringLiteral("Objekt") : ObjectKindName(kind);
 }
 
 }  // namespace mapedit

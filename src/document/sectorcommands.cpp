@@ -148,6 +148,18 @@ void SectorValueCommand::Apply(const Sector& values) {
 
 // ---- assignment ----------------------------------------------------------------------------
 
+void SectorAssignCommand::AddSquare(std::vector<Run>& runs, quint32 square,
+                                    Map::SectorNameId oldId) {
+    if (!runs.empty()) {
+        Run& last = runs.back();
+        if (last.oldId == oldId && last.square + last.length == square) {
+            ++last.length;
+            return;
+        }
+    }
+    runs.push_back({square, 1, oldId});
+}
+
 SectorAssignCommand::SectorAssignCommand(MapDocument& document, qint32 level, const QRect& squares,
                                          Map::SectorNameId newId, std::vector<Run> runs,
                                          QUndoCommand* parent)
@@ -246,14 +258,7 @@ std::vector<SectorAssignCommand::Run> AssignRuns(MapDocument& document, qint32 l
             const auto square = static_cast<quint32>(first + i);
             const Map::SectorNameId old = map->SectorNameIdAt(square);
             if (old == newId) continue;
-            if (!runs.empty()) {
-                SectorAssignCommand::Run& last = runs.back();
-                if (last.oldId == old && last.square + last.length == square) {
-                    ++last.length;
-                    continue;
-                }
-            }
-            runs.push_back({square, 1, old});
+            SectorAssignCommand::AddSquare(runs, square, old);
         }
     }
     return runs;

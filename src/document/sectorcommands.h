@@ -92,6 +92,9 @@ public:
         quint32 length;
         Map::SectorNameId oldId;
     };
+    // Adds a square whose old name is oldId to runs, lengthening the last run where the square
+    // follows it with the same name.
+    static void AddSquare(std::vector<Run>& runs, quint32 square, Map::SectorNameId oldId);
     SectorAssignCommand(MapDocument& document, qint32 level, const QRect& squares,
                         Map::SectorNameId newId, std::vector<Run> runs,
                         QUndoCommand* parent = nullptr);

@@ -128,14 +128,7 @@ std::unique_ptr<SectorAssignCommand> MakeFillCommand(MapDocument& document, qint
             right = std::max(right, x);
             top = std::min(top, y);
             bottom = std::max(bottom, y);
-            if (!runs.empty()) {
-                SectorAssignCommand::Run& last = runs.back();
-                if (last.oldId == old && last.square + last.length == square) {
-                    ++last.length;
-                    continue;
-                }
-            }
-            runs.push_back({square, 1, old});
+            SectorAssignCommand::AddSquare(runs, square, old);
         }
     }
     if (runs.empty()) return nullptr;

@@ -461,13 +461,7 @@ Paste MakePasteCommand(MapDocument& document, PlacedObjects& objects, Prompter& 
                 }
                 const Map::SectorNameId old = map->SectorNameIdAt(square);
                 if (old == newName) continue;
-                const auto s = static_cast<quint32>(square);
-                if (!runs.empty() && runs.back().oldId == old &&
-                    runs.back().square + runs.back().length == s) {
-                    ++runs.back().length;
-                } else {
-                    runs.push_back({s, 1, old});
-                }
+                SectorAssignCommand::AddSquare(runs, static_cast<quint32>(square), old);
             }
         }
     }
